@@ -3,6 +3,7 @@
 
 #include "Shift/shiftsettings.h"
 #include "api/ShiftApi.h"
+#include "api/shiftrecords.h"
 #include "shifttotals.h"
 
 #include <QtTest>
@@ -81,9 +82,10 @@ private slots:
         QFETCH(bool, alipayOn);
         QFETCH(bool, weChatOn);
         QFETCH(QJsonObject, expected);
-        QCOMPARE(slipJob(ShiftApi::totalsOf(sampleTotals()), PaySwitches{alipayOn, weChatOn},
-                         memberStore),
-                 expected);
+        QCOMPARE(
+            ShiftRecords::slip(ShiftFigures::slip(ShiftApi::totalsOf(sampleTotals()),
+                                                  PaySwitches{alipayOn, weChatOn}, memberStore)),
+            expected);
     }
 
     void printSwitchFromTheSettings_data()
@@ -101,7 +103,7 @@ private slots:
     {
         QFETCH(QJsonObject, printSet);
         QFETCH(bool, ticked);
-        QCOMPARE(printsAfterHandOver(printSet), ticked);
+        QCOMPARE(printsAfterHandOver(PrintApi::settingsOf(printSet)), ticked);
     }
 
     void todaysCash_data()

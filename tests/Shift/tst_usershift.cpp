@@ -189,7 +189,8 @@ void TestUserShift::figuresOfTheShift()
     QCOMPARE((QStringList{textOf(w, "cashVIP_proportion"), textOf(w, "bankVIP_proportion"),
                           textOf(w, "alipayVIP_proportion"), textOf(w, "wechatVIP_proportion")}),
              (QStringList{"33.3%", "33.3%", "33.3%", "0%"}));
-    QCOMPARE(w->shiftSummary().value(QStringLiteral("ClientTopUpAmt")).toDouble(), 300.0);
+    QVERIFY(w->shiftTotals());
+    QCOMPARE(w->shiftTotals()->clientTopUpAmt.yuan(), 300.0);
 
     // The chart has the five tenders, the total sits at its bottom, in the middle.
     auto *chart = child<ProportionRing>(w, "tenderChart");
@@ -300,7 +301,7 @@ void TestUserShift::failedLoadKeepsTheWindowUsable()
     UserShift *w = open();
     QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("统计服务暂停")});
     QCOMPARE(prompter->last().severity, 3);
-    QVERIFY(w->shiftSummary().isEmpty());
+    QVERIFY(!w->shiftTotals());
     QCOMPARE(textOf(w, "cashAmt"), QStringLiteral("￥0.0"));
     QVERIFY(!w->findChild<ProportionRing *>());
     // The member block and the buttons are there all the same.
@@ -485,7 +486,7 @@ void TestUserShift::totalsAreLoadedBeforeTheHandOver()
 {
     fx->office().setRefusal(QStringLiteral("Sale/QueryTotalSaleDetail"), 503);
     UserShift *w = open();
-    QVERIFY(w->shiftSummary().isEmpty());
+    QVERIFY(!w->shiftTotals());
     prompter->clear();
 
     // Still failing: the load says why and nothing is posted.

@@ -186,16 +186,15 @@ bool SaleStatisticForm::loadData(int type)
 {
     // The switches decide the boxes and the ring: read them before using them.
     const ShiftFigures::PaySwitches pay = ShiftFigures::refreshPaySwitches();
-    const ServerReply reply = ShiftApi::totals(type);
+    const ShiftApi::TotalsReply reply = ShiftApi::totals(type);
     if (!reply.ok) {
         qDebug().noquote() << "Report\\salestatisticform loadData" << reply.message;
         return false;
     }
-    const ShiftFigures::Totals t = ShiftApi::totalsOf(reply.dataObject());
+    const ShiftFigures::Totals &t = reply.figures;
     using ShiftFigures::money;
     lblsaleamt->setText(money(t.faReceAmt));
-    lblsalecount->setText(
-        SaleReport::countText(Json::number(reply.dataObject(), QStringLiteral("SaleCount"))));
+    lblsalecount->setText(SaleReport::countText(reply.saleCount));
     auto fill = [this](const QString &name, Money value, const QString &colour) {
         auto *l = findChild<QLabel *>(name);
         l->setText(money(value));

@@ -2,8 +2,6 @@
 
 #include "Common.h"
 #include "HttpClient.h"
-#include "Shift/shiftsettings.h"
-#include "api/ShiftApi.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -44,20 +42,20 @@ QLabel *figureColumn(QWidget *box, const char *captionName, const QString &capti
     return figure;
 }
 
-bool loadTotals(const QString &type, QWidget *window, QJsonObject *data)
+bool loadTotals(const QString &type, QWidget *window, ShiftApi::TotalsReply *totals)
 {
-    const ServerReply reply = ShiftApi::totals(type);
+    const ShiftApi::TotalsReply reply = ShiftApi::totals(type);
     QString failure;
     if (!reply.ok)
         failure = reply.message;
-    else if (!reply.data.isObject())
+    else if (!reply.readable)
         failure = QStringLiteral("服务器应答无法识别");
     if (!failure.isNull()) {
         qWarning().noquote() << QStringLiteral("今日销售加载失败:") + failure;
         Common::banner(3, failure, window);
         return false;
     }
-    *data = reply.dataObject();
+    *totals = reply;
     return true;
 }
 

@@ -2,7 +2,8 @@
 
 // Small pieces the report windows build their forms from.
 
-#include <QJsonObject>
+#include "api/ShiftApi.h"
+
 #include <QString>
 
 class QLabel;
@@ -22,8 +23,8 @@ QLabel *figureColumn(QWidget *box, const char *captionName, const QString &capti
                      const QString &captionStyle, const char *figureName);
 
 // Loads the totals (ShiftApi::totals) for `type` ("2" the shift, "1" the
-// day) into `data`. A refusal or a failed call is logged and shown as a banner over
+// day) into `totals`. A refusal or a failed call is logged and shown as a banner over
 // `window`, and gives false.
-bool loadTotals(const QString &type, QWidget *window, QJsonObject *data);
+bool loadTotals(const QString &type, QWidget *window, ShiftApi::TotalsReply *totals);
 
 } // namespace ShiftForm

@@ -3,10 +3,10 @@
 // The shift figures' app side: what they read of the shop's settings and the login, and
 // the hand-over, handed to the rules in shift/shiftfigures.h.
 
+#include "api/PrintApi.h"
 #include "api/ShiftApi.h"
 #include "shift/shiftfigures.h"
 
-#include <QJsonObject>
 #include <QString>
 
 namespace ShiftFigures {
@@ -22,10 +22,7 @@ PaySwitches currentPaySwitches();
 // The hand-over (ShiftApi::handOver) of the shift's totals.
 ShiftApi::HandOver handOver(const Totals &t);
 
-// The shift slip as a print job of BillType 5; the print settings are added by the
-// printing.
-QJsonObject slipJob(const Totals &t, const PaySwitches &s, bool memberStore);
 // Whether these print settings tick "交班后打印".
-bool printsAfterHandOver(const QJsonObject &printSet);
+bool printsAfterHandOver(const PrintApi::Settings &printSet);
 
 } // namespace ShiftFigures

@@ -200,11 +200,11 @@ void TodaySale::applyLook()
 
 bool TodaySale::load()
 {
-    QJsonObject data;
-    if (!ShiftForm::loadTotals(QStringLiteral("1"), this, &data))
+    ShiftApi::TotalsReply day;
+    if (!ShiftForm::loadTotals(QStringLiteral("1"), this, &day))
         return false;
-    const Totals t = ShiftApi::totalsOf(data);
-    alltotalamt->setText(money(todayTotalCash(t.cashAmt, ShiftApi::topUpsOf(data))));
+    const Totals &t = day.figures;
+    alltotalamt->setText(money(todayTotalCash(t.cashAmt, day.topUps)));
     totalCount->setText(QString::number(t.saleCount));
     totalSaleAmt->setText(money(t.faReceAmt));
     const QList<QPair<QLabel *, Money>> cells{{cashAmt, t.cashAmt},

@@ -9,6 +9,7 @@
 #include "Theme.h"
 #include "Widgets/proportionring.h"
 #include "api/ShiftApi.h"
+#include "api/shiftrecords.h"
 #include "clock.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
@@ -119,7 +120,7 @@ UserShift::UserShift(const QString &originText, QWidget *parent) : QWidget(paren
     arrangeMemberBlock();
     fitFigureFonts();
 
-    printAfter = printsAfterHandOver(Common::getPrintSet());
+    printAfter = printsAfterHandOver(PrintApi::current());
     showPrintSwitch();
     connect(print, &QPushButton::clicked, this, &UserShift::slot_print);
 
@@ -398,12 +399,11 @@ QWidget *UserShift::buildButtons()
 
 bool UserShift::queryData()
 {
-    QJsonObject data;
-    if (!ShiftForm::loadTotals(QStringLiteral("2"), this, &data))
+    ShiftApi::TotalsReply shift;
+    if (!ShiftForm::loadTotals(QStringLiteral("2"), this, &shift))
         return false;
-    summary = data;
     loaded = true;
-    totals = ShiftApi::totalsOf(summary);
+    totals = shift.figures;
     fill();
     return true;
 }
@@ -669,9 +669,9 @@ void UserShift::on_shift_btn_clicked()
 
 void UserShift::shiftPrint()
 {
-    QJsonObject job = slipJob(totals, currentPaySwitches(), isMemberStore());
-    qDebug().noquote() << "shift print=" << QJsonDocument(job).toJson(QJsonDocument::Compact);
-    job.insert(QStringLiteral("PrintSet"), Common::getPrintSet());
+    const QJsonArray jobs{ShiftRecords::slipJob(
+        ShiftFigures::slip(totals, currentPaySwitches(), isMemberStore()), Common::getPrintSet())};
+    qDebug().noquote() << "shift print=" << QJsonDocument(jobs).toJson(QJsonDocument::Compact);
 
     // The thread lives on its own: it goes when it has printed, whatever becomes of this
     // window.
@@ -684,7 +684,7 @@ void UserShift::shiftPrint()
     QString failure;
     try {
         p->setPrintMode(1);
-        p->setPrintJobs(QJsonArray{job});
+        p->setPrintJobs(jobs);
         p->start(QThread::InheritPriority);
         return;
     } catch (const std::exception &e) {

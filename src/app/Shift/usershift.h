@@ -2,7 +2,6 @@
 
 #include "Shift/shiftsettings.h"
 
-#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -31,8 +30,8 @@ public:
     UserShift(const QString &origin, QWidget *parent);
     ~UserShift() override;
 
-    // What the window keeps of the totals: empty until a load succeeded.
-    const QJsonObject &shiftSummary() const { return summary; }
+    // The shift's totals the window shows: none until a load succeeded.
+    const ShiftFigures::Totals *shiftTotals() const { return loaded ? &totals : nullptr; }
     bool printAfterHandOver() const { return printAfter; }
     // Once the server accepted the hand-over nothing more is posted.
     bool isHandedOver() const { return handedOver; }
@@ -87,7 +86,6 @@ private:
     QString origin;
     bool todaySaleOpen = false;
     QPointer<TodaySale> todaySale;
-    QJsonObject summary;
     bool loaded = false; // a load of the totals succeeded
     ShiftFigures::Totals totals;
     ShiftFigures::PaySwitches switches;

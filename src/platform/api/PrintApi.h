@@ -9,8 +9,39 @@
 
 namespace PrintApi {
 
-// The print settings of this user: Data {HasData, SettingData}.
-ServerReply settings();
+// The print settings as the till keeps them (the PrintSet record: the shop's settings
+// under the till's keys), read as the windows show and use them.
+struct Settings
+{
+    // "NowPrint" as a whole number, as the settings page shows its switch (2 off, anything
+    // else on); 0 when it is absent, not a number or not whole.
+    int nowPrint = 0;
+    // "NowPrint" read as any number, cut to a whole one, as the hand-over reads its
+    // "交班后打印" switch.
+    int nowPrintCut = 0;
+    int paperWidth = 58; // 58 or 80 mm, as every receipt reads "WidthType"
+    QString printName;
+    QString printIp;
+    QString topTitle;
+    QString bottomTitle;
+};
+Settings settingsOf(const QJsonObject &printSet);
+// The settings the session holds now (AccountData::printSet).
+Settings current();
+
+// What the server keeps of this user's print settings.
+struct SettingsReply : ServerReply
+{
+    bool hasData = false; // the account has print settings at all ("HasData")
+    // The server's record (SettingData, lower-case keys) under the PrintSet keys the till
+    // reads; values unchanged, bookkeeping keys left out.
+    QJsonObject printSet;
+    Settings settings; // the same, typed
+};
+// The print settings of this user.
+SettingsReply settings();
+// The PrintSet record of the server's SettingData.
+QJsonObject printSetOf(const QJsonObject &settingData);
 
 // The print settings a save posts, with the session's ContactId, SOBId and UserId.
 struct SavedSettings

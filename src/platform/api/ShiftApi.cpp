@@ -16,12 +16,19 @@ ApiCall start()
                                 ServerRequest::WithUser | ServerRequest::WithDevice)};
 }
 
-ServerReply totals(const QJsonValue &type)
+TotalsReply totals(const QJsonValue &type)
 {
-    return HttpClient::post(
-        QStringLiteral("Sale/QueryTotalSaleDetail"),
-        ServerRequest::make({{QStringLiteral("Type"), type}},
-                            ServerRequest::WithUser | ServerRequest::WithDevice));
+    TotalsReply r;
+    static_cast<ServerReply &>(r) =
+        HttpClient::post(QStringLiteral("Sale/QueryTotalSaleDetail"),
+                         ServerRequest::make({{QStringLiteral("Type"), type}},
+                                             ServerRequest::WithUser | ServerRequest::WithDevice));
+    r.readable = r.ok && r.data.isObject();
+    const QJsonObject data = r.dataObject();
+    r.figures = totalsOf(data);
+    r.topUps = topUpsOf(data);
+    r.saleCount = Json::number(data, QStringLiteral("SaleCount"));
+    return r;
 }
 
 ShiftFigures::Totals totalsOf(const QJsonObject &d)
