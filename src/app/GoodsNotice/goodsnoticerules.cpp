@@ -97,39 +97,16 @@ QString numberText(double value)
     return Json::text(QJsonValue(value));
 }
 
-QJsonArray noticeRecords(const QJsonArray &list, int total)
+QStringList rowKeys(const GoodsNoticeApi::Notice &notice)
 {
-    QJsonArray out;
-    for (const QJsonValue &v : list) {
-        const QJsonObject n = v.toObject();
-        out.append(QJsonObject{
-            {QStringLiteral("AuditDate"), n.value(QStringLiteral("auditDate"))},
-            {QStringLiteral("BusiCount"), Json::number(n, QStringLiteral("busiCount"))},
-            {QStringLiteral("BusiId"), n.value(QStringLiteral("busiId"))},
-            {QStringLiteral("BusiNo"), n.value(QStringLiteral("busiNo"))},
-            {QStringLiteral("BusiType"), wholeNumber(n.value(QStringLiteral("busiType")))},
-            {QStringLiteral("CSName"), n.value(QStringLiteral("csName"))},
-        });
-    }
-    out.append(QJsonObject{{QStringLiteral("Count"), total}});
-    return out;
+    return {notice.busiId, numberText(notice.busiType), notice.busiNo, notice.auditDate,
+            numberText(notice.busiCount)};
 }
 
-QStringList rowKeys(const QJsonObject &record)
+QStringList rowTexts(const GoodsNoticeApi::Notice &notice)
 {
-    return {Json::text(record, QStringLiteral("BusiId")),
-            numberText(Json::number(record, QStringLiteral("BusiType"))),
-            Json::text(record, QStringLiteral("BusiNo")),
-            Json::text(record, QStringLiteral("AuditDate")),
-            numberText(Json::number(record, QStringLiteral("BusiCount")))};
-}
-
-QStringList rowTexts(const QJsonObject &record)
-{
-    return {rowTitle(wholeNumber(record.value(QStringLiteral("BusiType")))),
-            Json::text(record, QStringLiteral("CSName")),
-            Json::text(record, QStringLiteral("AuditDate")),
-            numberText(Json::number(record, QStringLiteral("BusiCount")))};
+    return {rowTitle(notice.busiType), notice.csName, notice.auditDate,
+            numberText(notice.busiCount)};
 }
 
 QString tipSentence(int count, int busiType)

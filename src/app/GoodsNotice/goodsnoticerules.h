@@ -4,7 +4,8 @@
 // screen: what a notice of each kind is called, the question before a confirmation, the
 // badges, the pages, and the reading of the server's notices and of the tip poll.
 
-#include <QJsonArray>
+#include "api/GoodsNoticeApi.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -61,15 +62,11 @@ int pageBefore(int page, int total);
 // others in their shortest exact form ("30.5").
 QString numberText(double value);
 
-// The server's notices (lower-camel keys) as the window keeps them: AuditDate, BusiCount
-// (a number), BusiId, BusiNo, BusiType (a number), CSName, in reply order, followed by
-// {Count: total}. The kind and the count may come as numbers or as their text.
-QJsonArray noticeRecords(const QJsonArray &list, int total);
 // The keys a list row carries for its notice: BusiId, BusiType, BusiNo, AuditDate,
 // BusiCount.
-QStringList rowKeys(const QJsonObject &record);
+QStringList rowKeys(const GoodsNoticeApi::Notice &notice);
 // The texts a row widget shows: title, CSName, AuditDate, count.
-QStringList rowTexts(const QJsonObject &record);
+QStringList rowTexts(const GoodsNoticeApi::Notice &notice);
 
 // The sentence of the tip after "您有" and the count.
 QString tipSentence(int count, int busiType);

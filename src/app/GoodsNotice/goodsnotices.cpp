@@ -7,7 +7,6 @@
 
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "Widgets/formparts.h"
 #include "api/GoodsNoticeApi.h"
 #include "settings/tillpreferences.h"
@@ -296,14 +295,13 @@ void GoodsNotices::getNoticeData(int pageNo)
     followCurrentItem(false);
     noticelist->clear();
 
-    const ServerReply reply = GoodsNoticeApi::list(pageNo, GoodsNoticeRules::kPageSize);
+    const GoodsNoticeApi::NoticePage reply =
+        GoodsNoticeApi::list(pageNo, GoodsNoticeRules::kPageSize);
     if (!reply.ok) {
         qDebug().noquote() << "货流通知单列表失败:" << reply.message;
         return;
     }
-    const QJsonObject data = reply.dataObject();
-    const QJsonArray list = data.value(QStringLiteral("GoodsNoticeList")).toArray();
-    const int all = GoodsNoticeRules::wholeNumber(data.value(QStringLiteral("resultJson")));
+    const int all = reply.total;
     if (all < 1) {
         noticecountlbl->setText(QStringLiteral("0"));
         const QWidget *area = parentWidget() ? parentWidget() : this;
@@ -313,7 +311,7 @@ void GoodsNotices::getNoticeData(int pageNo)
         emit overBuyNotice();
         return;
     }
-    if (list.isEmpty()) {
+    if (reply.notices.isEmpty()) {
         // The page's last notice was confirmed while others wait on earlier pages.
         const int before = GoodsNoticeRules::pageBefore(pageNo, all);
         if (before > 0) {
@@ -322,25 +320,22 @@ void GoodsNotices::getNoticeData(int pageNo)
         }
     }
     placeholder->hide();
-    loadNoticeList(GoodsNoticeRules::noticeRecords(list, all), pageNo);
+    loadNoticeList(reply, pageNo);
     followCurrentItem(true);
     if (noticelist->count() > 0)
         noticelist->setCurrentRow(0);
 }
 
-void GoodsNotices::loadNoticeList(const QJsonArray &notices, int pageNo)
+void GoodsNotices::loadNoticeList(const GoodsNoticeApi::NoticePage &notices, int pageNo)
 {
-    for (int i = 0; i + 1 < notices.size(); ++i) {
-        const QJsonObject record = notices.at(i).toObject();
-        auto *row = new GoodNoticeItemControl(GoodsNoticeRules::rowTexts(record), noticelist);
+    for (const GoodsNoticeApi::Notice &notice : notices.notices) {
+        auto *row = new GoodNoticeItemControl(GoodsNoticeRules::rowTexts(notice), noticelist);
         auto *item = new QListWidgetItem(noticelist);
-        item->setData(Qt::UserRole, GoodsNoticeRules::rowKeys(record));
+        item->setData(Qt::UserRole, GoodsNoticeRules::rowKeys(notice));
         item->setSizeHint(QSize(row->width(), 70));
         noticelist->setItemWidget(item, row);
     }
-    const QJsonValue count =
-        notices.isEmpty() ? QJsonValue() : notices.last().toObject().value(QStringLiteral("Count"));
-    total = GoodsNoticeRules::wholeNumber(count);
+    total = notices.total;
     confirmGoodsBtn->show();
     noticecountlbl->setText(GoodsNoticeRules::countBadge(total, QString::number(total)));
     pages = GoodsNoticeRules::pageCount(total);
@@ -369,23 +364,19 @@ void GoodsNotices::getNoticeDetail(QListWidgetItem *current, QListWidgetItem *pr
     lblbillproductcount->setText(keys.at(4));
 
     qDebug().noquote() << "货流通知明细请求:" << keys.at(0) << keys.at(1);
-    const ServerReply reply = GoodsNoticeApi::detail(keys.at(0), keys.at(1));
+    const GoodsNoticeApi::NoticeDetail reply = GoodsNoticeApi::detail(keys.at(0), keys.at(1));
     if (!reply.ok) {
         qDebug().noquote() << "获取货流通知明细异常:" << reply.message;
         return;
     }
-    const QJsonArray rows = reply.dataObject().value(QStringLiteral("NoticeList")).toArray();
     int number = 0;
-    for (const QJsonValue &v : rows) {
-        const QJsonObject p = v.toObject();
+    for (const GoodsNoticeApi::NoticeGoods &p : reply.goods) {
         auto *ordinal = new QStandardItem(QString::number(++number));
         ordinal->setTextAlignment(Qt::AlignCenter);
         productModel->appendRow(
-            {ordinal, new QStandardItem(Json::text(p, QStringLiteral("BarCode"))),
-             new QStandardItem(Json::text(p, QStringLiteral("ProductName"))),
-             new QStandardItem(Json::text(p, QStringLiteral("UnitName"))),
-             new QStandardItem(Common::complexRound(
-                 Common::formatNumberByDigit(Json::number(p, QStringLiteral("BusiCount")), 2)))});
+            {ordinal, new QStandardItem(p.barCode), new QStandardItem(p.productName),
+             new QStandardItem(p.unitName),
+             new QStandardItem(Common::complexRound(Common::formatNumberByDigit(p.count, 2)))});
     }
     const int widths[] = {47, 140, 310, 100, 100};
     for (int c = 0; c < 5; ++c)

@@ -5,7 +5,8 @@
 // the selected one beside them, and its confirmation. It covers the sale screen that
 // opens it and ends with its back button or Escape.
 
-#include <QJsonArray>
+#include "api/GoodsNoticeApi.h"
+
 #include <QMetaObject>
 #include <QWidget>
 
@@ -29,7 +30,7 @@ public:
     // Fetches one page of notices into the list.
     void getNoticeData(int page);
     // Fills the list from notice records followed by the {Count: total} object.
-    void loadNoticeList(const QJsonArray &notices, int page);
+    void loadNoticeList(const GoodsNoticeApi::NoticePage &notices, int page);
 
     int totalCount() const { return total; }
     int pageCount() const { return pages; }

@@ -6,7 +6,6 @@
 
 #include "api/ApiCall.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <QWidget>
 

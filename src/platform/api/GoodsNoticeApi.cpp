@@ -2,6 +2,9 @@
 #include "Session.h"
 
 #include "AppProperty.h"
+#include "JsonRead.h"
+
+#include <QJsonArray>
 
 namespace GoodsNoticeApi {
 
@@ -18,20 +21,65 @@ ApiCall markSeen()
             ServerRequest::make(QJsonObject(), ServerRequest::WithAppId)};
 }
 
-ServerReply list(int page, int pageSize)
+namespace {
+
+// A count or kind without its fraction; what lies beyond an int is held at its bounds.
+int wholeNumber(const QJsonValue &v)
 {
-    return HttpClient::post(
+    const double n = Json::number(v);
+    if (n >= 2147483647.0)
+        return 2147483647;
+    if (n <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+NoticePage list(int page, int pageSize)
+{
+    NoticePage r;
+    static_cast<ServerReply &>(r) = HttpClient::post(
         QStringLiteral("GoodsNotice/QueryGoodsNoticeList"),
         ServerRequest::make({{QStringLiteral("Page"), page}, {QStringLiteral("rp"), pageSize}},
                             ServerRequest::Session));
+    if (!r.ok)
+        return r;
+    // The server's notices come with lower-camel keys.
+    const QJsonObject data = r.dataObject();
+    for (const QJsonValue &v : data.value(QStringLiteral("GoodsNoticeList")).toArray()) {
+        const QJsonObject n = v.toObject();
+        Notice notice;
+        notice.busiId = Json::text(n, QStringLiteral("busiId"));
+        notice.busiType = wholeNumber(n.value(QStringLiteral("busiType")));
+        notice.busiNo = Json::text(n, QStringLiteral("busiNo"));
+        notice.auditDate = Json::text(n, QStringLiteral("auditDate"));
+        notice.busiCount = Json::number(n, QStringLiteral("busiCount"));
+        notice.csName = Json::text(n, QStringLiteral("csName"));
+        r.notices.append(notice);
+    }
+    r.total = wholeNumber(data.value(QStringLiteral("resultJson")));
+    return r;
 }
 
-ServerReply detail(const QString &busiId, const QString &busiType)
+NoticeDetail detail(const QString &busiId, const QString &busiType)
 {
-    return HttpClient::post(QStringLiteral("GoodsNotice/QueryGoodsNoticeDetail"),
-                            ServerRequest::make({{QStringLiteral("BusiId"), busiId},
-                                                 {QStringLiteral("BusiType"), busiType}},
-                                                ServerRequest::Session));
+    NoticeDetail r;
+    static_cast<ServerReply &>(r) =
+        HttpClient::post(QStringLiteral("GoodsNotice/QueryGoodsNoticeDetail"),
+                         ServerRequest::make({{QStringLiteral("BusiId"), busiId},
+                                              {QStringLiteral("BusiType"), busiType}},
+                                             ServerRequest::Session));
+    if (!r.ok)
+        return r;
+    for (const QJsonValue &v : r.dataObject().value(QStringLiteral("NoticeList")).toArray()) {
+        const QJsonObject p = v.toObject();
+        r.goods.append({Json::text(p, QStringLiteral("BarCode")),
+                        Json::text(p, QStringLiteral("ProductName")),
+                        Json::text(p, QStringLiteral("UnitName")),
+                        Json::number(p, QStringLiteral("BusiCount"))});
+    }
+    return r;
 }
 
 ServerReply confirm(const QString &busiId, const QString &busiType)
