@@ -27,15 +27,15 @@ namespace {
 // How many bills the query of `type` finds now, and their takings.
 int billsNow(int type)
 {
-    const ServerReply reply = HttpClient::post(QStringLiteral("Sale/QueryBillList"),
-                                               SaleReport::billListRequest(type, 1));
+    const ServerReply reply = HttpClient::post(
+        QStringLiteral("Sale/QueryBillList"), SaleApi::billsRequest(SaleReport::billPage(type, 1)));
     return int(Json::number(reply.dataObject(), QStringLiteral("CountObj")));
 }
 
 QJsonObject totalsNow(int type)
 {
     return HttpClient::post(QStringLiteral("Sale/QueryTotalSaleDetail"),
-                            SaleReport::totalRequest(type))
+                            SaleApi::totalAmountRequest(type))
         .dataObject();
 }
 
@@ -320,7 +320,7 @@ void TestSaleReportLive::salesOfTheDayFromTheTillToTheQuery()
 
     // One bottle goes back, as the return screen's settlement posts it.
     const QJsonObject soldLine =
-        r->saleDetail.value(QStringLiteral("ProductList")).toArray().first().toObject();
+        r->saleDetail.asSent.value(QStringLiteral("ProductList")).toArray().first().toObject();
     const double price = Json::number(soldLine, QStringLiteral("DiscountPrice"));
     const ServerReply saved = HttpClient::post(
         QStringLiteral("Sale/AddSaleReturn"),

@@ -53,7 +53,7 @@ private slots:
 
     void requestsCarryNumbers()
     {
-        const QJsonObject list = billListRequest(2, 3);
+        const QJsonObject list = SaleApi::billsRequest(billPage(2, 3));
         QVERIFY(list.value(QStringLiteral("Type")).isDouble());
         QCOMPARE(list.value(QStringLiteral("Type")).toInt(), 2);
         QCOMPARE(list.value(QStringLiteral("Page")).toInt(), 3);
@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(list.value(QStringLiteral("PageSize")).toInt(), 6);
         for (const char *k : {"ContactId", "SOBId", "UserId", "DeviceId"})
             QVERIFY2(list.contains(QLatin1String(k)), k);
-        const QJsonObject total = totalRequest(1);
+        const QJsonObject total = SaleApi::totalAmountRequest(1);
         QVERIFY(total.value(QStringLiteral("Type")).isDouble());
         QCOMPARE(total.value(QStringLiteral("Type")).toInt(), 1);
         QCOMPARE(otherPeriod(1), 2);
@@ -71,7 +71,7 @@ private slots:
 
     void rowTextsAndKeys()
     {
-        const QJsonObject bill{
+        const QJsonObject record{
             {QStringLiteral("BillId"), QStringLiteral("id-7")},
             {QStringLiteral("BillNo"), QStringLiteral("XS0007")},
             {QStringLiteral("BillType"), 2},
@@ -81,6 +81,7 @@ private slots:
             {QStringLiteral("ReceAmt"), QStringLiteral("1000000")},
             {QStringLiteral("WriteBack"), 1.0},
             {QStringLiteral("BillState"), QStringLiteral("1")}};
+        const ReportRecords::BillRow bill = ReportRecords::billRow(record);
         QCOMPARE(rowTexts(bill), (QStringList{"XS0007", "2", "2026-12-14 09:05:03", "王五", "12.50",
                                               "1000000.00", "1", "1"}));
         QCOMPARE(rowKeys(bill), (QStringList{"id-7", "XS0007", "2", "1", "1"}));
@@ -123,20 +124,23 @@ private slots:
             {QStringLiteral("ProductRemark"), QStringLiteral("备注")},
             {QStringLiteral("SaleAmt"), 4.5},
             {QStringLiteral("UnitName1"), QStringLiteral("个")}};
-        QCOMPARE(productTexts(noCode, QStringLiteral("1"), 3),
+        QCOMPARE(productTexts(ReportRecords::detailLine(noCode, false), QStringLiteral("1"), 3),
                  (QStringList{"", "无码收银", "1.500", "3.00", "100.00", "3.00", "备注", "4.50",
                               "个", "1"}));
         // The same zero id with a barcode keeps its name.
         QJsonObject coded = noCode;
         coded.insert(QStringLiteral("BarCode"), QStringLiteral("690"));
-        QCOMPARE(productTexts(coded, QStringLiteral("1"), 0).at(1), QStringLiteral("临时商品"));
+        QCOMPARE(
+            productTexts(ReportRecords::detailLine(coded, false), QStringLiteral("1"), 0).at(1),
+            QStringLiteral("临时商品"));
         // A return reads the return keys.
         const QJsonObject back{{QStringLiteral("ProductName"), QStringLiteral("可乐")},
                                {QStringLiteral("ReturnCount"), 2},
                                {QStringLiteral("ReturnPrice"), 2.5},
                                {QStringLiteral("ReturnAmt"), 5},
                                {QStringLiteral("SaleAmt"), 99}};
-        const QStringList t = productTexts(back, QStringLiteral("2"), 0);
+        const QStringList t =
+            productTexts(ReportRecords::detailLine(back, true), QStringLiteral("2"), 0);
         QCOMPARE(t.at(2), QStringLiteral("2"));
         QCOMPARE(t.at(3), QStringLiteral("2.50"));
         QCOMPARE(t.at(7), QStringLiteral("5.00"));
@@ -168,8 +172,11 @@ private slots:
         QFETCH(bool, isReturn);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        const Discount d = discount(
-            {{QStringLiteral("FavAmt"), fav}, {QStringLiteral("DiscountRate"), rate}}, isReturn);
+        const Discount d =
+            discount(ReportRecords::billDetail(
+                         {{QStringLiteral("FavAmt"), fav}, {QStringLiteral("DiscountRate"), rate}},
+                         isReturn),
+                     isReturn);
         QCOMPARE(d.title, title);
         QCOMPARE(d.text, text);
     }
@@ -200,7 +207,8 @@ private slots:
         for (const QString &a : accounts)
             d.insert(a, QStringLiteral("acc"));
         d.insert(QStringLiteral("BankAmt"), 10); // amounts do not decide, accounts do
-        QCOMPARE(SaleReport::payType(d), payType);
+        QCOMPARE(ReportRecords::payType(d), payType);
+        QCOMPARE(ReportRecords::billDetail(d, false).payType, payType);
     }
 
     void reprint_data()
@@ -223,7 +231,8 @@ private slots:
                                  {QStringLiteral("BankAccountId"), QStringLiteral("b")},
                                  {QStringLiteral("ProductList"), QJsonArray{QJsonObject{}}}};
         const QJsonObject set{{QStringLiteral("NowPrint"), 1}};
-        const QJsonObject job = reprintJob(detail, set, 1);
+        const QJsonObject job =
+            ReportRecords::reprintJob(ReportRecords::billDetail(detail, false), set, 1);
         QCOMPARE(job.value(QStringLiteral("ClientBalance")).toDouble(), clientBalance);
         QCOMPARE(job.value(QStringLiteral("ClientArrears")).toDouble(), arrears);
         QCOMPARE(job.value(QStringLiteral("IsFraction")).toInt(), 1);

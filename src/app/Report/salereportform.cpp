@@ -11,17 +11,17 @@
 
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "MainControl.h"
 #include "Session.h"
 #include "Theme.h"
-#include "api/SaleApi.h"
+#include "api/reportrecords.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
 
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -494,12 +494,12 @@ void SaleReportForm::setStatisticButtonActive(bool active)
 
 void SaleReportForm::getTotalSaleAmt()
 {
-    const ServerReply reply = SaleApi::totalAmount(queryType);
+    const ReportRecords::TotalReply reply = ReportRecords::totalAmount(queryType);
     if (!reply.ok) {
         qDebug().noquote() << "获取销售统计总额失败" << reply.message;
         return;
     }
-    const QString text = totalText(Json::money(reply.dataObject(), QStringLiteral("FAReceAmt")));
+    const QString text = totalText(reply.faReceAmt);
     lblsaleamount->setText(text);
     if (text.size() > 5)
         lblsaleamount->setGeometry(totalGeometry(text));
@@ -520,15 +520,12 @@ void SaleReportForm::getSaleList(int page)
 {
     connectList(false);
     listwidSaleList->clear();
-    const ServerReply reply = SaleApi::bills(billPage(queryType, page));
+    const ReportRecords::BillList reply = ReportRecords::bills(billPage(queryType, page));
     if (!reply.ok) {
         qDebug().noquote() << "获取销售查询单据列表失败" << reply.message;
         return;
     }
-    const QJsonObject data = reply.dataObject();
-    QJsonArray bills = data.value(QStringLiteral("SaleList")).toArray();
-    bills.append(QJsonObject{{QStringLiteral("Count"), data.value(QStringLiteral("CountObj"))}});
-    if (bills.size() <= 1) {
+    if (reply.bills.isEmpty()) {
         noSaleDataForm->setGeometry(panelGeometry());
         noSaleDataForm->show();
         noSaleDataForm->raise();
@@ -539,17 +536,16 @@ void SaleReportForm::getSaleList(int page)
         return;
     }
     noSaleDataForm->hide();
-    fillSaleList(bills, page);
+    fillSaleList(reply, page);
     connectList(true);
     listwidSaleList->setCurrentRow(0);
 }
 
-void SaleReportForm::fillSaleList(const QJsonArray &bills, int page)
+void SaleReportForm::fillSaleList(const ReportRecords::BillList &bills, int page)
 {
     listwidSaleList->clear();
     listwidSaleList->setAutoScroll(true);
-    for (int i = 0; i + 1 < bills.size(); ++i) {
-        const QJsonObject bill = bills.at(i).toObject();
+    for (const ReportRecords::BillRow &bill : bills.bills) {
         const QStringList texts = rowTexts(bill);
         auto *row = new SaleListItemControl(&texts, listwidSaleList);
         auto *item = new QListWidgetItem(listwidSaleList);
@@ -557,8 +553,7 @@ void SaleReportForm::fillSaleList(const QJsonArray &bills, int page)
         item->setSizeHint(QSize(285, 75));
         listwidSaleList->setItemWidget(item, row);
     }
-    const Pager p =
-        Pager::of(int(Json::number(bills.last().toObject(), QStringLiteral("Count"))), page);
+    const Pager p = Pager::of(bills.count, page);
     billCount = p.billCount;
     pageCount = p.pageCount;
     nowPage = p.nowPage;
@@ -589,7 +584,7 @@ void SaleReportForm::on_pbThisWorkSale_clicked()
 
 void SaleReportForm::switchPeriod(int type)
 {
-    saleDetail = QJsonObject();
+    saleDetail = ReportRecords::BillDetail();
     if (queryType == type)
         return;
     if (saleStatisticForm)
@@ -691,7 +686,7 @@ void SaleReportForm::getSaleDetailList(QListWidgetItem *current, QListWidgetItem
     L("lblDisCount")->setGeometry(321, 32, 71, 21);
     setStatisticButtonActive(false);
     // Whatever was loaded before belongs to another bill now.
-    saleDetail = QJsonObject();
+    saleDetail = ReportRecords::BillDetail();
     if (!current)
         return;
 
@@ -710,48 +705,42 @@ void SaleReportForm::getSaleDetailList(QListWidgetItem *current, QListWidgetItem
     shownBillState = keys.billState;
 
     const bool isReturn = keys.isReturn();
-    const ServerReply reply =
-        isReturn ? SaleApi::returnDetail(keys.billId) : SaleApi::detail(keys.billId);
+    const ReportRecords::DetailReply reply = ReportRecords::detail(keys.billId, isReturn);
     if (!reply.ok) {
         qDebug().noquote() << "查询销售/退货明细" << reply.message;
         return;
     }
-    saleDetail =
-        reply.dataObject()
-            .value(isReturn ? QStringLiteral("SaleReturnDetail") : QStringLiteral("SaleDetail"))
-            .toObject();
+    saleDetail = reply.detail;
     showDetail(saleDetail, keys.isReturn(), keys.billType);
 }
 
-void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QString &billType)
+void SaleReportForm::showDetail(const ReportRecords::BillDetail &d, bool isReturn,
+                                const QString &billType)
 {
     auto L = [this](const char *name) { return detailLabel(name); };
-    auto money = [&](const char *key) {
-        return QStringLiteral("￥") + Json::money(d, QLatin1String(key)).text();
-    };
+    auto money = [](Money amount) { return QStringLiteral("￥") + amount.text(); };
+    L("lblAmount")->setText(money(d.amount));
     if (isReturn) {
-        L("lblAmount")->setText(money("ReturnAmt"));
         L("label_13")->setText(QStringLiteral("扣除积分："));
         L("label_23")->setText(QStringLiteral("实退金额："));
-        const QString related = Json::text(d, QStringLiteral("RelateBillNo"));
+        const QString &related = d.relateBillNo;
         if (!related.isEmpty()) {
             lblReturnBusiName->show();
             lblReturnBillNo->show();
             lblReturnBillNo->setText(related);
         }
     } else {
-        L("lblAmount")->setText(money("SaleAmt"));
         L("label_13")->setText(QStringLiteral("本次积分："));
         L("label_23")->setText(QStringLiteral("合计收银："));
     }
-    const bool fraction = Json::number(d, QStringLiteral("FractionAmt")) != 0;
-    L("lbllt_2")->setText(money("FractionAmt"));
+    const bool fraction = d.hasFraction;
+    L("lbllt_2")->setText(money(d.fractionAmt));
     L("lbllt")->setVisible(fraction);
     L("lbllt_2")->setVisible(fraction);
-    if (Json::number(d, QStringLiteral("FullReduAmt")) > 0) {
+    if (d.hasFullReduction) {
         L("lblmejtitle")->show();
         L("lblmej")->show();
-        L("lblmej")->setText(money("FullReduAmt"));
+        L("lblmej")->setText(money(d.fullReduAmt));
     }
     const Discount disc = discount(d, isReturn);
     L("label_11")->setText(disc.title);
@@ -760,12 +749,12 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
         L("label_11")->setGeometry(L("lbllt")->geometry());
         L("lblDisCount")->setGeometry(L("lbllt_2")->geometry());
     }
-    L("lblSaleAmt")->setText(money("FAReceAmt"));
+    L("lblSaleAmt")->setText(money(d.faReceAmt));
     L("lblCount")
-        ->setText(Common::formatNumberByDigit(Json::number(d, QStringLiteral("ProductCount")),
-                                              ShopSettings::current().countPlaces()));
+        ->setText(
+            Common::formatNumberByDigit(d.productCount, ShopSettings::current().countPlaces()));
 
-    const QString code = Json::text(d, QStringLiteral("ClientCode")).trimmed();
+    const QString code = d.clientCode.trimmed();
     QLabel *balanceTitle = L("label_14");
     QLabel *balance = L("lbbalance");
     if (code.isEmpty()) {
@@ -776,18 +765,17 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
         L("lblintegral")->hide();
         L("label_17")->hide();
     } else {
-        L("lblcardno")->setText(cardNoText(Json::text(d, QStringLiteral("ClientCode"))));
+        L("lblcardno")->setText(cardNoText(d.clientCode));
         L("label_13")->show();
         L("lblintegral")->show();
         L("label_17")->show();
         balanceTitle->setVisible(isMemberStore == 1);
         balance->setVisible(isMemberStore == 1);
     }
-    L("lblintegral")
-        ->setText(Common::formatNumberByDigit(Json::number(d, QStringLiteral("TotalPoints")), 0));
-    L("lblmembername")->setText(Json::text(d, QStringLiteral("ClientName")));
+    L("lblintegral")->setText(Common::formatNumberByDigit(d.totalPoints, 0));
+    L("lblmembername")->setText(d.clientName);
     if (!code.isEmpty()) {
-        const Money b = balanceOf(d);
+        const Money b = d.balance;
         bool shown = true;
         if (b.isNegative()) {
             balanceTitle->setText(QStringLiteral("实时欠款："));
@@ -807,13 +795,13 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
         balance->setAlignment(Qt::AlignCenter);
     }
 
-    L("lblcashamt")->setText(money("CashAmt"));
-    L("lblcardamt")->setText(money("BankAmt"));
-    L("lblpreamt")->setText(money("PreAmt"));
-    L("lblalipayamt")->setText(money("AlipayAmt"));
-    L("lblwechatamt")->setText(money("WeChatAmt"));
+    L("lblcashamt")->setText(money(d.cashAmt));
+    L("lblcardamt")->setText(money(d.bankAmt));
+    L("lblpreamt")->setText(money(d.preAmt));
+    L("lblalipayamt")->setText(money(d.alipayAmt));
+    L("lblwechatamt")->setText(money(d.weChatAmt));
     hideAccountRows();
-    payType = SaleReport::payType(d);
+    payType = d.payType;
     const QHash<QChar, QPair<const char *, const char *>> rows{
         {QLatin1Char('1'), {"label_19", "lblcashamt"}},
         {QLatin1Char('2'), {"label_20", "lblcardamt"}},
@@ -824,8 +812,8 @@ void SaleReportForm::showDetail(const QJsonObject &d, bool isReturn, const QStri
         L(rows.value(c).first)->show();
         L(rows.value(c).second)->show();
     }
-    L("lbltotalamt")->setText(Json::money(d, QStringLiteral("TotalAmt")).text());
-    fillSaleDetailList(d.value(QStringLiteral("ProductList")).toArray(), billType);
+    L("lbltotalamt")->setText(d.totalAmt.text());
+    fillSaleDetailList(d.lines, billType);
 }
 
 QLabel *SaleReportForm::detailLabel(const char *name) const
@@ -844,14 +832,15 @@ void SaleReportForm::hideAccountRows()
         detailLabel(n)->hide();
 }
 
-void SaleReportForm::fillSaleDetailList(const QJsonArray &products, const QString &billType)
+void SaleReportForm::fillSaleDetailList(const QList<ReportRecords::DetailLine> &products,
+                                        const QString &billType)
 {
     listwidSaleDetail->clear();
     listwidSaleDetail->setFocusPolicy(Qt::NoFocus);
     listwidSaleDetail->setAutoScroll(true);
-    for (const QJsonValue &v : products) {
+    for (const ReportRecords::DetailLine &product : products) {
         const QStringList texts =
-            productTexts(v.toObject(), billType, ShopSettings::current().countPlaces());
+            productTexts(product, billType, ShopSettings::current().countPlaces());
         auto *row = new saleDetailItemControl(&texts, listwidSaleDetail);
         auto *item = new QListWidgetItem(listwidSaleDetail);
         item->setSizeHint(QSize(qMax(739, listwidSaleDetail->viewport()->width()), 80));
@@ -868,9 +857,9 @@ void SaleReportForm::toPrintBill()
     Common::banner(1, QStringLiteral("已提交打印"), this);
     const int clientPayVal =
         isChain() ? 0 : ShopSettings::current().configInt(QStringLiteral("IsMemberStore"));
-    saleDetail = reprintJob(saleDetail, Common::getPrintSet(), clientPayVal);
     print->setPrintMode(1);
-    print->setPrintJobs(QJsonArray{saleDetail});
+    print->setPrintJobs(
+        QJsonArray{ReportRecords::reprintJob(saleDetail, Common::getPrintSet(), clientPayVal)});
     print->start(QThread::InheritPriority);
     setFocus(Qt::OtherFocusReason);
 }

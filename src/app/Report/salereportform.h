@@ -5,8 +5,8 @@
 // and return. A frameless child laid over the sale screen; closing it deletes it and
 // puts the focus back into the sale screen's barcode input.
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include "api/reportrecords.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -29,8 +29,9 @@ public:
 
     void getTotalSaleAmt();
     void getSaleList(int page);
-    void fillSaleList(const QJsonArray &bills, int page);
-    void fillSaleDetailList(const QJsonArray &products, const QString &billType);
+    void fillSaleList(const ReportRecords::BillList &bills, int page);
+    void fillSaleDetailList(const QList<ReportRecords::DetailLine> &products,
+                            const QString &billType);
     void hideAccountRows();
     // The edition's look; a sheet that cannot be read leaves the window working, unstyled,
     // and says so in the log.
@@ -44,7 +45,7 @@ public:
     int isMemberStore = 0;
     bool isStatisticShown = false;
     QString payType;
-    QJsonObject saleDetail;
+    ReportRecords::BillDetail saleDetail;
     Print *print = nullptr;
     QPointer<SaleStatisticForm> saleStatisticForm;
     nosaledataform *noSaleDataForm = nullptr;
@@ -85,7 +86,8 @@ private:
     void setPager(bool prevEnabled, bool nextEnabled);
     QRect panelGeometry() const;
     void setStatisticButtonActive(bool active);
-    void showDetail(const QJsonObject &detail, bool isReturn, const QString &billType);
+    void showDetail(const ReportRecords::BillDetail &detail, bool isReturn,
+                    const QString &billType);
     void connectList(bool on);
 
     QWidget *topBar = nullptr;

@@ -1,14 +1,13 @@
 #pragma once
 
 // What the sales query works out without a window: the page bar, the pages asked, the texts
-// and keys of a bill row, the texts of a product row, the detail's figures, the reprint
-// job and the statistics panel's figures.
+// and keys of a bill row, the texts of a product row, the detail's figures and the
+// statistics panel's figures. The server's records are read by ReportRecords.
 
 #include "api/SaleApi.h"
+#include "api/reportrecords.h"
 #include "money.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -36,17 +35,13 @@ struct Pager
 // The page of bills the list shows (SaleApi::bills): `type` 1 today, 2 this shift, six
 // bills a page.
 SaleApi::BillPage billPage(int type, int page);
-// What the sales total and a page of bills post (SaleApi's requests), for the checks that
-// ask the server the same question as the window.
-QJsonObject totalRequest(int type);
-QJsonObject billListRequest(int type, int page);
 
 // The tab that Tab moves to from the period `type`.
 int otherPeriod(int type);
 
 // The eight texts of a bill row and the five keys its list item carries.
-QStringList rowTexts(const QJsonObject &bill);
-QStringList rowKeys(const QJsonObject &bill);
+QStringList rowTexts(const ReportRecords::BillRow &bill);
+QStringList rowKeys(const ReportRecords::BillRow &bill);
 // The row keys read back; a short list reads as empty texts.
 struct RowKeys
 {
@@ -61,7 +56,8 @@ QString totalText(Money amount);
 QRect totalGeometry(const QString &text);
 
 // The ten texts of a product row of a bill of `billType`.
-QStringList productTexts(const QJsonObject &product, const QString &billType, int countPlace);
+QStringList productTexts(const ReportRecords::DetailLine &product, const QString &billType,
+                         int countPlace);
 
 // The bill discount: the amount when there is one, else the rate with "%".
 struct Discount
@@ -69,19 +65,9 @@ struct Discount
     QString title;
     QString text;
 };
-Discount discount(const QJsonObject &detail, bool isReturn);
+Discount discount(const ReportRecords::BillDetail &detail, bool isReturn);
 // A card number of more than ten characters is cut to seven and "...".
 QString cardNoText(const QString &clientCode);
-// The member's balance as the detail shows it: b < 0 is a debt.
-Money balanceOf(const QJsonObject &detail);
-
-// The tenders the bill used, in the order bank card, stored value, Alipay, WeChat Pay,
-// then cash (also when none other was used).
-QString payType(const QJsonObject &detail);
-
-// The reprint of a bill: the detail as the server sent it with the print keys set.
-QJsonObject reprintJob(const QJsonObject &detail, const QJsonObject &printSet,
-                       int isOpenClientPayVal);
 
 // Statistics: a tender amount of more than nine characters drops from 26 to 16 px, the
 // total from 30 to 26 px; counts are whole numbers.
