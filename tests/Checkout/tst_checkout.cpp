@@ -14,12 +14,12 @@
 #include "Client/selectclientcheckout.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Print/couponjob.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "Shell/AppResources.h"
 #include "Widgets/scanscreen.h"
 #include "api/couponrecords.h"
+#include "api/printrecords.h"
 #include "settings/shopsettings.h"
 #include "settings/shortcuttable.h"
 
@@ -941,7 +941,7 @@ void TestCheckout::couponJobsOfAnAnswer()
     QCOMPARE(coupons.size(), 3);
     QStringList codes;
     for (const CheckoutRules::EarnedCoupon &c : coupons) {
-        const QJsonObject j = CouponJob::of(c, printSet);
+        const QJsonObject j = PrintRecords::couponJob(c, printSet);
         QCOMPARE(j.value(QStringLiteral("BillType")).toInt(), 4);
         QCOMPARE(j.value(QStringLiteral("BeginDate")).toString(), QStringLiteral("2017-01-01"));
         QCOMPARE(j.value(QStringLiteral("EndDate")).toString(), QStringLiteral("2017-01-31"));

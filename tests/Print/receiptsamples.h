@@ -3,9 +3,9 @@
 // Print jobs of every receipt kind, shaped as their producers hand them over, for the
 // receipt tests, the print benchmark and the receipt preview.
 
-#include "Print/printsettingrules.h"
 #include "Print/receiptengine.h"
 #include "UserLoginInfo.h"
+#include "api/printrecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -53,7 +53,7 @@ inline QJsonObject product(const QString &name, double price)
 // the titles "测试店" and the default footer on `widthType` paper (left out when undefined).
 inline QJsonObject sale(const QJsonValue &widthType = 1)
 {
-    QJsonObject job = PrintSettingRules::testPrintJob({}, UserLoginInfo(), false, 0);
+    QJsonObject job = PrintRecords::testPageJob({}, UserLoginInfo(), false, 0);
     job.insert(QStringLiteral("PrintSet"), printSet(widthType));
     return job;
 }

@@ -46,7 +46,12 @@ const QString kFooter = QStringLiteral("多谢惠顾  欢迎下次再次光临")
 // What the page would save under `key`.
 QString saved(const PrintSettingForm *page, const char *key)
 {
-    return page->values().value(QLatin1String(key)).toString();
+    const PrintSettingForm::Values v = page->values();
+    const QHash<QString, QString> byKey{{QStringLiteral("NowPrint"), v.nowPrint},
+                                        {QStringLiteral("PrintName"), v.printName},
+                                        {QStringLiteral("PrintIP"), v.printIp},
+                                        {QStringLiteral("WidthType"), v.widthType}};
+    return byKey.value(QLatin1String(key));
 }
 
 QString textOf(QObject *w, const char *name)
@@ -320,7 +325,7 @@ void TestPrintSettings::loadShowsTheRecord()
     // A sale receipt of these settings prints on the paper the page marks: its rule is
     // 31 "=" on 58 mm, 48 on 80 mm.
     QJsonObject job = ReceiptSamples::sale();
-    job.insert(QStringLiteral("PrintSet"), PrintSettingRules::fromServer(record));
+    job.insert(QStringLiteral("PrintSet"), PrintApi::printSetOf(record));
     const QStringList lines =
         ReceiptEngine::renderJob(ReceiptSamples::session(), job).text.split(QLatin1Char('\n'));
     QVERIFY(lines.contains(QString(narrow ? 31 : 48, QLatin1Char('=')) + QLatin1Char('\r')));

@@ -60,7 +60,7 @@ void TestPrintSettingsRoad::switchedOffFromTheSaleScreen()
     QCOMPARE(page->geometry(), QRect(0, 0, 675, 350));
     QVERIFY(!settings->findChild<KeySettingForm *>());
     QCOMPARE(fx->office().requests(QStringLiteral("Print/GetSettingByUserIdAndType")).size(), 1);
-    QCOMPARE(page->values().value(QStringLiteral("NowPrint")).toString(), QStringLiteral("1"));
+    QCOMPARE(page->values().nowPrint, QStringLiteral("1"));
 
     QTest::mouseClick(child<QPushButton>(page, "pbIsPrint"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(page, "pbSave"), Qt::LeftButton);
@@ -76,11 +76,7 @@ void TestPrintSettingsRoad::switchedOffFromTheSaleScreen()
     QTest::mouseClick(child<QPushButton>(settings, "pbPrinterSetting"), Qt::LeftButton);
     QVERIFY(first.isNull());
     QCOMPARE(settings->findChildren<PrintSettingForm *>().size(), 1);
-    QCOMPARE(settings->findChild<PrintSettingForm *>()
-                 ->values()
-                 .value(QStringLiteral("NowPrint"))
-                 .toString(),
-             QStringLiteral("2"));
+    QCOMPARE(settings->findChild<PrintSettingForm *>()->values().nowPrint, QStringLiteral("2"));
     // Another tab replaces it.
     QTest::mouseClick(child<QPushButton>(settings, "pbkeysetting"), Qt::LeftButton);
     QVERIFY(settings->findChild<KeySettingForm *>()->isVisible());

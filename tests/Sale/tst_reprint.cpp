@@ -6,9 +6,9 @@
 #include "salewindow.h"
 
 #include "Checkout/checkout.h"
-#include "Print/lastsalereceipt.h"
 #include "Print/print.h"
 #include "Report/salereportform.h"
+#include "api/lastsalereceipt.h"
 
 #include "Session.h"
 #include "os/Restart.h"

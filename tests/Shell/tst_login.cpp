@@ -226,7 +226,7 @@ void TestLogin::employeePrintsWithThePaperItsPageShows()
     // The receipts and the print page read the same setting: 80 mm.
     QCOMPARE(Common::getPrintSet().value(QStringLiteral("WidthType")).toInt(), 2);
     PrintSettingForm page;
-    QCOMPARE(page.values().value(QStringLiteral("WidthType")).toString(), QStringLiteral("2"));
+    QCOMPARE(page.values().widthType, QStringLiteral("2"));
     // And so does the next session on this till, from the account data.
     AccountData::clear();
     QVERIFY(AccountData::loadFromDatabase(LoginRoadFixture::accountDb()));

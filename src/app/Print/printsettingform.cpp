@@ -2,7 +2,6 @@
 
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "Print/chooseprinterform.h"
 #include "Print/print.h"
 #include "Print/printsettingrules.h"
@@ -282,37 +281,31 @@ void PrintSettingForm::initConnect()
     connect(pbSave, &QPushButton::clicked, this, &PrintSettingForm::on_pbSave_clicked);
 }
 
-ServerReply PrintSettingForm::fetchSettings()
+PrintApi::SettingsReply PrintSettingForm::fetchSettings()
 {
-    const ServerReply reply = PrintApi::settings();
-    if (reply.ok) {
-        const QJsonObject data = reply.dataObject();
-        if (Json::flag(data, QStringLiteral("HasData")))
-            Common::setPrintSet(PrintSettingRules::fromServer(
-                data.value(QStringLiteral("SettingData")).toObject()));
-    }
+    const PrintApi::SettingsReply reply = PrintApi::settings();
+    if (reply.hasData)
+        Common::setPrintSet(reply.printSet);
     return reply;
 }
 
 void PrintSettingForm::InitData()
 {
     const UserLoginInfo &session = Session::current().login();
-    const ServerReply reply = fetchSettings();
+    const PrintApi::SettingsReply reply = fetchSettings();
     if (!reply.ok) {
         // Logged only: the page keeps its first values, and refuses to save them.
         qWarning().noquote() << QStringLiteral("获取打印设置") + reply.message;
         return;
     }
     m_loaded = true;
-    const QJsonObject data = reply.dataObject();
-    if (Json::flag(data, QStringLiteral("HasData"))) {
-        const QJsonObject set =
-            PrintSettingRules::fromServer(data.value(QStringLiteral("SettingData")).toObject());
+    if (reply.hasData) {
+        const PrintApi::Settings &set = reply.settings;
         nowPrint = PrintSettingRules::nowPrintText(set);
         if (nowPrint == QLatin1String("2"))
             setMark(false);
-        setPrinter(Json::text(set, QStringLiteral("PrintName")));
-        printIp = Json::text(set, QStringLiteral("PrintIP"));
+        setPrinter(set.printName);
+        printIp = set.printIp;
         const QString width = PrintSettingRules::widthText(set);
         widthType = width;
         if (width == QLatin1String("1")) {
@@ -322,8 +315,8 @@ void PrintSettingForm::InitData()
             for (QPushButton *b : {radio80, chose80})
                 b->setStyleSheet(style80Checked);
         }
-        letitle->setText(Json::text(set, QStringLiteral("TopTitle")));
-        lewelcomeword->setText(Json::text(set, QStringLiteral("BottomTitle")));
+        letitle->setText(set.topTitle);
+        lewelcomeword->setText(set.bottomTitle);
         return;
     }
 
@@ -419,12 +412,9 @@ void PrintSettingForm::setPrinter(const QString &name)
     txPrintName->setText(name);
 }
 
-QJsonObject PrintSettingForm::values() const
+PrintSettingForm::Values PrintSettingForm::values() const
 {
-    return QJsonObject{{QStringLiteral("NowPrint"), nowPrint},
-                       {QStringLiteral("PrintName"), printName},
-                       {QStringLiteral("PrintIP"), printIp},
-                       {QStringLiteral("WidthType"), widthType}};
+    return Values{nowPrint, printName, printIp, widthType};
 }
 
 QWidget *PrintSettingForm::bannerParent() const
@@ -455,27 +445,26 @@ void PrintSettingForm::on_pbSave_clicked()
     focus->setFocus(Qt::OtherFocusReason);
 }
 
-void PrintSettingForm::initTestData()
+PrintRecords::TestPage PrintSettingForm::testPage() const
 {
-    PrintSettingRules::TestPage page;
+    PrintRecords::TestPage page;
     page.topTitle = letitle->text();
     page.bottomTitle = lewelcomeword->text();
     page.printName = printName;
     page.widthText = widthType;
-    testPrintData = PrintSettingRules::testPrintJob(
-        page, Session::current().login(), ShopSettings::current().isChain(),
-        ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));
+    return page;
 }
 
 void PrintSettingForm::TestPrint()
 {
-    initTestData();
     // Each test page prints on a thread of its own, which goes once it has printed.
     auto *print = new Print;
     testPrinter = print;
     connect(print, &Print::noPrinter, this, &PrintSettingForm::slot_noprint);
     connect(print, &QThread::finished, print, &QObject::deleteLater);
-    print->setPrintJobs(QJsonArray{testPrintData});
+    print->setPrintJobs(QJsonArray{PrintRecords::testPageJob(
+        testPage(), Session::current().login(), ShopSettings::current().isChain(),
+        ShopSettings::current().configInt(QStringLiteral("IsMemberStore")))});
     print->setPrintMode(1);
     print->start(QThread::InheritPriority);
     Common::banner(2, QStringLiteral("打印信息已提交，请保证打印机连接状态"), bannerParent());

@@ -8,8 +8,8 @@
 // only carries them.
 
 #include "api/PrintApi.h"
+#include "api/printrecords.h"
 
-#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -30,15 +30,22 @@ public:
     // The logged-in user's print settings as the server keeps them, which the page shows;
     // once they come they are the session's too, so receipts print with what the page
     // shows. The reply as it came.
-    static ServerReply fetchSettings();
+    static PrintApi::SettingsReply fetchSettings();
 
     // Loads the settings into the widgets. A failed load is logged and keeps the first
     // values; the page then refuses to save them over the shop's settings.
     void InitData();
     // Posts `settings`; the outcome is logged and returned.
     ServerReply SaveData(const PrintApi::SavedSettings &settings);
-    // What the page would save now: NowPrint, PrintName, PrintIP and WidthType.
-    QJsonObject values() const;
+    // What the page would save now, as it keeps it.
+    struct Values
+    {
+        QString nowPrint; // "2": no receipt after a sale
+        QString printName;
+        QString printIp;
+        QString widthType; // "1" 58 mm, "2" 80 mm
+    };
+    Values values() const;
     // Whether a load has succeeded, so that a save keeps the shop's other settings.
     bool isLoaded() const { return m_loaded; }
     // The Print of the latest test page, until it has finished.
@@ -60,7 +67,7 @@ protected:
 private:
     void buildForm();
     void initConnect();
-    void initTestData();
+    PrintRecords::TestPage testPage() const;
     void setPaper(bool wide);
     void setMark(bool on);
     void setPrinter(const QString &name);
@@ -71,7 +78,6 @@ private:
     QString style58Unchecked;
     QString style80Checked;
     QString style80Unchecked;
-    QJsonObject testPrintData;
     QPointer<Print> testPrinter;
     bool m_loaded = false;
     // An account without settings: the first ones wait for the default queue.

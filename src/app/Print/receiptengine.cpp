@@ -1,7 +1,7 @@
 #include "Print/receiptengine.h"
 
-#include "Print/printsettingrules.h"
 #include "Print/receiptfillers.h"
+#include "api/printrecords.h"
 
 #include "AccountData.h"
 #include "ActionURL.h"
@@ -269,9 +269,9 @@ void ReceiptEngine::prepare()
         // receipt asks for it.
         const ReceiptSession none;
         for (const char *width : {"1", "2"}) {
-            PrintSettingRules::TestPage page;
+            PrintRecords::TestPage page;
             page.widthText = QLatin1String(width);
-            QJsonObject job = PrintSettingRules::testPrintJob(page, UserLoginInfo(), false, 0);
+            QJsonObject job = PrintRecords::testPageJob(page, UserLoginInfo(), false, 0);
             renderJob(none, job).bytes();
             const QJsonArray sample = job.value(QStringLiteral("ProductList")).toArray();
             QJsonArray lines;

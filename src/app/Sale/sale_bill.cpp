@@ -14,7 +14,6 @@
 #include "Checkout/checkouthandoff.h"
 #include "Checkout/savedbill.h"
 #include "Client/addclient.h"
-#include "Print/couponjob.h"
 #include "Print/print.h"
 #include "sale/salebill.h"
 
@@ -27,6 +26,7 @@
 #include "JsonRead.h"
 #include "Session.h"
 #include "StringUtil.h"
+#include "api/printrecords.h"
 #include "api/salerecords.h"
 #include "settings/shopsettings.h"
 
@@ -145,7 +145,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
         qDebug().noquote() << "打印设置" << compact(printSet) << "为空:" << printSet.isEmpty();
         QJsonArray coupons;
         for (const CheckoutRules::EarnedCoupon &c : result.couponReceipts)
-            coupons.append(CouponJob::of(c, printSet));
+            coupons.append(PrintRecords::couponJob(c, printSet));
         Print *p = printer();
         if (!printSet.isEmpty() && result.print) {
             QJsonArray jobs{SaleRecords::receiptJob(

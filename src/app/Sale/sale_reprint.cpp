@@ -4,8 +4,8 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
-#include "Print/lastsalereceipt.h"
 #include "Print/print.h"
+#include "api/lastsalereceipt.h"
 
 #include "Common.h"
 #include "HttpClient.h"

@@ -20,11 +20,8 @@ struct Session
 // The server's answer holds a sale only with three keys or more.
 bool hasSale(const QJsonObject &data);
 
-// The tenders the sale used, by the accounts it names: "2" bank card, "3" stored value,
-// "4" Alipay, "5" WeChat Pay, then "1" for cash, or for a sale that names none.
-QString payType(const QJsonObject &sale);
-
-// The print job (BillType 1). Amounts, points and counts go as the server sent them,
+// The print job (BillType 1), its tenders as the sales query reads them
+// (ReportRecords::payType). Amounts, points and counts go as the server sent them,
 // the bill reduction and the whole-bill offer among them: the receipt again, as it was.
 QJsonObject job(const QJsonObject &sale, const Session &session);
 

@@ -1,32 +1,13 @@
-#include "lastsalereceipt.h"
+#include "api/lastsalereceipt.h"
 
 #include "JsonRead.h"
+#include "api/reportrecords.h"
 
 namespace LastSaleReceipt {
 
 bool hasSale(const QJsonObject &data)
 {
     return data.size() >= 3;
-}
-
-QString payType(const QJsonObject &sale)
-{
-    QString digits;
-    const struct
-    {
-        const char *account;
-        char digit;
-    } tenders[] = {{"BankAccountId", '2'},
-                   {"PreAccountId", '3'},
-                   {"AlipayAccountId", '4'},
-                   {"WeChatAccountId", '5'}};
-    for (const auto &t : tenders) {
-        if (!Json::text(sale, QLatin1String(t.account)).isEmpty())
-            digits += QLatin1Char(t.digit);
-    }
-    if (!Json::text(sale, QStringLiteral("CashAccountId")).isEmpty() || digits.isEmpty())
-        digits += QLatin1Char('1');
-    return digits;
 }
 
 QJsonObject job(const QJsonObject &sale, const Session &session)
@@ -45,7 +26,7 @@ QJsonObject job(const QJsonObject &sale, const Session &session)
         job.insert(QLatin1String(key), Json::money(sale, QLatin1String(key)).yuan());
     for (const char *key : {"DiscountRate", "ProductCount"})
         job.insert(QLatin1String(key), Json::number(sale, QLatin1String(key)));
-    job.insert(QStringLiteral("payType"), payType(sale));
+    job.insert(QStringLiteral("payType"), ReportRecords::payType(sale));
     job.insert(QStringLiteral("ProductList"), sale.value(QStringLiteral("ProductList")));
     job.insert(QStringLiteral("DeviceId"), session.deviceId);
     job.insert(QStringLiteral("UserId"), session.userId);
