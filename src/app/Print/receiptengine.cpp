@@ -204,26 +204,23 @@ ServerTemplate ReceiptEngine::requestPrintTemplate(const ReceiptSession &session
     q.sobId = session.sobId;
     q.widthType = paper == 80 ? 1 : 2;
     q.busiType = busiTypeOf(billType);
-    const ServerReply reply = PrintApi::receiptTemplate(q);
+    const PrintApi::TemplateReply reply = PrintApi::receiptTemplate(q);
     if (!reply.ok) {
         qWarning().noquote() << "获取自定义的模板失败" << reply.message;
         return t;
     }
-    const QJsonObject data = reply.dataObject();
-    if (data.value(QStringLiteral("HasData")) != QJsonValue(true))
+    if (!reply.hasData)
         return t;
-    const QJsonObject setting = data.value(QStringLiteral("SettingData")).toObject();
-    const QJsonValue content = setting.value(QStringLiteral("tempcontent"));
     // A saved template that holds nothing would print a blank slip: the built-in one
     // serves instead.
-    if (!content.isString() || content.toString().trimmed().isEmpty()) {
+    if (reply.content.trimmed().isEmpty()) {
         qDebug().noquote() << "no saved template text for BillType" << billType;
         return t;
     }
     t.found = true;
-    t.content = content.toString();
-    t.topTitle = setting.value(QStringLiteral("toptitle")).toString();
-    t.bottomTitle = setting.value(QStringLiteral("bottomtitle")).toString();
+    t.content = reply.content;
+    t.topTitle = reply.topTitle;
+    t.bottomTitle = reply.bottomTitle;
     return t;
 }
 

@@ -97,7 +97,7 @@ ServerReply saveSettings(const SavedSettings &s)
     return AccountData::savePrintSet(request);
 }
 
-ServerReply receiptTemplate(const TemplateQuery &q)
+TemplateReply receiptTemplate(const TemplateQuery &q)
 {
     QJsonObject request{{QStringLiteral("ContactId"), q.contactId},
                         {QStringLiteral("UserId"), q.userId},
@@ -105,9 +105,21 @@ ServerReply receiptTemplate(const TemplateQuery &q)
                         {QStringLiteral("WidthType"), q.widthType}};
     if (q.busiType)
         request.insert(QStringLiteral("BusiType"), q.busiType);
-    return ServerReply::from(
+    TemplateReply r;
+    static_cast<ServerReply &>(r) = ServerReply::from(
         HttpClient::HttpRequest(q.apiHost + QStringLiteral("Print/GetPrintTemplate"), QString(),
                                 ServerRequest::body(request), QString()));
+    if (!r.ok)
+        return r;
+    const QJsonObject data = r.dataObject();
+    r.hasData = data.value(QStringLiteral("HasData")) == QJsonValue(true);
+    if (!r.hasData)
+        return r;
+    const QJsonObject setting = data.value(QStringLiteral("SettingData")).toObject();
+    r.content = setting.value(QStringLiteral("tempcontent")).toString();
+    r.topTitle = setting.value(QStringLiteral("toptitle")).toString();
+    r.bottomTitle = setting.value(QStringLiteral("bottomtitle")).toString();
+    return r;
 }
 
 } // namespace PrintApi

@@ -70,7 +70,14 @@ struct TemplateQuery
     int widthType = 0; // 1 the 80 mm paper, 2 the 58 mm
     int busiType = 0;  // 0: none is named
 };
-// The shop's saved template of a receipt kind: Data {HasData, SettingData}.
-ServerReply receiptTemplate(const TemplateQuery &q);
+// The shop's saved template of a receipt kind.
+struct TemplateReply : ServerReply
+{
+    bool hasData = false; // "HasData" is the boolean true
+    QString content;      // the template's text; empty when it is not a text
+    QString topTitle;
+    QString bottomTitle;
+};
+TemplateReply receiptTemplate(const TemplateQuery &q);
 
 } // namespace PrintApi
