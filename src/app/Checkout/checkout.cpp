@@ -758,7 +758,7 @@ void Checkout::showOnlinePayForm()
     const int payType = onlinePayType();
     if (payType == OnlinePay::Alipay && ShopSettings::current().alipayType() == 3) {
         auto *form = new NoBindScanCodePayForm(amount, this);
-        connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
+        connect(form, &NoBindScanCodePayForm::payOver, this, &Checkout::slot_OnlinePayOver);
         form->show();
         form->setFocus();
         qInfo().noquote() << "Checkout fixed QR payment, settling:" << m_tender.isChecking;
@@ -781,7 +781,7 @@ void Checkout::openScanCodePayForm(int payWay, bool tellDisplay)
     const int payType = onlinePayType();
     const Money amount = onlinePayAmount();
     auto *form = new ScanCodePayForm(payType, amount, payWay, this);
-    connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
+    connect(form, &ScanCodePayForm::payOver, this, &Checkout::slot_OnlinePayOver);
     // The window's first display message went out before it was connected: sent here.
     if (tellDisplay)
         slot_recieve(OnlinePay::payWayMessage(payType, payWay, amount));
@@ -803,14 +803,13 @@ void Checkout::slot_ChooseOnlinePayOver(int way)
     m_tender.isChecking = false;
 }
 
-void Checkout::slot_OnlinePayOver(QJsonObject result)
+void Checkout::slot_OnlinePayOver(const OnlinePay::PayOutcome &result)
 {
-    qInfo().noquote() << "Checkout online payment:" << compact(result);
-    const bool paid = Json::flag(result, QStringLiteral("IsSuccess"));
+    qInfo().noquote() << "Checkout online payment:" << OnlinePay::logText(result);
     const int code = m_tender.chosen(Alipay) ? Alipay : WeChatPay;
     requestFocus(m_tender.entryOf(code));
-    if (!paid) {
-        const QString message = Json::text(result.value(QStringLiteral("Message")));
+    if (!result.paid) {
+        const QString message = result.message;
         if (!message.isEmpty())
             Common::banner(2, message, this);
         m_tender.isChecking = false;
@@ -821,7 +820,7 @@ void Checkout::slot_OnlinePayOver(QJsonObject result)
     // saved, and settling again never takes it a second time.
     onlinePaid = true;
     onlinePaidAmount = onlinePayAmount();
-    paidOrderId = Json::text(result, QStringLiteral("orderid"));
+    paidOrderId = result.orderId;
     paidPayType = onlinePayType();
     m_tender.locked = true;
     m_tender.isChecking = true; // until the result is built (after the chooser it was clear)

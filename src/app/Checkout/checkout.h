@@ -12,6 +12,7 @@
 // sale is saved. Leaving with Esc or the exit button leaves the bill untouched.
 
 #include "Client/clientpayrules.h"
+#include "OnlinePay/onlinepayrules.h"
 #include "checkout/tenderstate.h"
 #include "checkoutdialog.h"
 
@@ -101,8 +102,8 @@ public slots:
     void slot_recieve(QJsonObject message);
     // The pay-way chooser's answer: 0 closed, 1 QR code, 2 pay code.
     void slot_ChooseOnlinePayOver(int way);
-    // A payment window's answer {IsSuccess, Message}.
-    void slot_OnlinePayOver(QJsonObject result);
+    // A payment window's answer.
+    void slot_OnlinePayOver(const OnlinePay::PayOutcome &result);
     void on_coupon_clicked();
     void slot_coupon2checkout(QJsonArray changes);
     void slot_print(QJsonObject answer);

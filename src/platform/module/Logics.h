@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseLogic.h"
+#include "api/onlinepayrecords.h"
 
 #include <QMetaType>
 
@@ -55,18 +56,22 @@ signals:
     void sendMsgResult(QJsonObject reply);
 };
 
-// OnlinePay/<TranName>. Answers "getOnlinePayResult(QJsonObject)"; the reply carries the
-// TranName of its request, so that a late answer can be told from the current one, and
-// the answer to a request that makes an order carries its "TillOrderId" too.
+// OnlinePay/<TranName>. Answers "getOnlinePayResult(QJsonObject)" and then, read, `answered`;
+// the reply carries the TranName of its request, so that a late answer can be told from
+// the current one, and the answer to a request that makes an order carries its
+// "TillOrderId" too.
 class OnlinePayLogic : public BaseLogic
 {
     Q_OBJECT
 public:
     explicit OnlinePayLogic(QObject *parent = nullptr);
+    // The request as the windows say it; its body is written by OnlinePay::body.
+    void ask(const OnlinePay::Request &request);
     void getOnlinePay(const QJsonObject &request);
 
 signals:
     void getOnlinePayResult(QJsonObject reply);
+    void answered(const OnlinePay::Reply &reply);
 };
 
 // Coupon/TicketQuery, TicketMate, TicketUsed, TicketPrint. Answers
