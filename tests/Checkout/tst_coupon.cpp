@@ -750,13 +750,14 @@ void TestCoupon::reopenWithAnotherMember()
 
 void TestCoupon::cardKeepsItsData()
 {
-    const QJsonObject data{{QStringLiteral("ActivityId"), kNuts},
-                           {QStringLiteral("CouponCode"), QStringLiteral("10000000010")},
-                           {QStringLiteral("ActivityName"), QStringLiteral("每日坚果凭券八折")},
-                           {QStringLiteral("EndDate"), QStringLiteral("2099-12-31 23:59:59")},
-                           {QStringLiteral("CouponId"), QStringLiteral("CP0010")},
-                           {QStringLiteral("FromWay"), 1},
-                           {QStringLiteral("ClientId"), QStringLiteral("C0002")}};
+    ChosenCoupon data;
+    data.activityId = kNuts;
+    data.couponCode = QStringLiteral("10000000010");
+    data.activityName = QStringLiteral("每日坚果凭券八折");
+    data.endDate = QStringLiteral("2099-12-31 23:59:59");
+    data.couponId = QStringLiteral("CP0010");
+    data.fromWay = 1;
+    data.clientId = QStringLiteral("C0002");
     Ticket byCode(data);
     QCOMPARE(byCode.clientId, QString());
     QCOMPARE(byCode.endDate, QStringLiteral("2099-12-31"));
@@ -768,9 +769,9 @@ void TestCoupon::cardKeepsItsData()
     const QTextBrowser *box = byCode.findChild<QTextBrowser *>(QStringLiteral("TestShow"));
     QVERIFY(!box || box->isHidden());
 
-    QJsonObject matched = data;
-    matched.insert(QStringLiteral("FromWay"), 2);
-    matched.insert(QStringLiteral("chose"), true);
+    ChosenCoupon matched = data;
+    matched.fromWay = 2;
+    matched.chosen = true;
     Ticket forMember(matched);
     QCOMPARE(forMember.clientId, QStringLiteral("C0002"));
     QVERIFY(forMember.chose);
@@ -793,17 +794,24 @@ void TestCoupon::cardNameThatReadsAsMarkup()
 {
     // The card paints plain names itself; a name a label would read as markup keeps a
     // label that shows it as before.
-    Ticket plain(QJsonObject{{QStringLiteral("ActivityName"), QStringLiteral("奥利奥 <7折>")}});
+    const auto named = [](const QString &name) {
+        ChosenCoupon c;
+        c.activityName = name;
+        return c;
+    };
+    Ticket plain(named(QStringLiteral("奥利奥 <7折>")));
     QVERIFY(!plain.findChild<QLabel *>(QStringLiteral("DisName")));
-    Ticket marked(QJsonObject{{QStringLiteral("ActivityName"), QStringLiteral("<b>坚果</b>八折")}});
+    Ticket marked(named(QStringLiteral("<b>坚果</b>八折")));
     QCOMPARE(textOf(&marked, "DisName"), QStringLiteral("<b>坚果</b>八折"));
     QCOMPARE(child<QLabel>(&marked, "DisName")->geometry(), QRect(90, 30, 221, 41));
 }
 
 void TestCoupon::cardClickedTwice()
 {
-    Ticket card(QJsonObject{{QStringLiteral("CouponCode"), QStringLiteral("10000000010")},
-                            {QStringLiteral("FromWay"), 2}});
+    ChosenCoupon matched;
+    matched.couponCode = QStringLiteral("10000000010");
+    matched.fromWay = 2;
+    Ticket card(matched);
     card.setIndex(3);
     card.show();
     QSignalSpy clicked(&card, &Ticket::signal_clicked);

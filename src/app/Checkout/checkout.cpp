@@ -16,7 +16,6 @@
 #include "TamberlyConfirm.h"
 #include "Widgets/scanscreen.h"
 #include "api/clientrecord.h"
-#include "api/couponrecords.h"
 #include "billcoupons.h"
 #include "checkout_form.h"
 #include "checkoutpad.h"
@@ -224,8 +223,7 @@ void Checkout::initOnlinePayButtons()
 void Checkout::initCouponAndKeypad()
 {
     couponPrintLogic = new CouponOnline;
-    connect(couponPrintLogic, SIGNAL(ticketResult(QJsonObject)), this,
-            SLOT(slot_print(QJsonObject)));
+    connect(couponPrintLogic, &CouponOnline::earned, this, &Checkout::slot_print);
     couponPrintTimer = new ClockTimer(this);
     couponPrintTimer->setSingleShot(true);
     connect(couponPrintTimer, &ClockTimer::timeout, this, &Checkout::couponPrintTimedOut);
@@ -674,15 +672,15 @@ QStringList Checkout::getChosenCouponList() const
     return list;
 }
 
-void Checkout::slot_print(QJsonObject answer)
+void Checkout::slot_print(const QList<CheckoutRules::EarnedCoupon> &coupons)
 {
     if (!waitingCouponPrint) {
-        qInfo().noquote() << "Checkout coupon print: late answer ignored" << compact(answer);
+        qInfo().noquote() << "Checkout coupon print: late answer ignored," << coupons.size()
+                          << "coupons";
         return;
     }
     waitingCouponPrint = false;
     couponPrintTimer->stop();
-    const QList<CheckoutRules::EarnedCoupon> coupons = CouponRecords::earned(answer);
     qInfo().noquote() << "Checkout coupon print:" << coupons.size() << "coupons";
     settleAfterCoupons(coupons);
 }
@@ -869,15 +867,9 @@ void Checkout::CheckOutByNet()
     if (!isChainEdition()) {
         // The chosen coupons travel in the result and are reported used once the sale is
         // saved; here only the coupons this sale earns are asked for.
-        const UserLoginInfo &login = Session::current().login();
-        const QJsonObject request{{QStringLiteral("ContactId"), login.ContactId},
-                                  {QStringLiteral("SOBId"), login.SOBId},
-                                  {QStringLiteral("UserId"), login.UserId},
-                                  {QStringLiteral("ClientId"), m_tender.clientId},
-                                  {QStringLiteral("SaleAmt"), m_tender.totalAmt.yuan()}};
         waitingCouponPrint = true;
         couponPrintTimer->start(std::max(HttpClient::timeoutMs(), 1));
-        couponPrintLogic->ticketPrint(request);
+        couponPrintLogic->askEarned(m_tender.clientId, m_tender.totalAmt);
         return;
     }
     emitResult(buildResult(Builder::Online, {}));

@@ -106,7 +106,8 @@ public slots:
     void slot_OnlinePayOver(const OnlinePay::PayOutcome &result);
     void on_coupon_clicked();
     void slot_coupon2checkout(QJsonArray changes);
-    void slot_print(QJsonObject answer);
+    // The coupons the sale earned (none after a failed answer).
+    void slot_print(const QList<CheckoutRules::EarnedCoupon> &coupons);
 
 protected:
     void tenderChosen(Tender tender) override;

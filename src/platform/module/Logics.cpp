@@ -204,5 +204,11 @@ void CouponOnline::send(const QString &op, const QJsonObject &request)
                   QJsonObject o = replyObject(r);
                   o.insert(QStringLiteral("Operation"), op);
                   emit ticketResult(o);
+                  if (op == QLatin1String("TicketQuery"))
+                      emit lookedUp(CouponRecords::lookup(o));
+                  else if (op == QLatin1String("TicketMate"))
+                      emit matched(CouponRecords::match(o));
+                  else if (op == QLatin1String("TicketPrint"))
+                      emit earned(CouponRecords::earned(o));
               });
 }

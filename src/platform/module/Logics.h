@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseLogic.h"
+#include "api/couponrecords.h"
 #include "api/onlinepayrecords.h"
 
 #include <QMetaType>
@@ -75,7 +76,8 @@ signals:
 };
 
 // Coupon/TicketQuery, TicketMate, TicketUsed, TicketPrint. Answers
-// "ticketResult(QJsonObject)" with the operation's name in "Operation".
+// "ticketResult(QJsonObject)" with the operation's name in "Operation", and then a query,
+// a match or a print read into its typed record (api/couponrecords.h).
 class CouponOnline : public BaseLogic
 {
     Q_OBJECT
@@ -86,8 +88,22 @@ public:
     void ticketUsed(const QJsonObject &request);
     void ticketPrint(const QJsonObject &request);
 
+    // The same actions said as the windows say them.
+    void lookUp(const QString &couponNo) { ticketQuery(CouponRecords::queryRequest(couponNo)); }
+    void match(const QString &clientId, const QList<QString> &activityIds)
+    {
+        ticketMate(CouponRecords::mateRequest(clientId, activityIds));
+    }
+    void askEarned(const QString &clientId, Money saleAmount)
+    {
+        ticketPrint(CouponRecords::printRequest(clientId, saleAmount));
+    }
+
 signals:
     void ticketResult(QJsonObject reply);
+    void lookedUp(const CouponRecords::Lookup &lookup);
+    void matched(const CouponRecords::Match &match);
+    void earned(const QList<CheckoutRules::EarnedCoupon> &coupons);
 
 private:
     void send(const QString &op, const QJsonObject &request);
