@@ -47,9 +47,20 @@ QJsonObject entry(const QString &code, const QString &activity, int fromWay,
                        {QStringLiteral("chose"), chose}};
 }
 
-QJsonObject change(const QString &activity, int type)
+// A change the dialog tells the checkout of: type 1 the activity is bound, 2 unbound.
+QString change(const QString &activity, int type)
 {
-    return QJsonObject{{QStringLiteral("activityId"), activity}, {QStringLiteral("type"), type}};
+    return activity + (type == 1 ? QStringLiteral(" bound") : QStringLiteral(" unbound"));
+}
+
+// The changes of the dialog's `at`th signal_coupon2checkout, in its order.
+QStringList changesOf(const QSignalSpy &spy, int at = 0)
+{
+    QStringList out;
+    const auto list = spy.at(at).first().value<QList<SalePricing::CouponBinding>>();
+    for (const SalePricing::CouponBinding &b : list)
+        out << change(b.activityId, b.bind ? 1 : 2);
+    return out;
 }
 
 QStringList codesOf(const coupon *dlg)
@@ -347,7 +358,7 @@ void TestCoupon::usableCodeAddsAChosenCard()
     typeCode(dlg, QStringLiteral("30000000001"));
     QTRY_COMPARE(closed.size(), 1);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().toJsonArray(), QJsonArray{change(kOreo, 1)});
+    QCOMPARE(changesOf(changes), QStringList{change(kOreo, 1)});
     QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("活动券已生效")});
     QCOMPARE(prompter->last().severity, 1);
     const QJsonObject request = fx->office().lastRequest(QStringLiteral("Coupon/TicketQuery")).json;
@@ -406,7 +417,7 @@ void TestCoupon::codeOfAListedMemberCoupon()
     typeCode(dlg, QStringLiteral("10000000010"));
     QTRY_COMPARE(closed.size(), 1);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().toJsonArray(), QJsonArray{change(kNuts, 1)});
+    QCOMPARE(changesOf(changes), QStringList{change(kNuts, 1)});
     QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("活动券已生效")});
     const QJsonObject e = storedEntry(QStringLiteral("10000000010"));
     QCOMPARE(e.value(QStringLiteral("FromWay")).toInt(), 1);
@@ -441,7 +452,7 @@ void TestCoupon::codeChoiceLeavesTheOtherCardsAsSaved()
     QTest::mouseClick(child<QPushButton>(dlg, "choseCode"), Qt::LeftButton);
     typeCode(dlg, QStringLiteral("10000000011"));
     QTRY_COMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().toJsonArray(), QJsonArray{change(kNuts, 1)});
+    QCOMPARE(changesOf(changes), QStringList{change(kNuts, 1)});
     // Only the nuts choice moved; the unconfirmed clicks are not stored.
     QCOMPARE(storedChoices(),
              (QStringList{QStringLiteral("10000000099:1"), QStringLiteral("10000000012:0"),
@@ -648,7 +659,7 @@ void TestCoupon::choosingASecondCouponOfAnActivity()
     QCOMPARE(changes.size(), 0);
     QTest::mouseClick(child<QPushButton>(dlg, "Mconfirm"), Qt::LeftButton);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().toJsonArray(), QJsonArray{change(kNuts, 1)});
+    QCOMPARE(changesOf(changes), QStringList{change(kNuts, 1)});
     QCOMPARE(storedChoices(),
              (QStringList{QStringLiteral("40000000001:0"), QStringLiteral("40000000000:1")}));
 }
@@ -663,7 +674,7 @@ void TestCoupon::confirmingReportsChanges()
         QSignalSpy changes(dlg, &coupon::signal_coupon2checkout);
         QTest::mouseClick(child<QPushButton>(dlg, "Mconfirm"), Qt::LeftButton);
         QCOMPARE(changes.size(), 1);
-        QCOMPARE(changes.first().first().toJsonArray(), QJsonArray());
+        QCOMPARE(changesOf(changes), QStringList());
         QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
     }
     // One dropped, one of another activity added: the drop comes first.
@@ -675,8 +686,7 @@ void TestCoupon::confirmingReportsChanges()
     QTest::mouseClick(useButton(dlg->cards().at(0)), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(dlg, "Mconfirm"), Qt::LeftButton);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().toJsonArray(),
-             (QJsonArray{change(kNuts, 2), change(kOreo, 1)}));
+    QCOMPARE(changesOf(changes), (QStringList{change(kNuts, 2), change(kOreo, 1)}));
     QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("活动券已生效")});
     QCOMPARE(storedChoices(),
              (QStringList{QStringLiteral("10000000012:1"), QStringLiteral("10000000011:0")}));

@@ -141,8 +141,8 @@ Checkout *Checkout::openOver(const CheckoutInput &input, QWidget *saleWindow,
                 SLOT(slot_PayOver(ClientPayRules::TopUpOutcome)));
         connect(dlg, SIGNAL(signal_toSale(int, QJsonObject)), saleWindow,
                 SLOT(makeInfo(int, QJsonObject)));
-        connect(dlg, SIGNAL(signal_bindCoupon(QJsonArray)), saleWindow,
-                SLOT(slot_bindCoupon(QJsonArray)));
+        connect(dlg, SIGNAL(signal_bindCoupon(QList<SalePricing::CouponBinding>)), saleWindow,
+                SLOT(slot_bindCoupon(QList<SalePricing::CouponBinding>)));
     }
     dlg->show();
     dlg->raise();
@@ -646,13 +646,12 @@ void Checkout::on_coupon_clicked()
                 [bill](const QList<ChosenCoupon> &listed) { bill->setBillCoupons(listed); });
     connect(dlg, SIGNAL(signal_close()), this, SLOT(setFocus()));
     connect(dlg, SIGNAL(signal_close()), dlg, SLOT(deleteLater()));
-    connect(dlg, SIGNAL(signal_coupon2checkout(QJsonArray)), this,
-            SLOT(slot_coupon2checkout(QJsonArray)));
+    connect(dlg, &coupon::signal_coupon2checkout, this, &Checkout::slot_coupon2checkout);
     dlg->show();
     dlg->raise();
 }
 
-void Checkout::slot_coupon2checkout(QJsonArray changes)
+void Checkout::slot_coupon2checkout(const QList<SalePricing::CouponBinding> &changes)
 {
     emit signal_bindCoupon(changes); // the sale screen prices the bill again meanwhile
     const CheckoutInput refill = refillInput(m_tender.clientId, m_tender.clientCode,

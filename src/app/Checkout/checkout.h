@@ -13,10 +13,10 @@
 
 #include "Client/clientpayrules.h"
 #include "OnlinePay/onlinepayrules.h"
+#include "api/couponrecords.h"
 #include "checkout/tenderstate.h"
 #include "checkoutdialog.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -79,7 +79,7 @@ signals:
     void settled(const CheckoutRules::Settlement &settlement);
     void topUpSig(const ClientPayRules::TopUpOutcome &result);
     void signal_toSale(int type, QJsonObject message);
-    void signal_bindCoupon(QJsonArray changes);
+    void signal_bindCoupon(const QList<SalePricing::CouponBinding> &changes);
 
 public:
     // Slots of the base, connected by their names to the form.
@@ -105,7 +105,7 @@ public slots:
     // A payment window's answer.
     void slot_OnlinePayOver(const OnlinePay::PayOutcome &result);
     void on_coupon_clicked();
-    void slot_coupon2checkout(QJsonArray changes);
+    void slot_coupon2checkout(const QList<SalePricing::CouponBinding> &changes);
     // The coupons the sale earned (none after a failed answer).
     void slot_print(const QList<CheckoutRules::EarnedCoupon> &coupons);
 

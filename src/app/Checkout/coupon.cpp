@@ -24,9 +24,14 @@ namespace {
 const QString kApplied = QStringLiteral("活动券已生效");
 const QString kNotOnBill = QStringLiteral("所购商品未参加该活动或未达到使用条件");
 
-QJsonObject change(const QString &activityId, int type)
+SalePricing::CouponBinding binding(const QString &activityId)
 {
-    return QJsonObject{{QStringLiteral("activityId"), activityId}, {QStringLiteral("type"), type}};
+    return SalePricing::CouponBinding{activityId, true};
+}
+
+SalePricing::CouponBinding unbinding(const QString &activityId)
+{
+    return SalePricing::CouponBinding{activityId, false};
 }
 
 // The message of a looked-up coupon that cannot be used; empty for a usable one.
@@ -62,6 +67,7 @@ coupon::coupon(const QList<QString> &activityIds, const QString &clientId_,
                const QList<ChosenCoupon> &listed, QWidget *parent)
     : QWidget(parent), ui(new Ui::coupon), billCoupons(listed)
 {
+    qRegisterMetaType<QList<SalePricing::CouponBinding>>();
     qInfo().noquote() << "活动券界面：活动" << QStringList(activityIds).join(QLatin1Char(','))
                       << "会员" << clientId_;
     ui->setupUi(this);
@@ -521,7 +527,7 @@ void coupon::CheckTicketNo(int state, const ChosenCoupon &ticket)
             t->ReloadDetail();
             keepCodeChoice(t);
             Common::banner(1, kApplied, parentWidget());
-            emit signal_coupon2checkout(QJsonArray{change(activityId, 1)});
+            emit signal_coupon2checkout({binding(activityId)});
             slot_close();
             return;
         }
@@ -561,7 +567,7 @@ void coupon::slot_CheckTicketState(int position)
         return;
     }
     if (card->fromWay == 1)
-        emit signal_coupon2checkout(QJsonArray{change(card->activityId, 1)});
+        emit signal_coupon2checkout({binding(card->activityId)});
 }
 
 void coupon::slot_Mconfirm()
@@ -576,11 +582,11 @@ void coupon::slot_Mconfirm()
     QStringList added = QSet<QString>(chosenNow).subtract(kept).values();
     dropped.sort();
     added.sort();
-    QJsonArray changes;
+    QList<SalePricing::CouponBinding> changes;
     for (const QString &id : qAsConst(dropped))
-        changes.append(change(id, 2));
+        changes.append(unbinding(id));
     for (const QString &id : qAsConst(added))
-        changes.append(change(id, 1));
+        changes.append(binding(id));
     emit signal_coupon2checkout(changes);
     choiceConfirmed = true;
     if (!added.isEmpty())

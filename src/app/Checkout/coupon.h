@@ -11,7 +11,6 @@
 #include "api/couponrecords.h"
 #include "sale/coupons.h"
 
-#include <QJsonArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -46,7 +45,7 @@ signals:
     // The bill's coupon list as the dialog leaves it; sent once, just before signal_close.
     void couponsListed(const QList<ChosenCoupon> &listed);
     void signal_close();
-    void signal_coupon2checkout(QJsonArray changes);
+    void signal_coupon2checkout(const QList<SalePricing::CouponBinding> &changes);
 
 public slots:
     void slot_code();

@@ -71,5 +71,6 @@ QList<SalePricing::CouponBinding> bindings(const QJsonArray &changes);
 
 } // namespace CouponRecords
 
+Q_DECLARE_METATYPE(SalePricing::CouponBinding)
 Q_DECLARE_METATYPE(CouponRecords::Lookup)
 Q_DECLARE_METATYPE(CouponRecords::Match)
