@@ -73,7 +73,7 @@ public:
     QList<QJsonObject> members;
     QList<ClientPayRules::TopUpOutcome> topUps;
     QList<QPair<int, QJsonObject>> display;
-    QList<QJsonArray> coupons;
+    QList<QList<SalePricing::CouponBinding>> coupons;
     QList<ChosenCoupon> listed; // the bill's coupon list
 
     QList<ChosenCoupon> billCoupons() const override { return listed; }
@@ -88,7 +88,7 @@ public slots:
     }
     void slot_PayOver(const ClientPayRules::TopUpOutcome &result) { topUps << result; }
     void makeInfo(int type, QJsonObject data) { display << qMakePair(type, data); }
-    void slot_bindCoupon(QJsonArray changes) { coupons << changes; }
+    void slot_bindCoupon(const QList<SalePricing::CouponBinding> &changes) { coupons << changes; }
 
 private:
     template <class T> T *named(const char *name)
@@ -891,10 +891,11 @@ void TestCheckout::couponChangesRefillTheDialog()
     QCOMPARE(child<QLabel>(dlg, "GivechangeAmt")->text(), QStringLiteral("40.00"));
     // The sale screen prices the bill again while the signal runs.
     sale.amountDue = UnitPrice::of(Money::fromFen(5000));
-    const QJsonArray changes{QJsonObject{{QStringLiteral("activityId"), QStringLiteral("A1")},
-                                         {QStringLiteral("type"), 1}}};
-    dlg->slot_coupon2checkout(changes);
-    QCOMPARE(sale.coupons, QList<QJsonArray>{changes});
+    dlg->slot_coupon2checkout({SalePricing::CouponBinding{QStringLiteral("A1"), true}});
+    QCOMPARE(sale.coupons.size(), 1);
+    QCOMPARE(sale.coupons.first().size(), 1);
+    QCOMPARE(sale.coupons.first().first().activityId, QStringLiteral("A1"));
+    QVERIFY(sale.coupons.first().first().bind);
     QCOMPARE(child<QLabel>(dlg, "FAReceAmt")->text(), QStringLiteral("50.00"));
     QCOMPARE(entry1->text(), QStringLiteral("50.00"));
     QCOMPARE(child<QLabel>(dlg, "GivechangeAmt")->text(), QStringLiteral("0.00"));

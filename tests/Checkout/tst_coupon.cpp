@@ -47,9 +47,20 @@ QJsonObject entry(const QString &code, const QString &activity, int fromWay,
                        {QStringLiteral("chose"), chose}};
 }
 
-QJsonObject change(const QString &activity, int type)
+// A change the dialog tells the checkout of: type 1 the activity is bound, 2 unbound.
+QString change(const QString &activity, int type)
 {
-    return QJsonObject{{QStringLiteral("activityId"), activity}, {QStringLiteral("type"), type}};
+    return activity + (type == 1 ? QStringLiteral(" bound") : QStringLiteral(" unbound"));
+}
+
+// The changes of the dialog's `at`th signal_coupon2checkout, in its order.
+QStringList changesOf(const QSignalSpy &spy, int at = 0)
+{
+    QStringList out;
+    const auto list = spy.at(at).first().value<QList<SalePricing::CouponBinding>>();
+    for (const SalePricing::CouponBinding &b : list)
+        out << change(b.activityId, b.bind ? 1 : 2);
+    return out;
 }
 
 QStringList codesOf(const coupon *dlg)
@@ -347,7 +358,7 @@ void TestCoupon::usableCodeAddsAChosenCard()
     typeCode(dlg, QStringLiteral("30000000001"));
     QTRY_COMPARE(closed.size(), 1);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().toJsonArray(), QJsonArray{change(kOreo, 1)});
+    QCOMPARE(changesOf(changes), QStringList{change(kOreo, 1)});
     QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("活动券已生效")});
     QCOMPARE(prompter->last().severity, 1);
     const QJsonObject request = fx->office().lastRequest(QStringLiteral("Coupon/TicketQuery")).json;
@@ -406,7 +417,7 @@ void TestCoupon::codeOfAListedMemberCoupon()
     typeCode(dlg, QStringLiteral("10000000010"));
     QTRY_COMPARE(closed.size(), 1);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().toJsonArray(), QJsonArray{change(kNuts, 1)});
+    QCOMPARE(changesOf(changes), QStringList{change(kNuts, 1)});
     QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("活动券已生效")});
     const QJsonObject e = storedEntry(QStringLiteral("10000000010"));
     QCOMPARE(e.value(QStringLiteral("FromWay")).toInt(), 1);
@@ -441,7 +452,7 @@ void TestCoupon::codeChoiceLeavesTheOtherCardsAsSaved()
     QTest::mouseClick(child<QPushButton>(dlg, "choseCode"), Qt::LeftButton);
     typeCode(dlg, QStringLiteral("10000000011"));
     QTRY_COMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().toJsonArray(), QJsonArray{change(kNuts, 1)});
+    QCOMPARE(changesOf(changes), QStringList{change(kNuts, 1)});
     // Only the nuts choice moved; the unconfirmed clicks are not stored.
     QCOMPARE(storedChoices(),
              (QStringList{QStringLiteral("10000000099:1"), QStringLiteral("10000000012:0"),
@@ -648,7 +659,7 @@ void TestCoupon::choosingASecondCouponOfAnActivity()
     QCOMPARE(changes.size(), 0);
     QTest::mouseClick(child<QPushButton>(dlg, "Mconfirm"), Qt::LeftButton);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().toJsonArray(), QJsonArray{change(kNuts, 1)});
+    QCOMPARE(changesOf(changes), QStringList{change(kNuts, 1)});
     QCOMPARE(storedChoices(),
              (QStringList{QStringLiteral("40000000001:0"), QStringLiteral("40000000000:1")}));
 }
@@ -663,7 +674,7 @@ void TestCoupon::confirmingReportsChanges()
         QSignalSpy changes(dlg, &coupon::signal_coupon2checkout);
         QTest::mouseClick(child<QPushButton>(dlg, "Mconfirm"), Qt::LeftButton);
         QCOMPARE(changes.size(), 1);
-        QCOMPARE(changes.first().first().toJsonArray(), QJsonArray());
+        QCOMPARE(changesOf(changes), QStringList());
         QVERIFY(prompter->texts(Prompter::Banner).isEmpty());
     }
     // One dropped, one of another activity added: the drop comes first.
@@ -675,8 +686,7 @@ void TestCoupon::confirmingReportsChanges()
     QTest::mouseClick(useButton(dlg->cards().at(0)), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(dlg, "Mconfirm"), Qt::LeftButton);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.first().first().toJsonArray(),
-             (QJsonArray{change(kNuts, 2), change(kOreo, 1)}));
+    QCOMPARE(changesOf(changes), (QStringList{change(kNuts, 2), change(kOreo, 1)}));
     QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("活动券已生效")});
     QCOMPARE(storedChoices(),
              (QStringList{QStringLiteral("10000000012:1"), QStringLiteral("10000000011:0")}));
@@ -750,13 +760,14 @@ void TestCoupon::reopenWithAnotherMember()
 
 void TestCoupon::cardKeepsItsData()
 {
-    const QJsonObject data{{QStringLiteral("ActivityId"), kNuts},
-                           {QStringLiteral("CouponCode"), QStringLiteral("10000000010")},
-                           {QStringLiteral("ActivityName"), QStringLiteral("每日坚果凭券八折")},
-                           {QStringLiteral("EndDate"), QStringLiteral("2099-12-31 23:59:59")},
-                           {QStringLiteral("CouponId"), QStringLiteral("CP0010")},
-                           {QStringLiteral("FromWay"), 1},
-                           {QStringLiteral("ClientId"), QStringLiteral("C0002")}};
+    ChosenCoupon data;
+    data.activityId = kNuts;
+    data.couponCode = QStringLiteral("10000000010");
+    data.activityName = QStringLiteral("每日坚果凭券八折");
+    data.endDate = QStringLiteral("2099-12-31 23:59:59");
+    data.couponId = QStringLiteral("CP0010");
+    data.fromWay = 1;
+    data.clientId = QStringLiteral("C0002");
     Ticket byCode(data);
     QCOMPARE(byCode.clientId, QString());
     QCOMPARE(byCode.endDate, QStringLiteral("2099-12-31"));
@@ -768,9 +779,9 @@ void TestCoupon::cardKeepsItsData()
     const QTextBrowser *box = byCode.findChild<QTextBrowser *>(QStringLiteral("TestShow"));
     QVERIFY(!box || box->isHidden());
 
-    QJsonObject matched = data;
-    matched.insert(QStringLiteral("FromWay"), 2);
-    matched.insert(QStringLiteral("chose"), true);
+    ChosenCoupon matched = data;
+    matched.fromWay = 2;
+    matched.chosen = true;
     Ticket forMember(matched);
     QCOMPARE(forMember.clientId, QStringLiteral("C0002"));
     QVERIFY(forMember.chose);
@@ -793,17 +804,24 @@ void TestCoupon::cardNameThatReadsAsMarkup()
 {
     // The card paints plain names itself; a name a label would read as markup keeps a
     // label that shows it as before.
-    Ticket plain(QJsonObject{{QStringLiteral("ActivityName"), QStringLiteral("奥利奥 <7折>")}});
+    const auto named = [](const QString &name) {
+        ChosenCoupon c;
+        c.activityName = name;
+        return c;
+    };
+    Ticket plain(named(QStringLiteral("奥利奥 <7折>")));
     QVERIFY(!plain.findChild<QLabel *>(QStringLiteral("DisName")));
-    Ticket marked(QJsonObject{{QStringLiteral("ActivityName"), QStringLiteral("<b>坚果</b>八折")}});
+    Ticket marked(named(QStringLiteral("<b>坚果</b>八折")));
     QCOMPARE(textOf(&marked, "DisName"), QStringLiteral("<b>坚果</b>八折"));
     QCOMPARE(child<QLabel>(&marked, "DisName")->geometry(), QRect(90, 30, 221, 41));
 }
 
 void TestCoupon::cardClickedTwice()
 {
-    Ticket card(QJsonObject{{QStringLiteral("CouponCode"), QStringLiteral("10000000010")},
-                            {QStringLiteral("FromWay"), 2}});
+    ChosenCoupon matched;
+    matched.couponCode = QStringLiteral("10000000010");
+    matched.fromWay = 2;
+    Ticket card(matched);
     card.setIndex(3);
     card.show();
     QSignalSpy clicked(&card, &Ticket::signal_clicked);

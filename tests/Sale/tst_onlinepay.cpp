@@ -33,6 +33,12 @@ const QString kPaidAtFirstQuery = QStringLiteral("334567890123456789");
 const QString kFailing = QStringLiteral("434567890123456789");
 const QString kWaiting = QStringLiteral("534567890123456789");
 
+// What a payment window reported in its `at`th payOver.
+OnlinePay::PayOutcome outcomeOf(const QSignalSpy &spy, int at = 0)
+{
+    return spy.at(at).first().value<OnlinePay::PayOutcome>();
+}
+
 // The opener: keeps the keys that reach it.
 class Opener : public QWidget
 {
@@ -302,9 +308,9 @@ void TestOnlinePay::closingWithNoOrderFailsAtOnce()
     ScanCodePayForm *form = openScan(2, Money::fromFen(2000), 2);
     child<QPushButton>(form, "pb_close")->click();
     QCOMPARE(overSpy->size(), 1);
-    QCOMPARE(overSpy->first().first().toJsonObject(),
-             (QJsonObject{{QStringLiteral("IsSuccess"), false},
-                          {QStringLiteral("Message"), QString()}}));
+    QVERIFY(!outcomeOf(*overSpy).paid);
+    QCOMPARE(outcomeOf(*overSpy).message, QString());
+    QCOMPARE(outcomeOf(*overSpy).orderId, QString());
     QCOMPARE(sendSpy->last().first().toJsonObject(), (QJsonObject{{QStringLiteral("type"), 11}}));
     QCOMPARE(onlineRequests(), 0);
 }
@@ -316,7 +322,7 @@ void TestOnlinePay::payCodePaidAtOnce()
     QTest::keyClicks(input, kPaidAtOnce);
     QTest::keyClick(input, Qt::Key_Return);
     QTRY_COMPARE(overSpy->size(), 1);
-    QVERIFY(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
+    QVERIFY(outcomeOf(*overSpy).paid);
     QVERIFY(prompter->saw(QStringLiteral("支付成功")));
     QCOMPARE(remembered(), QStringLiteral("2"));
     QTRY_VERIFY(!form);
@@ -406,7 +412,7 @@ void TestOnlinePay::waitingPayCodePolledUntilPaid()
     QTest::keyClick(input, Qt::Key_Return);
     QVERIFY(child<QLabel>(form, "lbltips")->isVisible());
     QTRY_COMPARE(overSpy->size(), 1);
-    QVERIFY(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
+    QVERIFY(outcomeOf(*overSpy).paid);
     QCOMPARE(count(QStringLiteral("alipayGetOrderDetails")), 1);
     QCOMPARE(remembered(), QStringLiteral("2"));
 }
@@ -438,7 +444,7 @@ void TestOnlinePay::failedOrderKeepsPolling()
     QVERIFY(prompter->saw(QStringLiteral("正在撤销支付订单")));
     QCOMPARE(overSpy->size(), 0);
     QTRY_COMPARE(overSpy->size(), 1);
-    QVERIFY(!overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
+    QVERIFY(!outcomeOf(*overSpy).paid);
     QVERIFY(order(id).value(QStringLiteral("cancelled")).toBool());
     QTRY_VERIFY(!form);
 }
@@ -473,7 +479,7 @@ void TestOnlinePay::qrOrderShownPolledAndPaid()
     QCOMPARE(overSpy->size(), 0);
     timers.advance(2000);
     QTRY_COMPARE(overSpy->size(), 1);
-    QVERIFY(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
+    QVERIFY(outcomeOf(*overSpy).paid);
     QCOMPARE(count(QStringLiteral("alipayGetOrderDetails")), 3);
     QVERIFY(!QFile::exists(path));
     QCOMPARE(remembered(), QStringLiteral("1"));
@@ -532,8 +538,7 @@ void TestOnlinePay::qrReplyFailures()
     QCoreApplication::processEvents();
     QCOMPARE(overSpy->size(), closed ? 1 : 0);
     if (closed)
-        QVERIFY(
-            !overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
+        QVERIFY(!outcomeOf(*overSpy).paid);
     else
         QVERIFY(form);
 }
@@ -602,7 +607,7 @@ void TestOnlinePay::codeChargedAfterSwitchingAway()
     QTRY_COMPARE(form->currentRequestState(), 3);
     letGo();
     QTRY_COMPARE(overSpy->size(), 1);
-    QVERIFY(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
+    QVERIFY(outcomeOf(*overSpy).paid);
     QCOMPARE(remembered(), QStringLiteral("2"));
     QString qrOrder;
     QTRY_COMPARE(orders().size(), 2);
@@ -676,15 +681,15 @@ void TestOnlinePay::orderStillBeingMadeIsCancelled()
         child<QPushButton>(form, "pb_qrcode")->click();
     }
     QTRY_COMPARE(overSpy->size(), 1);
-    const QJsonObject result = overSpy->first().first().toJsonObject();
-    QCOMPARE(result.value(QStringLiteral("IsSuccess")).toBool(), success);
+    const OnlinePay::PayOutcome result = outcomeOf(*overSpy);
+    QCOMPARE(result.paid, success);
     // The window is gone before the held answer comes.
     QTRY_VERIFY(!form);
     if (held)
         letGo();
     QTRY_COMPARE(orders().size(), made);
     // Only the order the payment was taken by is left; the customer pays nothing twice.
-    const QString taken = result.value(QStringLiteral("orderid")).toString();
+    const QString taken = result.orderId;
     QTRY_COMPARE(uncancelledOrders(), taken.isEmpty() ? QStringList() : QStringList{taken});
     QCOMPARE(order(taken).value(QStringLiteral("paystatus")).toString(),
              taken.isEmpty() ? QString() : QStringLiteral("1"));
@@ -770,8 +775,7 @@ void TestOnlinePay::networkFailureQuestion()
     QTRY_COMPARE(overSpy->size(), 1);
     QVERIFY(prompter->saw(
         QStringLiteral("网络出现异常，系统无法知晓顾客是否已支付该订单，请确认后手动选择。")));
-    QCOMPARE(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool(),
-             answer == 1);
+    QCOMPARE(outcomeOf(*overSpy).paid, answer == 1);
     Q_UNUSED(form);
     // "取消订单" cancels the order the customer saw; "顾客已支付" keeps it. Nothing remembered.
     QTRY_COMPARE(count(QStringLiteral("alipayCancel")), answer == 1 ? 0 : 1);
@@ -882,8 +886,7 @@ void TestOnlinePay::closingCancels()
     QVERIFY(prompter->saw(QStringLiteral("正在撤销支付订单")));
     QCOMPARE(overSpy->size(), 0);
     QTRY_COMPARE(overSpy->size(), 1);
-    QCOMPARE(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool(),
-             success);
+    QCOMPARE(outcomeOf(*overSpy).paid, success);
     if (!seen.isEmpty())
         QVERIFY(prompter->saw(seen));
     QCOMPARE(order(id).value(QStringLiteral("paystatus")).toString(),
@@ -970,8 +973,7 @@ void TestOnlinePay::payCodeAnswerLost()
              queryLost);
     QVERIFY(!prompter->saw(
         QStringLiteral("网络出现异常，无法使用移动支付，请使用其他支付方式或检查网络。")));
-    QCOMPARE(overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool(),
-             success);
+    QCOMPARE(outcomeOf(*overSpy).paid, success);
     QTRY_COMPARE(orders().last().toObject().value(QStringLiteral("paystatus")).toString(), status);
 }
 
@@ -989,7 +991,7 @@ void TestOnlinePay::closingWhileACodeIsOut()
     QCOMPARE(overSpy->size(), 0);
     letGo();
     QTRY_COMPARE(overSpy->size(), 1);
-    QVERIFY(!overSpy->first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool());
+    QVERIFY(!outcomeOf(*overSpy).paid);
     QCOMPARE(count(QStringLiteral("alipayCancel")), 1);
     QCOMPARE(orders().last().toObject().value(QStringLiteral("paystatus")).toString(),
              QStringLiteral("4")); // refunded
@@ -1058,9 +1060,9 @@ void TestOnlinePay::fixedWithoutAnyPictureFails()
     QSignalSpy over(form, &NoBindScanCodePayForm::payOver);
     QTRY_COMPARE(over.size(), 1);
     QVERIFY(prompter->saw(QStringLiteral("未找到二维码图片,无法完成支付")));
-    QCOMPARE(over.first().first().toJsonObject(),
-             (QJsonObject{{QStringLiteral("IsSuccess"), false},
-                          {QStringLiteral("Message"), QString()}}));
+    QVERIFY(!outcomeOf(over).paid);
+    QCOMPARE(outcomeOf(over).message, QString());
+    QCOMPARE(outcomeOf(over).orderId, QString());
 }
 
 void TestOnlinePay::fixedButtons_data()
@@ -1087,8 +1089,7 @@ void TestOnlinePay::fixedButtons()
     QCOMPARE(over.size(), 0);
     child<QPushButton>(form, qPrintable(button))->click();
     QCOMPARE(over.size(), 1);
-    QCOMPARE(over.first().first().toJsonObject().value(QStringLiteral("IsSuccess")).toBool(),
-             success);
+    QCOMPARE(outcomeOf(over).paid, success);
     QCOMPARE(fx->office().requests(QStringLiteral("OnlinePay/alipayGetOrderDetails")).size(), 0);
     QTRY_VERIFY(!form);
 }

@@ -16,7 +16,6 @@
 #include "TamberlyConfirm.h"
 #include "Widgets/scanscreen.h"
 #include "api/clientrecord.h"
-#include "api/couponrecords.h"
 #include "billcoupons.h"
 #include "checkout_form.h"
 #include "checkoutpad.h"
@@ -142,8 +141,8 @@ Checkout *Checkout::openOver(const CheckoutInput &input, QWidget *saleWindow,
                 SLOT(slot_PayOver(ClientPayRules::TopUpOutcome)));
         connect(dlg, SIGNAL(signal_toSale(int, QJsonObject)), saleWindow,
                 SLOT(makeInfo(int, QJsonObject)));
-        connect(dlg, SIGNAL(signal_bindCoupon(QJsonArray)), saleWindow,
-                SLOT(slot_bindCoupon(QJsonArray)));
+        connect(dlg, SIGNAL(signal_bindCoupon(QList<SalePricing::CouponBinding>)), saleWindow,
+                SLOT(slot_bindCoupon(QList<SalePricing::CouponBinding>)));
     }
     dlg->show();
     dlg->raise();
@@ -224,8 +223,7 @@ void Checkout::initOnlinePayButtons()
 void Checkout::initCouponAndKeypad()
 {
     couponPrintLogic = new CouponOnline;
-    connect(couponPrintLogic, SIGNAL(ticketResult(QJsonObject)), this,
-            SLOT(slot_print(QJsonObject)));
+    connect(couponPrintLogic, &CouponOnline::earned, this, &Checkout::slot_print);
     couponPrintTimer = new ClockTimer(this);
     couponPrintTimer->setSingleShot(true);
     connect(couponPrintTimer, &ClockTimer::timeout, this, &Checkout::couponPrintTimedOut);
@@ -648,13 +646,12 @@ void Checkout::on_coupon_clicked()
                 [bill](const QList<ChosenCoupon> &listed) { bill->setBillCoupons(listed); });
     connect(dlg, SIGNAL(signal_close()), this, SLOT(setFocus()));
     connect(dlg, SIGNAL(signal_close()), dlg, SLOT(deleteLater()));
-    connect(dlg, SIGNAL(signal_coupon2checkout(QJsonArray)), this,
-            SLOT(slot_coupon2checkout(QJsonArray)));
+    connect(dlg, &coupon::signal_coupon2checkout, this, &Checkout::slot_coupon2checkout);
     dlg->show();
     dlg->raise();
 }
 
-void Checkout::slot_coupon2checkout(QJsonArray changes)
+void Checkout::slot_coupon2checkout(const QList<SalePricing::CouponBinding> &changes)
 {
     emit signal_bindCoupon(changes); // the sale screen prices the bill again meanwhile
     const CheckoutInput refill = refillInput(m_tender.clientId, m_tender.clientCode,
@@ -674,15 +671,15 @@ QStringList Checkout::getChosenCouponList() const
     return list;
 }
 
-void Checkout::slot_print(QJsonObject answer)
+void Checkout::slot_print(const QList<CheckoutRules::EarnedCoupon> &coupons)
 {
     if (!waitingCouponPrint) {
-        qInfo().noquote() << "Checkout coupon print: late answer ignored" << compact(answer);
+        qInfo().noquote() << "Checkout coupon print: late answer ignored," << coupons.size()
+                          << "coupons";
         return;
     }
     waitingCouponPrint = false;
     couponPrintTimer->stop();
-    const QList<CheckoutRules::EarnedCoupon> coupons = CouponRecords::earned(answer);
     qInfo().noquote() << "Checkout coupon print:" << coupons.size() << "coupons";
     settleAfterCoupons(coupons);
 }
@@ -758,7 +755,7 @@ void Checkout::showOnlinePayForm()
     const int payType = onlinePayType();
     if (payType == OnlinePay::Alipay && ShopSettings::current().alipayType() == 3) {
         auto *form = new NoBindScanCodePayForm(amount, this);
-        connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
+        connect(form, &NoBindScanCodePayForm::payOver, this, &Checkout::slot_OnlinePayOver);
         form->show();
         form->setFocus();
         qInfo().noquote() << "Checkout fixed QR payment, settling:" << m_tender.isChecking;
@@ -781,7 +778,7 @@ void Checkout::openScanCodePayForm(int payWay, bool tellDisplay)
     const int payType = onlinePayType();
     const Money amount = onlinePayAmount();
     auto *form = new ScanCodePayForm(payType, amount, payWay, this);
-    connect(form, SIGNAL(payOver(QJsonObject)), this, SLOT(slot_OnlinePayOver(QJsonObject)));
+    connect(form, &ScanCodePayForm::payOver, this, &Checkout::slot_OnlinePayOver);
     // The window's first display message went out before it was connected: sent here.
     if (tellDisplay)
         slot_recieve(OnlinePay::payWayMessage(payType, payWay, amount));
@@ -803,14 +800,13 @@ void Checkout::slot_ChooseOnlinePayOver(int way)
     m_tender.isChecking = false;
 }
 
-void Checkout::slot_OnlinePayOver(QJsonObject result)
+void Checkout::slot_OnlinePayOver(const OnlinePay::PayOutcome &result)
 {
-    qInfo().noquote() << "Checkout online payment:" << compact(result);
-    const bool paid = Json::flag(result, QStringLiteral("IsSuccess"));
+    qInfo().noquote() << "Checkout online payment:" << OnlinePay::logText(result);
     const int code = m_tender.chosen(Alipay) ? Alipay : WeChatPay;
     requestFocus(m_tender.entryOf(code));
-    if (!paid) {
-        const QString message = Json::text(result.value(QStringLiteral("Message")));
+    if (!result.paid) {
+        const QString message = result.message;
         if (!message.isEmpty())
             Common::banner(2, message, this);
         m_tender.isChecking = false;
@@ -821,7 +817,7 @@ void Checkout::slot_OnlinePayOver(QJsonObject result)
     // saved, and settling again never takes it a second time.
     onlinePaid = true;
     onlinePaidAmount = onlinePayAmount();
-    paidOrderId = Json::text(result, QStringLiteral("orderid"));
+    paidOrderId = result.orderId;
     paidPayType = onlinePayType();
     m_tender.locked = true;
     m_tender.isChecking = true; // until the result is built (after the chooser it was clear)
@@ -870,15 +866,9 @@ void Checkout::CheckOutByNet()
     if (!isChainEdition()) {
         // The chosen coupons travel in the result and are reported used once the sale is
         // saved; here only the coupons this sale earns are asked for.
-        const UserLoginInfo &login = Session::current().login();
-        const QJsonObject request{{QStringLiteral("ContactId"), login.ContactId},
-                                  {QStringLiteral("SOBId"), login.SOBId},
-                                  {QStringLiteral("UserId"), login.UserId},
-                                  {QStringLiteral("ClientId"), m_tender.clientId},
-                                  {QStringLiteral("SaleAmt"), m_tender.totalAmt.yuan()}};
         waitingCouponPrint = true;
         couponPrintTimer->start(std::max(HttpClient::timeoutMs(), 1));
-        couponPrintLogic->ticketPrint(request);
+        couponPrintLogic->askEarned(m_tender.clientId, m_tender.totalAmt);
         return;
     }
     emitResult(buildResult(Builder::Online, {}));

@@ -12,10 +12,11 @@
 // sale is saved. Leaving with Esc or the exit button leaves the bill untouched.
 
 #include "Client/clientpayrules.h"
+#include "OnlinePay/onlinepayrules.h"
+#include "api/couponrecords.h"
 #include "checkout/tenderstate.h"
 #include "checkoutdialog.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -78,7 +79,7 @@ signals:
     void settled(const CheckoutRules::Settlement &settlement);
     void topUpSig(const ClientPayRules::TopUpOutcome &result);
     void signal_toSale(int type, QJsonObject message);
-    void signal_bindCoupon(QJsonArray changes);
+    void signal_bindCoupon(const QList<SalePricing::CouponBinding> &changes);
 
 public:
     // Slots of the base, connected by their names to the form.
@@ -101,11 +102,12 @@ public slots:
     void slot_recieve(QJsonObject message);
     // The pay-way chooser's answer: 0 closed, 1 QR code, 2 pay code.
     void slot_ChooseOnlinePayOver(int way);
-    // A payment window's answer {IsSuccess, Message}.
-    void slot_OnlinePayOver(QJsonObject result);
+    // A payment window's answer.
+    void slot_OnlinePayOver(const OnlinePay::PayOutcome &result);
     void on_coupon_clicked();
-    void slot_coupon2checkout(QJsonArray changes);
-    void slot_print(QJsonObject answer);
+    void slot_coupon2checkout(const QList<SalePricing::CouponBinding> &changes);
+    // The coupons the sale earned (none after a failed answer).
+    void slot_print(const QList<CheckoutRules::EarnedCoupon> &coupons);
 
 protected:
     void tenderChosen(Tender tender) override;

@@ -5,12 +5,8 @@
 
 #include "Common.h"
 #include "CouponOnline.h"
-#include "JsonRead.h"
-#include "StringUtil.h"
-#include "api/couponrecords.h"
 
 #include <QDebug>
-#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,26 +21,17 @@
 
 namespace {
 
-const QString kActivityId = QStringLiteral("ActivityId");
-const QString kCouponCode = QStringLiteral("CouponCode");
-const QString kFromWay = QStringLiteral("FromWay");
-const QString kChose = QStringLiteral("chose");
-const QString kClientId = QStringLiteral("ClientId");
-
 const QString kApplied = QStringLiteral("活动券已生效");
 const QString kNotOnBill = QStringLiteral("所购商品未参加该活动或未达到使用条件");
 
-QString listText(const QList<ChosenCoupon> &list)
+SalePricing::CouponBinding binding(const QString &activityId)
 {
-    QJsonArray a;
-    for (const ChosenCoupon &c : list)
-        a.append(CouponRecords::record(c));
-    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+    return SalePricing::CouponBinding{activityId, true};
 }
 
-QJsonObject change(const QString &activityId, int type)
+SalePricing::CouponBinding unbinding(const QString &activityId)
 {
-    return QJsonObject{{QStringLiteral("activityId"), activityId}, {QStringLiteral("type"), type}};
+    return SalePricing::CouponBinding{activityId, false};
 }
 
 // The message of a looked-up coupon that cannot be used; empty for a usable one.
@@ -68,18 +55,6 @@ QString stateMessage(int state)
     }
 }
 
-// A whole number given as a number or as its text; false for anything else.
-bool wholeNumber(const QJsonValue &v, int *out)
-{
-    if (!Json::isNumber(v))
-        return false;
-    const double d = Json::number(v);
-    if (std::floor(d) != d || std::fabs(d) > 1e9)
-        return false;
-    *out = static_cast<int>(d);
-    return true;
-}
-
 // The code's numeric value: the codes are 11 decimal digits, compared as numbers.
 qulonglong codeValue(const QString &code)
 {
@@ -92,6 +67,7 @@ coupon::coupon(const QList<QString> &activityIds, const QString &clientId_,
                const QList<ChosenCoupon> &listed, QWidget *parent)
     : QWidget(parent), ui(new Ui::coupon), billCoupons(listed)
 {
+    qRegisterMetaType<QList<SalePricing::CouponBinding>>();
     qInfo().noquote() << "活动券界面：活动" << QStringList(activityIds).join(QLatin1Char(','))
                       << "会员" << clientId_;
     ui->setupUi(this);
@@ -116,8 +92,8 @@ coupon::coupon(const QList<QString> &activityIds, const QString &clientId_,
 
     queryLogic = new CouponOnline;
     mateLogic = new CouponOnline;
-    connect(queryLogic, SIGNAL(ticketResult(QJsonObject)), this, SLOT(slot_QUERY(QJsonObject)));
-    connect(mateLogic, SIGNAL(ticketResult(QJsonObject)), this, SLOT(slot_MATE(QJsonObject)));
+    connect(queryLogic, &CouponOnline::lookedUp, this, &coupon::slot_QUERY);
+    connect(mateLogic, &CouponOnline::matched, this, &coupon::slot_MATE);
     connect(ui->choseCode, &QPushButton::clicked, this, &coupon::slot_code);
     connect(ui->choseTicket, &QPushButton::clicked, this, &coupon::slot_ticket);
     connect(ui->NumConfirm, &QPushButton::clicked, this, &coupon::slot_Qconfirm);
@@ -330,7 +306,7 @@ void coupon::slot_close()
 
 // ---------------------------------------------------------------- opening
 
-Ticket *coupon::addCard(const QJsonObject &data, bool saved)
+Ticket *coupon::addCard(const ChosenCoupon &data, bool saved)
 {
     // Made inside the list: a card is styled once where it is shown, not again when a
     // layout takes it in from the top level.
@@ -344,12 +320,7 @@ Ticket *coupon::addCard(const QJsonObject &data, bool saved)
 
 void coupon::sendMate(const QList<QString> &activityIds)
 {
-    QJsonArray ids;
-    for (const QString &id : activityIds)
-        ids.append(QJsonObject{{kActivityId, id}});
-    // The layer adds the merchant's ContactId and SOBId to every request.
-    mateLogic->ticketMate(
-        QJsonObject{{kClientId, clientId}, {QStringLiteral("ActivityIdList"), ids}});
+    mateLogic->match(clientId, activityIds);
 }
 
 void coupon::AbsoluteInit()
@@ -408,7 +379,7 @@ void coupon::RelativeInit()
                 e.clientId = clientId;
             else if (clientIdMode == 0)
                 e.clientId.clear();
-            addCard(CouponRecords::record(e), e.chosen);
+            addCard(e, e.chosen);
         }
     };
 
@@ -421,14 +392,14 @@ void coupon::RelativeInit()
     case 2:
         dropUnchosenMemberCoupons();
         qInfo().noquote() << "活动券界面：二次进入，会员改变，仍旧满足条件的数据："
-                          << listText(list);
+                          << CouponRecords::logText(list);
         addCards(2);
         sendMate(billActivityIds);
         break;
     default:
         qInfo().noquote() << "再次进入，会员为空";
         dropUnchosenMemberCoupons();
-        qInfo().noquote() << listText(list);
+        qInfo().noquote() << CouponRecords::logText(list);
         if (!list.isEmpty()) {
             addCards(0);
             reload();
@@ -438,45 +409,30 @@ void coupon::RelativeInit()
     }
 }
 
-void coupon::slot_MATE(QJsonObject reply)
+void coupon::slot_MATE(const CouponRecords::Match &reply)
 {
     if (closing)
         return;
     qInfo().noquote() << "mate start no=" << tickets.size();
-    qInfo().noquote() << "活动券匹配结果：" << StringUtil::QJsonToQString(reply);
-    if (!Json::succeeded(reply)) {
+    qInfo().noquote() << "活动券匹配结果：" << reply.text;
+    if (!reply.succeeded) {
         // Without a match the list below would read as "the member has no coupons".
-        const QString why = Json::text(reply, QStringLiteral("Message")).trimmed();
+        const QString why = reply.message;
         Common::alert(why.isEmpty() ? QStringLiteral("会员活动券查询失败，请重试")
                                     : QStringLiteral("会员活动券查询失败：") + why,
                       this);
     }
     const QList<Ticket *> before = tickets;
-    const QJsonArray found = reply.value(QStringLiteral("Data"))
-                                 .toObject()
-                                 .value(QStringLiteral("CouponList"))
-                                 .toArray();
-    for (const QJsonValue &v : found) {
-        if (!v.isObject())
-            continue;
-        const QJsonObject c = v.toObject();
-        const QString code = Json::text(c, kCouponCode);
-        if (code.isEmpty())
-            continue;
+    for (ChosenCoupon c : reply.coupons) {
+        const QString code = c.couponCode;
         const bool known = std::any_of(before.begin(), before.end(),
                                        [&code](const Ticket *t) { return t->couponCode == code; });
         if (known)
             continue;
-        addCard(QJsonObject{{kCouponCode, code},
-                            {QStringLiteral("ActivityName"),
-                             Json::text(c, QStringLiteral("ActivityName"))},
-                            {QStringLiteral("EndDate"), Json::text(c, QStringLiteral("EndDate"))},
-                            {kActivityId, Json::text(c, kActivityId)},
-                            {QStringLiteral("CouponId"), Json::text(c, QStringLiteral("Id"))},
-                            {kFromWay, 2},
-                            {kClientId, clientId},
-                            {kChose, false}},
-                false);
+        c.fromWay = 2; // matched for the member
+        c.clientId = clientId;
+        c.chosen = false;
+        addCard(c, false);
     }
     reload();
 }
@@ -510,36 +466,25 @@ void coupon::slot_Qconfirm()
     }
     qInfo().noquote() << "活动券界面：活动券码:" << enteredCode;
     ui->CodeLine->clear();
-    queryLogic->ticketQuery(QJsonObject{{QStringLiteral("CouponNo"), enteredCode}});
+    queryLogic->lookUp(enteredCode);
     ui->CodeLine->setFocus();
 }
 
-void coupon::slot_QUERY(QJsonObject reply)
+void coupon::slot_QUERY(const CouponRecords::Lookup &reply)
 {
     if (closing)
         return;
-    qInfo().noquote() << "活动券码查询结果：" << StringUtil::QJsonToQString(reply);
-    const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
-    int state = 0;
+    qInfo().noquote() << "活动券码查询结果：" << reply.text;
     // A coupon is judged only on an answer that succeeded and says what state it is in.
-    if (!Json::succeeded(reply) ||
-        !wholeNumber(data.value(QStringLiteral("CouponState")), &state)) {
-        const QString message = Json::text(reply, QStringLiteral("Message"));
-        refuse(message.isEmpty() ? QStringLiteral("活动券查询失败，请重试") : message);
+    if (!reply.judged) {
+        refuse(reply.message.isEmpty() ? QStringLiteral("活动券查询失败，请重试") : reply.message);
         return;
     }
-    QString code = Json::text(data, kCouponCode);
-    if (code.isEmpty())
-        code = enteredCode;
-    CheckTicketNo(QJsonObject{
-        {kActivityId, Json::text(data, kActivityId)},
-        {QStringLiteral("CouponState"), state},
-        {kCouponCode, code},
-        {QStringLiteral("CouponId"), Json::text(data, QStringLiteral("Id"))},
-        {QStringLiteral("ActivityName"), Json::text(data, QStringLiteral("ActivityName"))},
-        {QStringLiteral("EndDate"), Json::text(data, QStringLiteral("EndDate"))},
-        {QStringLiteral("ActivityType"), Json::text(data, QStringLiteral("ActivityType"))},
-        {kFromWay, 1}});
+    ChosenCoupon ticket = reply.coupon;
+    if (ticket.couponCode.isEmpty())
+        ticket.couponCode = enteredCode;
+    ticket.fromWay = 1; // entered by its code
+    CheckTicketNo(reply.state, ticket);
 }
 
 void coupon::keepCodeChoice(Ticket *card)
@@ -555,18 +500,19 @@ void coupon::keepCodeChoice(Ticket *card)
     }
 }
 
-void coupon::CheckTicketNo(const QJsonObject &ticket)
+void coupon::CheckTicketNo(int state, const ChosenCoupon &ticket)
 {
-    qInfo().noquote() << "CheckTicketNo param data" << StringUtil::QJsonToQString(ticket);
-    const int state = static_cast<int>(Json::number(ticket, QStringLiteral("CouponState")));
+    qInfo().noquote() << "CheckTicketNo param data: state" << state << "activity"
+                      << ticket.activityId << "code" << ticket.couponCode << "id"
+                      << ticket.couponId;
     const QString message = stateMessage(state);
     if (!message.isEmpty()) {
         refuse(message);
         return;
     }
     ui->CodeLine->setFocus();
-    const QString activityId = Json::text(ticket, kActivityId);
-    const QString code = Json::text(ticket, kCouponCode);
+    const QString activityId = ticket.activityId;
+    const QString code = ticket.couponCode;
     if (activityId.isEmpty() || !billActivityIds.contains(activityId)) {
         refuse(kNotOnBill);
         return;
@@ -581,7 +527,7 @@ void coupon::CheckTicketNo(const QJsonObject &ticket)
             t->ReloadDetail();
             keepCodeChoice(t);
             Common::banner(1, kApplied, parentWidget());
-            emit signal_coupon2checkout(QJsonArray{change(activityId, 1)});
+            emit signal_coupon2checkout({binding(activityId)});
             slot_close();
             return;
         }
@@ -590,9 +536,9 @@ void coupon::CheckTicketNo(const QJsonObject &ticket)
             return;
         }
     }
-    QJsonObject data = ticket;
-    data.insert(kChose, true);
-    Ticket *card = addCard(data, true);
+    ChosenCoupon chosen = ticket;
+    chosen.chosen = true;
+    Ticket *card = addCard(chosen, true);
     keepCodeChoice(card);
     slot_CheckTicketState(card->index);
     reload();
@@ -621,7 +567,7 @@ void coupon::slot_CheckTicketState(int position)
         return;
     }
     if (card->fromWay == 1)
-        emit signal_coupon2checkout(QJsonArray{change(card->activityId, 1)});
+        emit signal_coupon2checkout({binding(card->activityId)});
 }
 
 void coupon::slot_Mconfirm()
@@ -636,11 +582,11 @@ void coupon::slot_Mconfirm()
     QStringList added = QSet<QString>(chosenNow).subtract(kept).values();
     dropped.sort();
     added.sort();
-    QJsonArray changes;
+    QList<SalePricing::CouponBinding> changes;
     for (const QString &id : qAsConst(dropped))
-        changes.append(change(id, 2));
+        changes.append(unbinding(id));
     for (const QString &id : qAsConst(added))
-        changes.append(change(id, 1));
+        changes.append(binding(id));
     emit signal_coupon2checkout(changes);
     choiceConfirmed = true;
     if (!added.isEmpty())

@@ -8,10 +8,9 @@
 // list, one entry per listed coupon: the next opening for the same bill starts from it
 // and the settlement reads the coupons used from it.
 
+#include "api/couponrecords.h"
 #include "sale/coupons.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -46,7 +45,7 @@ signals:
     // The bill's coupon list as the dialog leaves it; sent once, just before signal_close.
     void couponsListed(const QList<ChosenCoupon> &listed);
     void signal_close();
-    void signal_coupon2checkout(QJsonArray changes);
+    void signal_coupon2checkout(const QList<SalePricing::CouponBinding> &changes);
 
 public slots:
     void slot_code();
@@ -56,8 +55,8 @@ public slots:
     void slot_KeyPress();
     void slot_checkCode();
     void slot_close();
-    void slot_QUERY(QJsonObject reply);
-    void slot_MATE(QJsonObject reply);
+    void slot_QUERY(const CouponRecords::Lookup &reply);
+    void slot_MATE(const CouponRecords::Match &reply);
     void slot_CheckTicketState(int position);
     void slot_scroll(int value);
 
@@ -72,9 +71,11 @@ private:
     void AbsoluteInit();
     void RelativeInit();
     void reload();
-    void CheckTicketNo(const QJsonObject &ticket);
+    // A code looked up and found in `state` (0 usable): its card is chosen, or the cashier
+    // hears why not.
+    void CheckTicketNo(int state, const ChosenCoupon &ticket);
 
-    Ticket *addCard(const QJsonObject &data, bool saved);
+    Ticket *addCard(const ChosenCoupon &coupon, bool saved);
     void sendMate(const QList<QString> &activityIds);
     // After a code chose `card`, that choice is what closing stores for its activity.
     void keepCodeChoice(Ticket *card);

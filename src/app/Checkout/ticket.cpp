@@ -1,6 +1,5 @@
 #include "ticket.h"
 
-#include "JsonRead.h"
 #include "Widgets/formparts.h"
 
 #include <QLabel>
@@ -74,7 +73,7 @@ const QPixmap &picture()
 
 } // namespace
 
-Ticket::Ticket(const QJsonObject &data, QWidget *parent) : QWidget(parent)
+Ticket::Ticket(const ChosenCoupon &coupon, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Ticket"));
     setWindowTitle(QStringLiteral("Form"));
@@ -82,14 +81,14 @@ Ticket::Ticket(const QJsonObject &data, QWidget *parent) : QWidget(parent)
     setMinimumSize(300, 110);
     setStyleSheet(QStringLiteral("background:none;"));
 
-    activityId = Json::text(data, QStringLiteral("ActivityId"));
-    couponCode = Json::text(data, QStringLiteral("CouponCode"));
-    activityName = Json::text(data, QStringLiteral("ActivityName"));
-    endDate = Json::text(data, QStringLiteral("EndDate")).left(10);
-    activityType = Json::text(data, QStringLiteral("ActivityType"));
-    couponId = Json::text(data, QStringLiteral("CouponId"));
-    fromWay = static_cast<int>(Json::number(data, QStringLiteral("FromWay")));
-    clientId = fromWay == 2 ? Json::text(data, QStringLiteral("ClientId")) : QString();
+    activityId = coupon.activityId;
+    couponCode = coupon.couponCode;
+    activityName = coupon.activityName;
+    endDate = coupon.endDate.left(10);
+    activityType = coupon.activityType;
+    couponId = coupon.couponId;
+    fromWay = coupon.fromWay;
+    clientId = fromWay == 2 ? coupon.clientId : QString();
 
     if (Qt::mightBeRichText(activityName))
         richName = label(this, kTexts[2], activityName);
@@ -99,7 +98,7 @@ Ticket::Ticket(const QJsonObject &data, QWidget *parent) : QWidget(parent)
     connect(choseTicket, &QPushButton::clicked, this, &Ticket::slot_chose);
 
     // Nothing is connected yet: the announcing form only sets the look here.
-    setChosen(Json::flag(data, QStringLiteral("chose")), true);
+    setChosen(coupon.chosen, true);
 }
 
 Ticket::~Ticket() = default;

@@ -9,7 +9,8 @@
 // that it is two widgets (itself and its button) instead of nine to make, style and lay
 // out. Its detail panel is made only when it is first shown.
 
-#include <QJsonObject>
+#include "sale/coupons.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -22,9 +23,9 @@ class Ticket : public QWidget
     Q_OBJECT
 
 public:
-    // `data` carries the card keys ActivityId, CouponCode, ActivityName, EndDate,
-    // ActivityType, CouponId, FromWay, chose and ClientId.
-    explicit Ticket(const QJsonObject &data, QWidget *parent = nullptr);
+    // The card of `coupon` (its place in the list is set by setIndex); the member only
+    // for a coupon matched for one.
+    explicit Ticket(const ChosenCoupon &coupon, QWidget *parent = nullptr);
     ~Ticket() override;
 
     // Sets the look and `chose`; the announcing form emits signal_clicked.

@@ -545,10 +545,10 @@ void ClientPayForm::slot_ChooseOnlinePayOver(int way)
     openScanCodePayForm(way);
 }
 
-void ClientPayForm::slot_OnlinePayOver(QJsonObject result)
+void ClientPayForm::slot_OnlinePayOver(const OnlinePay::PayOutcome &result)
 {
-    if (!Json::flag(result, QStringLiteral("IsSuccess"))) {
-        const QString message = Json::text(result, QStringLiteral("Message"));
+    if (!result.paid) {
+        const QString message = result.message;
         if (!message.isEmpty())
             Common::banner(3, message, this);
         // The payment window that goes had the keys: the form takes them back.
@@ -558,7 +558,7 @@ void ClientPayForm::slot_OnlinePayOver(QJsonObject result)
     // From here on the money is the customer's top-up: way and amounts stay as paid.
     paidOnline = true;
     // The record names the order that paid it; the shop's fixed picture makes none.
-    paidOrderId = Json::text(result, QStringLiteral("orderid"));
+    paidOrderId = result.orderId;
     tx_balance->setReadOnly(true);
     tx_giving->setReadOnly(true);
     qInfo().noquote() << "会员充值移动支付已收款" << tx_balance->text() << "支付方式" << payWay;

@@ -13,6 +13,7 @@
 // first.
 
 #include "Client/clientpayrules.h"
+#include "OnlinePay/onlinepayrules.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -62,7 +63,7 @@ public slots:
     void on_pb_close_clicked();
     void on_Number_confirm_clicked();
     void on_openPrint_clicked();
-    void slot_OnlinePayOver(QJsonObject result);
+    void slot_OnlinePayOver(const OnlinePay::PayOutcome &result);
     void slot_ChooseOnlinePayOver(int way);
     void slot_recieve(QJsonObject message);
     void slot_noprint();

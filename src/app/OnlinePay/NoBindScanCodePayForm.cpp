@@ -5,7 +5,6 @@
 #include "FileDownlader.h"
 #include "HttpClient.h"
 #include "Session.h"
-#include "StringUtil.h"
 #include "onlinepayrules.h"
 
 #include <QDebug>
@@ -36,6 +35,7 @@ QString storedPicture()
 
 NoBindScanCodePayForm::NoBindScanCodePayForm(Money money, QWidget *parent) : QWidget(parent)
 {
+    qRegisterMetaType<OnlinePay::PayOutcome>();
     buildForm();
     frame.fitTo(this);
     initForm();
@@ -167,9 +167,9 @@ void NoBindScanCodePayForm::finish(bool success)
     if (isFinished)
         return;
     isFinished = true;
-    const QJsonObject result = OnlinePay::payOverResult(success);
+    const OnlinePay::PayOutcome result = OnlinePay::payOverResult(success);
     if (!success)
-        qInfo().noquote() << "resultJson" << StringUtil::QJsonToQString(result);
+        qInfo().noquote() << "fixed pay outcome:" << OnlinePay::logText(result);
     deleteLater();
     emit payOver(result);
 }

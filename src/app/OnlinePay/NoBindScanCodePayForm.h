@@ -3,13 +3,14 @@
 // Takes an Alipay payment through the shop's own fixed QR picture: no payment service is
 // asked, the customer scans the picture and the cashier confirms by hand. The picture is
 // downloaded anew while the till is online and kept as PNG for the times it is not. It
-// covers its opener, reports once with payOver ({IsSuccess, Message}) and deletes itself.
+// covers its opener, reports once with payOver (an OnlinePay::PayOutcome) and deletes
+// itself.
 // Keys go on to the opener.
 
 #include "money.h"
+#include "onlinepayrules.h"
 #include "payframe.h"
 
-#include <QJsonObject>
 #include <QWidget>
 
 class QLabel;
@@ -23,7 +24,7 @@ public:
     NoBindScanCodePayForm(Money money, QWidget *parent);
 
 signals:
-    void payOver(QJsonObject result);
+    void payOver(const OnlinePay::PayOutcome &result);
 
 public slots:
     void on_pb_payed_clicked();

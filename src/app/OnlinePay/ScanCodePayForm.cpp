@@ -39,10 +39,10 @@ const QString kPaidUnknown =
 const QString kSilentQueryError = QStringLiteral("查询订单出错，微信未返回正确数据。");
 
 // Replies carry no key; written after a line of dashes, as every reply is.
-void logReply(const QJsonObject &reply)
+void logReply(const OnlinePay::Reply &reply)
 {
     qInfo().noquote() << QString(45, QLatin1Char('-'));
-    qInfo().noquote() << "online pay reply:" << StringUtil::QJsonToQString(reply);
+    qInfo().noquote() << "online pay reply:" << reply.text;
 }
 
 void label(const QString &css, QWidget *parent, QLabel **out, const char *name,
@@ -69,6 +69,7 @@ QString tabStyle(bool selected, bool left)
 ScanCodePayForm::ScanCodePayForm(int payType_, Money money_, int payWay_, QWidget *parent)
     : QWidget(parent)
 {
+    qRegisterMetaType<OnlinePay::PayOutcome>();
     buildForm();
     frame.fitTo(this);
     initForm();
@@ -176,7 +177,7 @@ void ScanCodePayForm::initForm()
     dbHelper = new SysDataDBHelper(this);
     // The window's requests end with it: a reply that comes after it closed does nothing.
     payLogic = new OnlinePayLogic(this);
-    connect(payLogic, &OnlinePayLogic::getOnlinePayResult, this, &ScanCodePayForm::slot_PayResult);
+    connect(payLogic, &OnlinePayLogic::answered, this, &ScanCodePayForm::slot_PayResult);
     loadingMovie = payLoadingMovie(this);
     lbl_movie->setMovie(loadingMovie);
     lbl_movie->hide();
@@ -256,13 +257,12 @@ void ScanCodePayForm::exChangePayWay()
 
 // ---------------------------------------------------------------- requests
 
-void ScanCodePayForm::send(const QJsonObject &request)
+void ScanCodePayForm::send(const OnlinePay::Request &request)
 {
-    const QString till = OnlinePay::tillOrderIdOf(request);
-    if (!till.isEmpty())
-        ordersBeingMade << till;
-    // The request holds the payment key: it is never written out.
-    payLogic->getOnlinePay(request);
+    if (!request.tillOrderId.isEmpty())
+        ordersBeingMade << request.tillOrderId;
+    // The request's body holds the payment key: it is never written out.
+    payLogic->ask(request);
 }
 
 void ScanCodePayForm::requestQrCode()
@@ -324,15 +324,15 @@ void ScanCodePayForm::dropReplacedOrder(const QString &replacedId)
 
 // ---------------------------------------------------------------- replies
 
-void ScanCodePayForm::slot_PayResult(QJsonObject reply)
+void ScanCodePayForm::slot_PayResult(const OnlinePay::Reply &reply)
 {
     logReply(reply);
     if (isFinished)
         return;
-    const QString till = OnlinePay::tillOrderIdOf(reply);
+    const QString till = reply.tillOrderId;
     if (!till.isEmpty())
         ordersBeingMade.removeAll(till);
-    const QString name = reply.value(QStringLiteral("TranName")).toString();
+    const QString name = reply.tranName;
     Operation op = Operation::GetOrderDetails;
     const bool known = OnlinePay::operationOf(name, &op);
     if (known && op == Operation::Barcode)
@@ -355,19 +355,18 @@ void ScanCodePayForm::slot_PayResult(QJsonObject reply)
     if (known && op != Operation::GetOrderDetails) {
         // A QR or pay-code reply that no longer fits: its order is not taken, and one it
         // made is cancelled so that nobody pays it. The outstanding query stays awaited.
-        if (!OnlinePay::replyReachedService(reply)) {
+        if (!reply.reachedService) {
             // Whether it made an order is not known: one it made is cancelled by the
             // till's number.
             OrderFollower::follow(payType, till, money, parentWidget());
             return;
         }
-        if (!OnlinePay::replySucceeded(reply))
+        if (!reply.succeeded)
             return;
-        const QString stray = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+        const QString stray = reply.orderId;
         if (stray.isEmpty() || stray == orderId)
             return;
-        if (op == Operation::Barcode && !isClosing &&
-            OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1")) {
+        if (op == Operation::Barcode && !isClosing && reply.paid()) {
             // The customer's code was charged after the cashier had switched away: that is
             // the payment, and the order shown instead goes.
             const QString replaced = orderId;
@@ -384,12 +383,12 @@ void ScanCodePayForm::slot_PayResult(QJsonObject reply)
     isQuerying = false;
     if (isClosing)
         return; // the closing cancel decides now
-    if (OnlinePay::replySucceeded(reply)) {
+    if (reply.succeeded) {
         orderUnconfirmed = false;
         queryResultLogic(reply);
         return;
     }
-    if (!OnlinePay::replyReachedService(reply)) {
+    if (!reply.reachedService) {
         stopPolling();
         settleByCashier();
         return;
@@ -407,20 +406,20 @@ void ScanCodePayForm::slot_PayResult(QJsonObject reply)
         Common::alert(QStringLiteral("付款码未扣款，请重新扫码。"), this);
         return;
     }
-    const QString message = reply.value(QStringLiteral("Message")).toString();
+    const QString message = reply.message;
     if (message != kSilentQueryError)
         Common::alert(message, this);
 }
 
-void ScanCodePayForm::qrCodeResultLogic(const QJsonObject &reply)
+void ScanCodePayForm::qrCodeResultLogic(const OnlinePay::Reply &reply)
 {
-    if (OnlinePay::replySucceeded(reply)) {
+    if (reply.succeeded) {
         const QString replaced = orderId;
-        orderId = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+        orderId = reply.orderId;
         orderUnconfirmed = false;
         dropReplacedOrder(replaced);
         auto *downloader = new FileDownlader;
-        downloader->setUrl(OnlinePay::dataText(reply, QStringLiteral("pic_url")));
+        downloader->setUrl(reply.pictureUrl);
         downloader->setLocalPath(OnlinePay::qrPicturePath(AppProperty::HomeDir, orderId));
         connect(downloader, &FileDownlader::Completed, this, &ScanCodePayForm::slot_showQrCode);
         connect(downloader, &QThread::finished, downloader, &QObject::deleteLater);
@@ -429,10 +428,10 @@ void ScanCodePayForm::qrCodeResultLogic(const QJsonObject &reply)
         startPolling();
         return;
     }
-    if (!OnlinePay::replyReachedService(reply)) {
+    if (!reply.reachedService) {
         // The order may have been made although its answer was lost: it is never shown,
         // so it is cancelled by the till's number.
-        OrderFollower::follow(payType, OnlinePay::tillOrderIdOf(reply), money, parentWidget());
+        OrderFollower::follow(payType, reply.tillOrderId, money, parentWidget());
         stopPolling();
         if (Common::alert(kNetworkLost, this) != 0) {
             // The window gives up: an order it had (a code waiting for the customer's
@@ -442,7 +441,7 @@ void ScanCodePayForm::qrCodeResultLogic(const QJsonObject &reply)
         }
         return;
     }
-    Common::alert(reply.value(QStringLiteral("Message")).toString(), this);
+    Common::alert(reply.message, this);
 }
 
 void ScanCodePayForm::slot_showQrCode(QString path)
@@ -477,20 +476,20 @@ void ScanCodePayForm::on_le_scanbarcode_returnPressed()
     showBusyTip();
 }
 
-void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
+void ScanCodePayForm::barCodeResultLogic(const OnlinePay::Reply &reply)
 {
     if (isClosing) {
         // Closed while the code was out: whatever order it made is cancelled now, by the
         // till's number when the answer was lost.
-        if (!OnlinePay::replySucceeded(reply) && !OnlinePay::replyReachedService(reply)) {
+        if (!reply.succeeded && !reply.reachedService) {
             dropReplacedOrder(orderId);
             orderId = codeTillOrderId;
             cancelOrder();
             return;
         }
-        if (OnlinePay::replySucceeded(reply)) {
+        if (reply.succeeded) {
             const QString replaced = orderId;
-            orderId = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+            orderId = reply.orderId;
             dropReplacedOrder(replaced);
         }
         if (orderId.isEmpty())
@@ -499,10 +498,10 @@ void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
             cancelOrder();
         return;
     }
-    if (!OnlinePay::replySucceeded(reply)) {
+    if (!reply.succeeded) {
         hideBusyTip();
         le_scanbarcode->clear();
-        if (!OnlinePay::replyReachedService(reply)) {
+        if (!reply.reachedService) {
             // The code may have been charged although no answer came back (or none the
             // till could read): the order is asked for by the till's number before another
             // code is taken.
@@ -516,14 +515,14 @@ void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
             startPolling();
             return;
         }
-        Common::alert(reply.value(QStringLiteral("Message")).toString(), this);
+        Common::alert(reply.message, this);
         return;
     }
     const QString replaced = orderId;
-    orderId = OnlinePay::dataText(reply, QStringLiteral("orderid"));
+    orderId = reply.orderId;
     orderUnconfirmed = false;
     dropReplacedOrder(replaced);
-    const QString status = OnlinePay::dataText(reply, QStringLiteral("paystatus"));
+    const QString status = reply.payStatus;
     if (status == QLatin1String("1")) {
         // Paid at once. One query tells the service the till has seen it; its answer is
         // not awaited.
@@ -540,11 +539,11 @@ void ScanCodePayForm::barCodeResultLogic(const QJsonObject &reply)
     hideBusyTip();
 }
 
-void ScanCodePayForm::queryResultLogic(const QJsonObject &reply)
+void ScanCodePayForm::queryResultLogic(const OnlinePay::Reply &reply)
 {
     if (requestState != 3)
         return;
-    const QString status = OnlinePay::dataText(reply, QStringLiteral("paystatus"));
+    const QString status = reply.payStatus;
     if (status == QLatin1String("1")) {
         stopPolling();
         paidByService(payWay);
@@ -553,16 +552,16 @@ void ScanCodePayForm::queryResultLogic(const QJsonObject &reply)
     }
 }
 
-void ScanCodePayForm::cancelResultLogic(const QJsonObject &reply)
+void ScanCodePayForm::cancelResultLogic(const OnlinePay::Reply &reply)
 {
-    const bool stopped = OnlinePay::cancelReturnedMoney(reply);
-    if (OnlinePay::replySucceeded(reply)) {
+    const bool stopped = reply.cancelReturnedMoney();
+    if (reply.succeeded) {
         if (stopped)
             removeQrCode();
-        else if (OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("2"))
+        else if (reply.payStatus == QLatin1String("2"))
             Common::banner(3, QStringLiteral("撤销订单失败"), parentWidget());
-    } else if (OnlinePay::replyReachedService(reply)) {
-        Common::alert(reply.value(QStringLiteral("Message")).toString(), this);
+    } else if (reply.reachedService) {
+        Common::alert(reply.message, this);
     }
     if (!isClosing)
         return;
@@ -578,16 +577,15 @@ void ScanCodePayForm::cancelResultLogic(const QJsonObject &reply)
 void ScanCodePayForm::confirmAfterCancel()
 {
     auto *query = new OnlinePayLogic(this);
-    connect(query, &OnlinePayLogic::getOnlinePayResult, this, [this](QJsonObject reply) {
+    connect(query, &OnlinePayLogic::answered, this, [this](const OnlinePay::Reply &reply) {
         logReply(reply);
         if (isFinished)
             return;
-        if (OnlinePay::replySucceeded(reply) &&
-            OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1")) {
+        if (reply.succeeded && reply.paid()) {
             paidByService(payWay);
             return;
         }
-        if (!OnlinePay::replyReachedService(reply)) {
+        if (!reply.reachedService) {
             settleByCashier();
             return;
         }
@@ -595,7 +593,7 @@ void ScanCodePayForm::confirmAfterCancel()
         dropReplacedOrder(orderId);
         finish(false);
     });
-    query->getOnlinePay(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
+    query->ask(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
 }
 
 bool ScanCodePayForm::askCustomerPaid()
@@ -781,7 +779,7 @@ OrderFollower::OrderFollower(int payType_, const QString &orderId_, Money money_
     followed().append(this);
     qInfo().noquote() << "online pay: following order" << orderId << money.text();
     logic = new OnlinePayLogic(this);
-    connect(logic, &OnlinePayLogic::getOnlinePayResult, this, [this](QJsonObject reply) {
+    connect(logic, &OnlinePayLogic::answered, this, [this](const OnlinePay::Reply &reply) {
         logReply(reply);
         if (known)
             return;
@@ -807,12 +805,12 @@ OrderFollower::~OrderFollower()
 void OrderFollower::sendCancel()
 {
     querying = false;
-    logic->getOnlinePay(OnlinePay::orderRequest(payType, Operation::Cancel, orderId));
+    logic->ask(OnlinePay::orderRequest(payType, Operation::Cancel, orderId));
 }
 
-void OrderFollower::cancelAnswered(const QJsonObject &reply)
+void OrderFollower::cancelAnswered(const OnlinePay::Reply &reply)
 {
-    if (OnlinePay::cancelReturnedMoney(reply)) {
+    if (reply.cancelReturnedMoney()) {
         QFile::remove(OnlinePay::qrPicturePath(AppProperty::HomeDir, orderId));
         if (tell == Tell::Outcome)
             Common::alert(
@@ -823,13 +821,13 @@ void OrderFollower::cancelAnswered(const QJsonObject &reply)
         return;
     }
     querying = true;
-    logic->getOnlinePay(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
+    logic->ask(OnlinePay::orderRequest(payType, Operation::GetOrderDetails, orderId));
 }
 
-void OrderFollower::queryAnswered(const QJsonObject &reply)
+void OrderFollower::queryAnswered(const OnlinePay::Reply &reply)
 {
-    if (OnlinePay::replySucceeded(reply)) {
-        if (OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1")) {
+    if (reply.succeeded) {
+        if (reply.paid()) {
             report(true);
             done();
             return;
@@ -837,7 +835,7 @@ void OrderFollower::queryAnswered(const QJsonObject &reply)
         retryLater(); // still open: the customer could pay it yet
         return;
     }
-    if (OnlinePay::replyReachedService(reply)) {
+    if (reply.reachedService) {
         // The service answers for no such order any more: the cashier checks by hand.
         report(false);
         done();

@@ -3,8 +3,8 @@
 // Takes one Alipay or WeChat Pay payment of a fixed amount through the payment service,
 // in one of two ways the cashier can switch between: a QR order whose picture the
 // customer scans (polled every 2 s until paid), or the customer's pay code scanned into
-// the window. It covers its opener, reports once with payOver ({IsSuccess, Message}) and
-// deletes itself; meanwhile it tells the customer display what it shows (types 9, 10, 11).
+// the window. It covers its opener, reports once with payOver (an OnlinePay::PayOutcome)
+// and deletes itself; meanwhile it tells the customer display what it shows (types 9, 10, 11).
 // After a payment the service confirmed, the way is remembered for the cashier.
 //
 // Money is never lost in silence: a cancel that did not stop an order is followed by an
@@ -16,6 +16,7 @@
 // by that number, although no window is left to read its answer.
 
 #include "money.h"
+#include "onlinepayrules.h"
 #include "payframe.h"
 
 #include <QJsonObject>
@@ -53,13 +54,13 @@ public:
     void focusCodeInput();
 
 signals:
-    void payOver(QJsonObject result);
+    void payOver(const OnlinePay::PayOutcome &result);
     void signal_send(QJsonObject message);
 
 public slots:
     void on_pb_close_clicked();
     void slot_PayResultTimer();
-    void slot_PayResult(QJsonObject reply);
+    void slot_PayResult(const OnlinePay::Reply &reply);
     void on_pb_qrcode_clicked();
     void on_pb_barcode_clicked();
     void on_pb_openwebquest_clicked();
@@ -74,15 +75,15 @@ private:
     void initForm();
     void exChangePayWay();
     void requestQrCode();
-    void qrCodeResultLogic(const QJsonObject &reply);
-    void barCodeResultLogic(const QJsonObject &reply);
-    void queryResultLogic(const QJsonObject &reply);
-    void cancelResultLogic(const QJsonObject &reply);
+    void qrCodeResultLogic(const OnlinePay::Reply &reply);
+    void barCodeResultLogic(const OnlinePay::Reply &reply);
+    void queryResultLogic(const OnlinePay::Reply &reply);
+    void cancelResultLogic(const OnlinePay::Reply &reply);
     void cancelOrder();
     void rememberPayWay(int way);
     void removeQrCode();
 
-    void send(const QJsonObject &request);
+    void send(const OnlinePay::Request &request);
     void startPolling();
     void stopPolling();
     void showBusyTip();
@@ -173,8 +174,8 @@ public:
 private:
     OrderFollower(int payType, const QString &orderId, Money money, QWidget *promptOver, Tell tell);
     void sendCancel();
-    void cancelAnswered(const QJsonObject &reply);
-    void queryAnswered(const QJsonObject &reply);
+    void cancelAnswered(const OnlinePay::Reply &reply);
+    void queryAnswered(const OnlinePay::Reply &reply);
     void retryLater();
     void report(bool paidForSure);
     void done();

@@ -1,7 +1,5 @@
 #include "onlinepayrules.h"
 
-#include "JsonRead.h"
-#include "Session.h"
 #include "SysDataDBHelper.h"
 
 #include <QCryptographicHash>
@@ -12,27 +10,6 @@ namespace OnlinePay {
 namespace {
 
 const QString kRememberRow = QStringLiteral("isrememberonlinepaytype");
-
-QString suffix(Operation op)
-{
-    switch (op) {
-    case Operation::Qrcode:
-        return QStringLiteral("Qrcode");
-    case Operation::Barcode:
-        return QStringLiteral("Barcode");
-    case Operation::GetOrderDetails:
-        return QStringLiteral("GetOrderDetails");
-    case Operation::Cancel:
-        return QStringLiteral("Cancel");
-    }
-    return QString();
-}
-
-QJsonObject withKey(QJsonObject request)
-{
-    request.insert(QStringLiteral("key"), Session::current().payKey);
-    return request;
-}
 
 QString tempFolder(const QString &homeDir)
 {
@@ -55,54 +32,10 @@ QString fileNameFor(const QString &name, const QString &fallbackPrefix)
 
 } // namespace
 
-QString tranName(int payType, Operation op)
-{
-    return (payType == Alipay ? QStringLiteral("alipay") : QStringLiteral("wxpay")) + suffix(op);
-}
-
-bool operationOf(const QString &name, Operation *op)
-{
-    for (Operation o :
-         {Operation::Qrcode, Operation::Barcode, Operation::GetOrderDetails, Operation::Cancel}) {
-        if (name == tranName(Alipay, o) || name == tranName(WeChatPay, o)) {
-            *op = o;
-            return true;
-        }
-    }
-    return false;
-}
-
 QString newTillOrderId()
 {
     // Letters and digits only, as payment services take them for a merchant's number.
     return QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128);
-}
-
-QJsonObject qrCodeRequest(int payType, Money money, const QString &tillOrderId)
-{
-    return withKey({{QStringLiteral("TranName"), tranName(payType, Operation::Qrcode)},
-                    {QStringLiteral("money"), money.yuan()},
-                    {QStringLiteral("TillOrderId"), tillOrderId}});
-}
-
-QJsonObject payCodeRequest(int payType, Money money, const QString &payCode,
-                           const QString &tillOrderId)
-{
-    return withKey({{QStringLiteral("TranName"), tranName(payType, Operation::Barcode)},
-                    {QStringLiteral("money"), money.yuan()},
-                    {QStringLiteral("dynamic_id"), payCode},
-                    {QStringLiteral("TillOrderId"), tillOrderId}});
-}
-
-QJsonObject orderRequest(int payType, Operation op, const QString &orderId)
-{
-    return withKey({{QStringLiteral("TranName"), tranName(payType, op)},
-                    {QStringLiteral("orderid"), orderId}});
-}
-
-QString tillOrderIdOf(const QJsonObject &requestOrReply)
-{
-    return Json::text(requestOrReply, QStringLiteral("TillOrderId"));
 }
 
 ReplyKind sortReply(const QString &name, int requestState)
@@ -117,27 +50,6 @@ ReplyKind sortReply(const QString &name, int requestState)
     if (op == Operation::Cancel)
         return ReplyKind::Cancel;
     return ReplyKind::OrderDetails;
-}
-
-bool replySucceeded(const QJsonObject &reply)
-{
-    return Json::succeeded(reply);
-}
-
-bool replyReachedService(const QJsonObject &reply)
-{
-    return Json::flag(reply, QStringLiteral("state"));
-}
-
-QString dataText(const QJsonObject &reply, const QString &key)
-{
-    return Json::text(reply.value(QStringLiteral("Data")).toObject(), key);
-}
-
-bool cancelReturnedMoney(const QJsonObject &reply)
-{
-    const QString refund = dataText(reply, QStringLiteral("is_refund"));
-    return replySucceeded(reply) && (refund == QLatin1String("1") || refund == QLatin1String("2"));
 }
 
 QJsonObject payWayMessage(int payType, int payWay, Money money)
@@ -158,13 +70,21 @@ QJsonObject closedMessage()
     return {{QStringLiteral("type"), 11}};
 }
 
-QJsonObject payOverResult(bool success, const QString &message, const QString &orderId)
+PayOutcome payOverResult(bool success, const QString &message, const QString &orderId)
 {
-    QJsonObject result{{QStringLiteral("IsSuccess"), success},
-                       {QStringLiteral("Message"), message}};
-    if (success && !orderId.isEmpty())
-        result.insert(QStringLiteral("orderid"), orderId);
+    PayOutcome result;
+    result.paid = success;
+    result.message = message;
+    if (success)
+        result.orderId = orderId;
     return result;
+}
+
+QString logText(const PayOutcome &o)
+{
+    return QStringLiteral("paid %1 message \"%2\" order \"%3\"")
+        .arg(o.paid ? 1 : 0)
+        .arg(o.message, o.orderId);
 }
 
 QString qrPicturePath(const QString &homeDir, const QString &orderId)

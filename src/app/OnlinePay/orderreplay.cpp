@@ -25,7 +25,7 @@ std::atomic<int> retryMs{5000};
 OrderReplay::OrderReplay(QWidget *screen_) : QObject(screen_), screen(screen_)
 {
     logic = new OnlinePayLogic(this);
-    connect(logic, &OnlinePayLogic::getOnlinePayResult, this, [this](QJsonObject reply) {
+    connect(logic, &OnlinePayLogic::answered, this, [this](const OnlinePay::Reply &reply) {
         const int at = indexOf(asking);
         asking.clear();
         if (at >= 0) {
@@ -75,20 +75,19 @@ void OrderReplay::askNext()
             continue;
         }
         asking = now.tillOrderId;
-        logic->getOnlinePay(
-            OnlinePay::orderRequest(now.payType, Operation::GetOrderDetails, now.id()));
+        logic->ask(OnlinePay::orderRequest(now.payType, Operation::GetOrderDetails, now.id()));
         return;
     }
     waitAgain();
 }
 
-void OrderReplay::answered(const OrderJournal::Entry &e, const QJsonObject &reply)
+void OrderReplay::answered(const OrderJournal::Entry &e, const OnlinePay::Reply &reply)
 {
-    if (OnlinePay::replySucceeded(reply)) {
-        handOn(e, OnlinePay::dataText(reply, QStringLiteral("paystatus")) == QLatin1String("1"));
+    if (reply.succeeded) {
+        handOn(e, reply.paid());
         return;
     }
-    if (!OnlinePay::replyReachedService(reply)) {
+    if (!reply.reachedService) {
         // Asked again later, after the others.
         qWarning().noquote() << "上次未了结的移动支付订单暂无法查询" << e.id();
         const int at = indexOf(e.tillOrderId);
@@ -102,8 +101,7 @@ void OrderReplay::answered(const OrderJournal::Entry &e, const QJsonObject &repl
         handOn(e, false);
         return;
     }
-    qWarning().noquote() << "移动支付订单已不在支付服务中，不再跟进" << e.id()
-                         << reply.value(QStringLiteral("Message")).toString();
+    qWarning().noquote() << "移动支付订单已不在支付服务中，不再跟进" << e.id() << reply.message;
     OrderJournal::close(e.id());
     forget(e.tillOrderId);
 }

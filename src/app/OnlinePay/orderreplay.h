@@ -12,8 +12,8 @@
 // after again in the background until the service answers.
 
 #include "OrderJournal.h"
+#include "api/onlinepayrecords.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -38,7 +38,7 @@ public:
 
 private:
     void askNext();
-    void answered(const OrderJournal::Entry &e, const QJsonObject &reply);
+    void answered(const OrderJournal::Entry &e, const OnlinePay::Reply &reply);
     void handOn(const OrderJournal::Entry &e, bool paid);
     int indexOf(const QString &tillOrderId) const;
     void forget(const QString &tillOrderId);

@@ -314,7 +314,7 @@ private slots:
     void slot_checkSobState();
     void slot_noprint();
     void slot_checkOtherScreec();
-    void slot_bindCoupon(QJsonArray coupons);
+    void slot_bindCoupon(const QList<SalePricing::CouponBinding> &coupons);
     void slot_setfcricon();
     void slot_checkoutKeyChange();
     void slot_amtchange();

@@ -394,7 +394,7 @@ void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
 
 // ---- promotions over the bill
 
-void Sale::slot_bindCoupon(QJsonArray coupons)
+void Sale::slot_bindCoupon(const QList<SalePricing::CouponBinding> &coupons)
 {
     if (refuseWhileSaveUnsure())
         return;
@@ -402,7 +402,7 @@ void Sale::slot_bindCoupon(QJsonArray coupons)
     if (!model)
         return;
     const SalePricing::Outcome outcome =
-        SalePricing::bindCoupons(order.bill(), pricingState(), CouponRecords::bindings(coupons));
+        SalePricing::bindCoupons(order.bill(), pricingState(), coupons);
     showPricingOutcome(outcome);
 }
 

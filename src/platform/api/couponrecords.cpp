@@ -1,9 +1,12 @@
 #include "couponrecords.h"
 
 #include "JsonRead.h"
+#include "Session.h"
+#include "StringUtil.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cmath>
 
@@ -17,7 +20,92 @@ QDate localDay(const QJsonValue &stamp)
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::trunc(ms))).toLocalTime().date();
 }
 
+// A whole number given as a number or as its text; false for anything else.
+bool wholeNumber(const QJsonValue &v, int *out)
+{
+    if (!Json::isNumber(v))
+        return false;
+    const double d = Json::number(v);
+    if (std::floor(d) != d || std::fabs(d) > 1e9)
+        return false;
+    *out = static_cast<int>(d);
+    return true;
+}
+
 } // namespace
+
+QJsonObject queryRequest(const QString &couponNo)
+{
+    return QJsonObject{{QStringLiteral("CouponNo"), couponNo}};
+}
+
+QJsonObject mateRequest(const QString &clientId, const QList<QString> &activityIds)
+{
+    QJsonArray ids;
+    for (const QString &id : activityIds)
+        ids.append(QJsonObject{{QStringLiteral("ActivityId"), id}});
+    return QJsonObject{{QStringLiteral("ClientId"), clientId},
+                       {QStringLiteral("ActivityIdList"), ids}};
+}
+
+QJsonObject printRequest(const QString &clientId, Money saleAmount)
+{
+    const UserLoginInfo &login = Session::current().login();
+    return QJsonObject{{QStringLiteral("ContactId"), login.ContactId},
+                       {QStringLiteral("SOBId"), login.SOBId},
+                       {QStringLiteral("UserId"), login.UserId},
+                       {QStringLiteral("ClientId"), clientId},
+                       {QStringLiteral("SaleAmt"), saleAmount.yuan()}};
+}
+
+Lookup lookup(const QJsonObject &answer)
+{
+    Lookup l;
+    l.text = StringUtil::QJsonToQString(answer);
+    l.message = Json::text(answer, QStringLiteral("Message"));
+    const QJsonObject data = answer.value(QStringLiteral("Data")).toObject();
+    l.judged =
+        Json::succeeded(answer) && wholeNumber(data.value(QStringLiteral("CouponState")), &l.state);
+    if (!l.judged) {
+        l.state = 0;
+        return l;
+    }
+    ChosenCoupon &c = l.coupon;
+    c.activityId = Json::text(data, QStringLiteral("ActivityId"));
+    c.couponCode = Json::text(data, QStringLiteral("CouponCode"));
+    c.couponId = Json::text(data, QStringLiteral("Id"));
+    c.activityName = Json::text(data, QStringLiteral("ActivityName"));
+    c.endDate = Json::text(data, QStringLiteral("EndDate"));
+    c.activityType = Json::text(data, QStringLiteral("ActivityType"));
+    return l;
+}
+
+Match match(const QJsonObject &answer)
+{
+    Match m;
+    m.text = StringUtil::QJsonToQString(answer);
+    m.succeeded = Json::succeeded(answer);
+    m.message = Json::text(answer, QStringLiteral("Message")).trimmed();
+    const QJsonArray found = answer.value(QStringLiteral("Data"))
+                                 .toObject()
+                                 .value(QStringLiteral("CouponList"))
+                                 .toArray();
+    for (const QJsonValue &v : found) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject r = v.toObject();
+        ChosenCoupon c;
+        c.couponCode = Json::text(r, QStringLiteral("CouponCode"));
+        if (c.couponCode.isEmpty())
+            continue;
+        c.activityName = Json::text(r, QStringLiteral("ActivityName"));
+        c.endDate = Json::text(r, QStringLiteral("EndDate"));
+        c.activityId = Json::text(r, QStringLiteral("ActivityId"));
+        c.couponId = Json::text(r, QStringLiteral("Id"));
+        m.coupons << c;
+    }
+    return m;
+}
 
 QList<CheckoutRules::EarnedCoupon> earned(const QJsonObject &answer)
 {
@@ -77,6 +165,14 @@ QList<ChosenCoupon> chosen(const QList<QJsonObject> &records)
     for (const QJsonObject &r : records)
         list << chosen(r);
     return list;
+}
+
+QString logText(const QList<ChosenCoupon> &list)
+{
+    QJsonArray a;
+    for (const ChosenCoupon &c : list)
+        a.append(record(c));
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
 QList<SalePricing::CouponBinding> bindings(const QJsonArray &changes)

@@ -110,7 +110,18 @@ void CommonSendMsgLogic::sendMsg(const QString &action, const QJsonObject &messa
               [this](const ServerReply &r) { emit sendMsgResult(replyObject(r)); });
 }
 
-OnlinePayLogic::OnlinePayLogic(QObject *parent) : BaseLogic(parent) {}
+OnlinePayLogic::OnlinePayLogic(QObject *parent) : BaseLogic(parent)
+{
+    qRegisterMetaType<OnlinePay::Reply>();
+    // Every answer goes out read as well, to whoever connected to either signal.
+    connect(this, &OnlinePayLogic::getOnlinePayResult, this,
+            [this](const QJsonObject &reply) { emit answered(OnlinePay::reply(reply)); });
+}
+
+void OnlinePayLogic::ask(const OnlinePay::Request &request)
+{
+    getOnlinePay(OnlinePay::body(request));
+}
 
 void OnlinePayLogic::getOnlinePay(const QJsonObject &request)
 {
@@ -193,5 +204,11 @@ void CouponOnline::send(const QString &op, const QJsonObject &request)
                   QJsonObject o = replyObject(r);
                   o.insert(QStringLiteral("Operation"), op);
                   emit ticketResult(o);
+                  if (op == QLatin1String("TicketQuery"))
+                      emit lookedUp(CouponRecords::lookup(o));
+                  else if (op == QLatin1String("TicketMate"))
+                      emit matched(CouponRecords::match(o));
+                  else if (op == QLatin1String("TicketPrint"))
+                      emit earned(CouponRecords::earned(o));
               });
 }

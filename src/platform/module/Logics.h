@@ -1,6 +1,8 @@
 #pragma once
 
 #include "BaseLogic.h"
+#include "api/couponrecords.h"
+#include "api/onlinepayrecords.h"
 
 #include <QMetaType>
 
@@ -55,22 +57,27 @@ signals:
     void sendMsgResult(QJsonObject reply);
 };
 
-// OnlinePay/<TranName>. Answers "getOnlinePayResult(QJsonObject)"; the reply carries the
-// TranName of its request, so that a late answer can be told from the current one, and
-// the answer to a request that makes an order carries its "TillOrderId" too.
+// OnlinePay/<TranName>. Answers "getOnlinePayResult(QJsonObject)" and then, read, `answered`;
+// the reply carries the TranName of its request, so that a late answer can be told from
+// the current one, and the answer to a request that makes an order carries its
+// "TillOrderId" too.
 class OnlinePayLogic : public BaseLogic
 {
     Q_OBJECT
 public:
     explicit OnlinePayLogic(QObject *parent = nullptr);
+    // The request as the windows say it; its body is written by OnlinePay::body.
+    void ask(const OnlinePay::Request &request);
     void getOnlinePay(const QJsonObject &request);
 
 signals:
     void getOnlinePayResult(QJsonObject reply);
+    void answered(const OnlinePay::Reply &reply);
 };
 
 // Coupon/TicketQuery, TicketMate, TicketUsed, TicketPrint. Answers
-// "ticketResult(QJsonObject)" with the operation's name in "Operation".
+// "ticketResult(QJsonObject)" with the operation's name in "Operation", and then a query,
+// a match or a print read into its typed record (api/couponrecords.h).
 class CouponOnline : public BaseLogic
 {
     Q_OBJECT
@@ -81,8 +88,22 @@ public:
     void ticketUsed(const QJsonObject &request);
     void ticketPrint(const QJsonObject &request);
 
+    // The same actions said as the windows say them.
+    void lookUp(const QString &couponNo) { ticketQuery(CouponRecords::queryRequest(couponNo)); }
+    void match(const QString &clientId, const QList<QString> &activityIds)
+    {
+        ticketMate(CouponRecords::mateRequest(clientId, activityIds));
+    }
+    void askEarned(const QString &clientId, Money saleAmount)
+    {
+        ticketPrint(CouponRecords::printRequest(clientId, saleAmount));
+    }
+
 signals:
     void ticketResult(QJsonObject reply);
+    void lookedUp(const CouponRecords::Lookup &lookup);
+    void matched(const CouponRecords::Match &match);
+    void earned(const QList<CheckoutRules::EarnedCoupon> &coupons);
 
 private:
     void send(const QString &op, const QJsonObject &request);
