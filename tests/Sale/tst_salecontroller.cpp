@@ -1,9 +1,11 @@
 // The sale without its window: goods rung up through the sale controller against the back
 // office, a bill discount, and the save with its save-once id: stored, refused, unsure
-// and settled again. Every figure is worked out by hand from the demo shop's prices.
+// and settled again; the held bill held, taken back and swapped, a failure at each step
+// of a swap included. Every figure is worked out by hand from the demo shop's prices.
 
 #include "salewindow.h"
 
+#include "Lines/elescale_rules.h"
 #include "Sale/salecontroller.h"
 #include "api/ProductApi.h"
 #include "api/productrecords.h"
@@ -12,6 +14,7 @@
 
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "sale/saleorder.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -50,6 +53,9 @@ private slots:
     void refusalNamingTheBillEndsTheUnsureSave();
     void clearedBillIsAnotherSale();
     void holdsAndGivesBackTheBill();
+    void swapsTheHeldBillForTheBillOnScreen_data();
+    void swapsTheHeldBillForTheBillOnScreen();
+    void heldLabelLineKeepsItsAmount();
 
 private:
     // The product the back office finds under `barcode`, added to the controller's bill.
@@ -75,6 +81,49 @@ private:
         scan(c, QStringLiteral("6901273020013"));
         QCOMPARE(c.order().saleRowCount, 2);
         QCOMPARE(c.order().due().text(2), QStringLiteral("24.80"));
+    }
+    // Three yoghurts at 5.50, no promotion: 16.50.
+    void ringTheOtherBill(SaleController &c)
+    {
+        scan(c, QStringLiteral("6902018070409"));
+        scan(c, QStringLiteral("6902018070409"));
+        scan(c, QStringLiteral("6902018070409"));
+        QCOMPARE(c.order().saleRowCount, 1);
+        QCOMPARE(c.order().due().text(2), QStringLiteral("16.50"));
+    }
+    // What the screen does before a held bill comes back: its bill and member go.
+    static void emptyTheBill(SaleController &c)
+    {
+        SalePricing::clearLines(c.order().bill(), c.order());
+        c.order().clientId.clear();
+        c.order().member = BoundMember();
+        c.order().chosenCoupons.clear();
+        SalePricing::calTotalAmt(c.order().bill(), c.pricingState());
+    }
+    // The lines of the bill, "product x count".
+    static QStringList linesOf(const SaleController &c)
+    {
+        QStringList out;
+        for (int row = 0; row < c.order().saleRowCount; ++row) {
+            const BillLine &l = c.order().bill().line(row);
+            out << l.productId + QLatin1Char('x') + QString::number(l.quantity.toDouble());
+        }
+        return out;
+    }
+    // The product ids of the bills the back office holds.
+    QStringList heldOnServer()
+    {
+        QStringList out;
+        fx->office().withStore([&out](backoffice::Store &s) {
+            for (const QJsonValue &bill : s.list(QStringLiteral("heldbills"))) {
+                QStringList ids;
+                for (const QJsonValue &l :
+                     bill.toObject().value(QStringLiteral("ProductList")).toArray())
+                    ids << l.toObject().value(QStringLiteral("ProductId")).toString();
+                out << ids.join(QLatin1Char('+'));
+            }
+        });
+        return out;
     }
     QList<QJsonObject> sentSales()
     {
@@ -241,31 +290,195 @@ void TestSaleController::holdsAndGivesBackTheBill()
     SaleController c;
     QVERIFY(!c.hasHeldBill());
     ringTheBill(c);
-    const ServerReply held = c.hold(c.record());
-    QVERIFY2(held.ok, qPrintable(held.message));
+    c.order().chosenCoupons = {ChosenCoupon{}};
+    c.order().chosenCoupons.first().couponId = QStringLiteral("CP0001");
+    const HeldBill::HoldOutcome held = c.hold(c.record());
+    QVERIFY2(held.held, qPrintable(held.message));
     QVERIFY(c.hasHeldBill());
     QVERIFY(!c.heldSaleId().isEmpty());
-    QVERIFY(!c.heldBillKeptHere());
+    QVERIFY(!c.heldBill().keptHere());
+    QCOMPARE(heldOnServer(), QStringList{QStringLiteral("P0004+P0009")});
 
     // Another controller of the same user (a restarted till) knows of it.
     SaleController restarted;
     QVERIFY(restarted.restoreHeldBill());
     QCOMPARE(restarted.heldSaleId(), c.heldSaleId());
 
-    // Given out: the two lines of 24.80 as they were held.
-    const QJsonObject reply = c.fetchHeldBill();
-    QVERIFY(Json::succeeded(reply));
-    const QJsonArray lines = reply.value(QStringLiteral("Data"))
-                                 .toObject()
-                                 .value(QStringLiteral("SaleDetails"))
-                                 .toArray();
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.at(0).toObject().value(QStringLiteral("SaleCount")).toDouble(), 2.0);
-    QCOMPARE(lines.at(1).toObject().value(QStringLiteral("SaleAmt")).toDouble(), 12.8);
-    c.heldBillRetrieved();
+    // Given out: the two lines as they were held, two bags of crisps and the washing-up
+    // liquid at its list price of 12.80.
+    emptyTheBill(c);
+    const HeldBill::Fetched back = c.retrieveHeldBill();
+    QVERIFY2(back.ok, qPrintable(back.message));
+    QVERIFY(heldOnServer().isEmpty());
+    QCOMPARE(back.bill.lines.size(), 2);
+    QCOMPARE(back.bill.lines.at(0).line.productId, QStringLiteral("P0004"));
+    QCOMPARE(back.bill.lines.at(0).line.count, 2.0);
+    QCOMPARE(back.bill.lines.at(1).line.salePrice.text(2), QStringLiteral("12.80"));
+    QVERIFY(back.bill.clientId.isEmpty());
+
+    // Priced as the same goods scanned afresh: the crisps on their 80 %, 2 x 6.00, and the
+    // liquid at 12.80: 24.80, both lines earning points.
+    const HeldBill::Rebuilt rebuilt = c.heldBill().rebuild(back.bill, true);
+    QVERIFY(!rebuilt.lookupUnanswered);
+    QVERIFY(!rebuilt.memberBound);
+    QVERIFY(rebuilt.pricing.notices.isEmpty());
+    QCOMPARE(rebuilt.pricing.currentRow, 1);
+    QCOMPARE(linesOf(c), (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("24.80"));
+    QVERIFY(c.order().bill().line(0).canPoint);
+    QVERIFY(!rebuilt.discountByAmount);
+    QCOMPARE(rebuilt.discountText, QStringLiteral("100.00"));
+
+    // Back with its coupon; nothing is held any more, after a restart either.
+    c.heldBill().cameBack(nullptr);
+    QCOMPARE(c.order().chosenCoupons.size(), 1);
+    QCOMPARE(c.order().chosenCoupons.first().couponId, QStringLiteral("CP0001"));
     QVERIFY(!c.hasHeldBill());
     SaleController later;
     QVERIFY(!later.restoreHeldBill());
+}
+
+void TestSaleController::swapsTheHeldBillForTheBillOnScreen_data()
+{
+    QTest::addColumn<QString>("failing"); // the action the back office refuses
+    QTest::addColumn<int>("kind");        // HeldBill::Swap::Kind
+    QTest::addColumn<bool>("putBackFailed");
+    QTest::addColumn<QStringList>("onServer"); // the held bills after the swap
+
+    QTest::newRow("swapped") << QString() << int(HeldBill::Swap::Swapped) << false
+                             << QStringList{QStringLiteral("P0014")};
+    // Nothing is held: the held bill stays on the server, the bill on screen on screen.
+    QTest::newRow("fetch refused") << QStringLiteral("Sale/QuerySaleHangUpDetail")
+                                   << int(HeldBill::Swap::FetchFailed) << false
+                                   << QStringList{QStringLiteral("P0004+P0009")};
+    // The server takes no bill: neither the one on screen nor the held one it gave out,
+    // which stays on this till.
+    QTest::newRow("hold refused") << QStringLiteral("Sale/AddSaleHangUp")
+                                  << int(HeldBill::Swap::HoldFailed) << true << QStringList();
+}
+
+// The held bill A taken back for the bill B on screen: B is held in its place and A comes
+// back priced as before; a failure at either step loses neither.
+void TestSaleController::swapsTheHeldBillForTheBillOnScreen()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, kind);
+    QFETCH(bool, putBackFailed);
+    QFETCH(QStringList, onServer);
+
+    SaleController c;
+    ringTheBill(c);
+    QVERIFY(c.hold(c.record()).held);
+    const QString firstId = c.heldSaleId();
+    emptyTheBill(c);
+    ringTheOtherBill(c);
+
+    if (!failing.isEmpty())
+        fx->office().setReply(failing,
+                              QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                          {QStringLiteral("Message"), QStringLiteral("服务维护中")}});
+    int holds = 0;
+    const HeldBill::Swap swap = c.swapHeldBill([&c, &holds] {
+        ++holds;
+        if (!c.hold(c.record()).held)
+            return false;
+        emptyTheBill(c);
+        return true;
+    });
+    QCOMPARE(int(swap.kind), kind);
+    QCOMPARE(swap.putBackFailed, putBackFailed);
+    QCOMPARE(heldOnServer(), onServer);
+    QVERIFY(c.hasHeldBill());
+    fx->office().clearOverrides();
+
+    if (swap.kind == HeldBill::Swap::FetchFailed) {
+        QCOMPARE(holds, 0);
+        QCOMPARE(swap.message, QStringLiteral("服务维护中"));
+        QCOMPARE(c.heldSaleId(), firstId);
+        QCOMPARE(linesOf(c), QStringList{QStringLiteral("P0014x3")});
+        return;
+    }
+    if (swap.kind == HeldBill::Swap::HoldFailed) {
+        // B stays on screen; A is kept here, across a restart, and the next retrieval
+        // takes it without asking the server.
+        QCOMPARE(linesOf(c), QStringList{QStringLiteral("P0014x3")});
+        QVERIFY(c.heldBill().keptHere());
+        SaleController restarted;
+        QVERIFY(restarted.restoreHeldBill());
+        QVERIFY(restarted.heldBill().keptHere());
+        fx->office().clearLog();
+        const HeldBill::Fetched kept = restarted.retrieveHeldBill();
+        QVERIFY(kept.ok);
+        QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleHangUpDetail")).size(), 0);
+        restarted.heldBill().rebuild(kept.bill, true);
+        QCOMPARE(linesOf(restarted),
+                 (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
+        QCOMPARE(restarted.order().due().text(2), QStringLiteral("24.80"));
+        restarted.heldBill().cameBack(nullptr);
+        QVERIFY(!restarted.hasHeldBill());
+        QVERIFY(!restarted.heldBill().keptHere());
+        return;
+    }
+
+    // Swapped: A comes back at 24.80, and B is the held bill now.
+    QVERIFY(c.isSwapping());
+    QCOMPARE(swap.bill.lines.size(), 2);
+    c.heldBill().rebuild(swap.bill, true);
+    c.heldBill().cameBack(&swap.tickets);
+    c.heldBill().setSwapping(false);
+    QCOMPARE(linesOf(c), (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("24.80"));
+    QVERIFY(c.hasHeldBill());
+    QVERIFY(c.heldSaleId() != firstId);
+
+    emptyTheBill(c);
+    const HeldBill::Fetched other = c.retrieveHeldBill();
+    QVERIFY(other.ok);
+    c.heldBill().rebuild(other.bill, true);
+    c.heldBill().cameBack(nullptr);
+    QCOMPARE(linesOf(c), QStringList{QStringLiteral("P0014x3")});
+    QCOMPARE(c.order().due().text(2), QStringLiteral("16.50"));
+    QVERIFY(!c.hasHeldBill());
+}
+
+// Apples at 12.80 a kilo from a label of 15.93 (flag 20, product 10001, amount 01593,
+// check 0): 15.93 / 12.80 = 1.24453 kg, shown 1.245, where 12.80 x 1.245 = 15.936 would
+// charge 15.94. Held and taken back, the line still charges the label's 15.93.
+void TestSaleController::heldLabelLineKeepsItsAmount()
+{
+    // The scan reads the shop's scale rule afresh, as the screen's does.
+    Common::updateScaleConfig();
+    const ScaleLabel label = ScaleLabels::parse(QStringLiteral("2010001015930"));
+    QVERIFY(label.isScaleProduct);
+    const ProductApi::Products found =
+        ProductApi::byBarcode(QJsonObject{{QStringLiteral("BarCode"), label.productCode},
+                                          {QStringLiteral("SearchKey"), label.productCode},
+                                          {QStringLiteral("Type"), QStringLiteral("1")},
+                                          {QStringLiteral("PageSize"), 30},
+                                          {QStringLiteral("NowPage"), 1}});
+    QVERIFY2(found.ok, qPrintable(found.message));
+    const QJsonArray narrowed = ScaleLabels::narrowToLabel(found.products, label);
+    QCOMPARE(narrowed.size(), 1);
+    QJsonObject product = narrowed.first().toObject();
+    product.insert(QStringLiteral("ProductRemark"), QString());
+    product.insert(QStringLiteral("QueryType"), 2);
+
+    SaleController c;
+    QVERIFY(c.addProduct(ProductRecords::product(product)).applied);
+    QCOMPARE(c.order().saleRowCount, 1);
+    QCOMPARE(c.order().bill().line(0).quantity.toDouble(), 1.245);
+    QCOMPARE(c.order().due().text(2), QStringLiteral("15.93"));
+
+    QVERIFY(c.hold(c.record()).held);
+    emptyTheBill(c);
+    QCOMPARE(c.order().due().text(2), QStringLiteral("0.00"));
+    const HeldBill::Fetched back = c.retrieveHeldBill();
+    QVERIFY(back.ok);
+    QCOMPARE(back.bill.lines.first().line.scaleAmt.text(), QStringLiteral("15.93"));
+    c.heldBill().rebuild(back.bill, true);
+    QCOMPARE(c.order().bill().line(0).quantity.toDouble(), 1.245);
+    QCOMPARE(c.order().due().text(2), QStringLiteral("15.93"));
+    QCOMPARE(c.record().saleAmt.text(), QStringLiteral("15.93"));
 }
 
 QTEST_MAIN(TestSaleController)

@@ -20,6 +20,7 @@
 #include "Widgets/salescreen.h"
 #include "api/MemberApi.h"
 #include "api/ProductApi.h"
+#include "api/salerecords.h"
 #include "checkout/settlement.h"
 #include "money.h"
 #include "sale/salebill.h"
@@ -199,12 +200,11 @@ public:
     void confirmEmptyClient();
 
     // ---- held bill
-    void restoreTicketList();
     // Holds the bill on screen (line checks, then the server); false when refused.
     bool holdCurrentBill();
-    // Builds the bill from a retrieve reply with the coupons given (a swap's set-aside
-    // coupons) or, when `tickets` is null, with those of the coupon rows.
-    void fillHeldBill(const QJsonObject &reply, const QList<ChosenCoupon> *tickets);
+    // Shows the held bill that came back, rebuilt by the controller, with the coupons given
+    // (a swap's set-aside coupons) or, when `tickets` is null, with those of the coupon rows.
+    void fillHeldBill(const SaleRecords::HeldRecord &bill, const QList<ChosenCoupon> *tickets);
     void restoreHeldBillMark();
 
     // ---- keys, windows of the function buttons

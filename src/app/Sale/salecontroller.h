@@ -11,7 +11,7 @@
 // sale, a cleared bill or other goods give the next settlement a new id.
 
 #include "HttpClient.h"
-#include "SysDataDBHelper.h"
+#include "Sale/heldbill.h"
 #include "api/salerecords.h"
 #include "checkout/settlement.h"
 #include "money.h"
@@ -100,34 +100,21 @@ public:
     // What the cashier is told when a save's outcome is unknown.
     static QString unsureSaveText();
 
-    // ---- the held bill. The server keeps one; its id stays with the user in the local
-    // system database, so that a restart still knows of it, with the bill's coupons as rows
-    // until the bill comes back, and a copy of a held bill the server gave out and could
-    // not take back.
+    // ---- the held bill (heldbill.h): holding the bill on screen, and taking the held one
+    // back, directly or in exchange for the bill on screen.
 
-    bool hasHeldBill() const { return m_hasHeldBill; }
-    QString heldSaleId() const { return m_heldSaleId; }
-    // A retrieval that holds the bill on screen in exchange is under way.
-    bool isSwapping() const { return m_swapping; }
+    HeldBill &heldBill() { return m_held; }
+    bool hasHeldBill() const { return m_held.exists(); }
+    QString heldSaleId() const { return m_held.saleId(); }
+    bool isSwapping() const { return m_held.isSwapping(); }
     // Takes up the held bill an earlier run of this user left; false when there is none.
-    bool restoreHeldBill();
-    // Holds `record` (the bill on screen) on the server in place of the held one, with the
-    // order's coupons kept as rows. Failed: the reply as it came; the held bill stays.
-    ServerReply hold(const SaleBill::Record &record);
-    // The held bill as the server gives it out (taking it off the server), or the copy kept
-    // here after it could not go back.
-    QJsonObject fetchHeldBill();
-    // Whether the held bill is the copy kept here.
-    bool heldBillKeptHere() const { return !m_heldBillReply.isEmpty(); }
-    // A held bill fetched for a swap whose hold failed goes back to the server, or stays
-    // here for the next retrieval (false).
-    bool putBackHeldBill(const QJsonObject &reply);
-    // The held bill came back; after a swap the bill just held is the held one.
-    void heldBillRetrieved();
-    void setSwapping(bool swapping) { m_swapping = swapping; }
-    // The coupons kept with the held bill, taken out of the rows (numbered from 0).
-    QList<ChosenCoupon> takeTicketRows();
-    void storeTicketRows(const QList<ChosenCoupon> &tickets);
+    bool restoreHeldBill() { return m_held.restore(); }
+    HeldBill::HoldOutcome hold(const SaleBill::Record &record) { return m_held.hold(record); }
+    HeldBill::Fetched retrieveHeldBill() { return m_held.fetch(); }
+    HeldBill::Swap swapHeldBill(const std::function<bool()> &holdBillOnScreen)
+    {
+        return m_held.swap(holdBillOnScreen);
+    }
 
 signals:
     void saveUnsureChanged(bool unsure);
@@ -145,11 +132,5 @@ private:
     UnitPrice m_lastFraction;
     double m_pointsEarned = 0;
 
-    void rememberHeldBill(const QString &saleId);
-    void keepHeldBill(const QJsonObject &reply);
-    SysDataDBHelper m_sysDb;
-    bool m_hasHeldBill = false;
-    QString m_heldSaleId;        // the held bill's id on the server, which taking it back names
-    QJsonObject m_heldBillReply; // the held bill kept here, empty while the server has it
-    bool m_swapping = false;
+    HeldBill m_held{*this};
 };

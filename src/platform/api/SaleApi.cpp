@@ -84,6 +84,22 @@ ServerReply heldDetail(const QString &saleId)
         ServerRequest::make({{QStringLiteral("SaleId"), saleId}}, ServerRequest::Session));
 }
 
+Held takeHeld(const QString &saleId)
+{
+    const ServerReply r = heldDetail(saleId);
+    Held held;
+    held.ok = r.ok;
+    held.message = r.message;
+    if (r.ok)
+        held.bill = SaleRecords::heldRecord(r.dataObject());
+    return held;
+}
+
+ServerReply holdAgain(const SaleRecords::HeldRecord &bill)
+{
+    return hold(SaleRecords::heldAgainRequest(bill));
+}
+
 ServerReply detail(const QString &saleId)
 {
     return HttpClient::post(

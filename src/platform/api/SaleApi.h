@@ -4,6 +4,7 @@
 // reading them back. The shift's own actions are ShiftApi's.
 
 #include "HttpClient.h"
+#include "api/salerecords.h"
 #include "returns/returnsave.h"
 #include "sale/salebill.h"
 
@@ -27,6 +28,16 @@ ServerReply hold(const QJsonObject &bill);
 ServerReply hold(const SaleBill::Record &bill);
 // A held bill to take back: Data {the bill, SaleDetails}.
 ServerReply heldDetail(const QString &saleId);
+// The held bill `saleId`, taken off the server.
+struct Held
+{
+    bool ok = false;
+    QString message; // why not: the server's Message or the transport's error
+    SaleRecords::HeldRecord bill;
+};
+Held takeHeld(const QString &saleId);
+// A held bill the server gave out, held again as it came (SaleRecords::heldAgainRequest).
+ServerReply holdAgain(const SaleRecords::HeldRecord &bill);
 // The sale of `saleId`: Data {SaleDetail}.
 ServerReply detail(const QString &saleId);
 // The return of `returnId`: Data {SaleReturnDetail}.

@@ -1,8 +1,12 @@
 #include "api/salerecords.h"
 
+#include "api/productrecords.h"
+
 #include "JsonRead.h"
+#include "Session.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace SaleRecords {
 
@@ -89,6 +93,72 @@ QJsonObject heldRequest(const SaleBill::Record &r)
     }
     bill.insert(QStringLiteral("ProductList"), lines);
     return bill;
+}
+
+HeldRecord heldRecord(const QJsonObject &data)
+{
+    HeldRecord held;
+    held.given = data;
+    held.clientId = Json::text(data.value(QStringLiteral("ClientId")));
+    held.totalPoints = Json::number(data.value(QStringLiteral("TotalPoints")));
+    held.favAmt = Json::money(data, QStringLiteral("FavAmt"));
+    held.discountRate = Rate::fromPercent(Json::number(data, QStringLiteral("DiscountRate")));
+    // A held line names its count, price and remark as a sale's line does; the product
+    // record a scan gives takes them under its own keys.
+    for (const QJsonValue &v : data.value(QStringLiteral("SaleDetails")).toArray()) {
+        QJsonObject line = v.toObject();
+        line.insert(QStringLiteral("Count"), Json::number(line.value(QStringLiteral("SaleCount"))));
+        line.insert(QStringLiteral("ProductSalePrice"),
+                    Json::number(line.value(QStringLiteral("SalePrice"))));
+        line.insert(QStringLiteral("ProductRemark"),
+                    Json::text(line.value(QStringLiteral("SaleRemark"))));
+        line.insert(QStringLiteral("CanPoint"), false);
+        line.insert(QStringLiteral("IsAllowDiscount"), false);
+        held.lines.append(ProductRecords::product(line));
+    }
+    return held;
+}
+
+QJsonObject heldAgainRequest(const HeldRecord &held)
+{
+    const UserLoginInfo &user = Session::current().login();
+    QJsonObject bill = held.given;
+    bill.remove(QStringLiteral("SaleDetails"));
+    bill.remove(QStringLiteral("SaleId"));
+    bill.insert(QStringLiteral("ProductList"), held.given.value(QStringLiteral("SaleDetails")));
+    bill.insert(QStringLiteral("Type"), 2);
+    bill.insert(QStringLiteral("ClientType"), 2);
+    bill.insert(QStringLiteral("ContactId"), user.getContactId());
+    bill.insert(QStringLiteral("SOBId"), user.getSobId());
+    bill.insert(QStringLiteral("UserId"), user.getUserId());
+    bill.insert(QStringLiteral("CreateUserId"), user.getUserId());
+    bill.insert(QStringLiteral("DeviceId"), user.getDeviceId());
+    return bill;
+}
+
+// Kept as the server's reply was, so that a till started again reads a copy an earlier
+// version kept.
+QString heldText(const HeldRecord &held)
+{
+    if (held.isEmpty())
+        return QString();
+    const QJsonObject reply{{QStringLiteral("IsSuccess"), true},
+                            {QStringLiteral("Data"), held.given}};
+    return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}
+
+HeldRecord heldFromText(const QString &text)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonValue data = reply.value(QStringLiteral("Data"));
+    if (!data.isObject() || data.toObject().isEmpty())
+        return HeldRecord();
+    return heldRecord(data.toObject());
+}
+
+QString heldId(const QJsonObject &data)
+{
+    return Json::text(data.value(QStringLiteral("saleId")));
 }
 
 namespace {

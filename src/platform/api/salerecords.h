@@ -7,8 +7,10 @@
 // written.
 
 #include "sale/salebill.h"
+#include "sale/salepricing.h"
 
 #include <QJsonObject>
+#include <QList>
 
 namespace SaleRecords {
 
@@ -20,6 +22,36 @@ QJsonObject request(const SaleBill::Record &record);
 QJsonObject heldRequest(const SaleBill::Record &record);
 // One of its lines (an element of ProductList).
 QJsonObject line(const SaleBill::Line &line);
+
+// A held bill as the server gives it back ("Sale/QuerySaleHangUpDetail"): the member and
+// the points it named, its bill discount, and its lines as the product records a scan
+// finds, with their count, list price and remark as they were held. Whether a line earns
+// points and takes a discount is not part of the held record: the bill that comes back
+// asks again (false until then).
+struct HeldRecord
+{
+    QString clientId;
+    double totalPoints = 0;
+    Money favAmt;      // the amount off in amount mode; 0 in rate mode
+    Rate discountRate; // the bill's rate, read when there is no amount off
+    QList<SalePricing::Product> lines;
+    // The bill as the server gave it: holding it again sends it back as it came.
+    QJsonObject given;
+
+    bool isEmpty() const { return given.isEmpty(); }
+};
+// The held bill of a reply's Data.
+HeldRecord heldRecord(const QJsonObject &data);
+// The held bill given back to the server ("Sale/AddSaleHangUp") as it came, its lines as
+// the ProductList, under this session's keys.
+QJsonObject heldAgainRequest(const HeldRecord &held);
+// The held bill kept as text on the till (a held bill that could not go back to the
+// server), and read back from it; a text that holds no bill reads as an empty one
+// (isEmpty).
+QString heldText(const HeldRecord &held);
+HeldRecord heldFromText(const QString &text);
+// The id of a held bill the server answers a hold with (its Data).
+QString heldId(const QJsonObject &data);
 
 // What a stored sale's receipt and messages tell beside its record: the server's number
 // and date for it, the points, and what the member has left.
