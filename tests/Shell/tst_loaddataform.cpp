@@ -215,7 +215,7 @@ LoadDataForm *TestLoadDataForm::makeForm(QList<Step> steps, bool hang, int linge
         m_threads << t;
         return t;
     });
-    auto *form = new LoadDataForm(QJsonObject(), nullptr);
+    auto *form = new LoadDataForm(nullptr);
     // As the login flow does with it.
     Windows::setMain(form);
     form->show();

@@ -297,7 +297,7 @@ void TestTray::quitWhileLoading()
         return t;
     });
     Session::current().login().setLoginStatus(true);
-    QPointer<LoadDataForm> form = new LoadDataForm(QJsonObject(), nullptr);
+    QPointer<LoadDataForm> form = new LoadDataForm(nullptr);
     Windows::setMain(form.data());
     form->show();
 

@@ -129,7 +129,7 @@ void TestUpdate::cleanup()
 CheckVersionForm *TestUpdate::openForm(QWidget *opener, bool forced, const QString &url,
                                        const QString &version)
 {
-    offerUpdate(opener, versionReply(forced ? 3 : 2, url, version));
+    offerUpdate(opener, AppVersion::read(versionReply(forced ? 3 : 2, url, version)));
     return opener->findChild<CheckVersionForm *>();
 }
 
@@ -290,7 +290,7 @@ void TestUpdate::offer()
     ScriptedPrompter prompter;
     prompter.answer(answer);
     QWidget opener;
-    offerUpdate(&opener, reply);
+    offerUpdate(&opener, AppVersion::read(reply));
 
     if (asked)
         QCOMPARE(prompter.texts(Prompter::Confirm),

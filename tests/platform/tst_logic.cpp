@@ -53,14 +53,14 @@ void TestLogic::loginFillsSessionBeforeSignal()
     LoginLogic login;
     QString userIdSeen;
     connect(&login, &LoginLogic::loginHandler, this,
-            [&](QJsonObject *) { userIdSeen = Session::current().login().getUserId(); });
-    QSignalSpy spy(&login, SIGNAL(loginHandler(QJsonObject *)));
+            [&](const LoginAnswer &) { userIdSeen = Session::current().login().getUserId(); });
+    QSignalSpy spy(&login, &LoginLogic::loginHandler);
     login.userLogin(QStringLiteral("demo@shop.local"), QStringLiteral("123456"), 1, QString(),
                     QString());
     QVERIFY(spy.wait(5000));
-    QJsonObject *reply = spy.first().first().value<QJsonObject *>();
-    QVERIFY(reply);
-    QCOMPARE(reply->value(QStringLiteral("IsSuccess")).toBool(), true);
+    const LoginAnswer answer = spy.first().first().value<LoginAnswer>();
+    QVERIFY(answer.ok);
+    QVERIFY(answer.isAdmin);
     QVERIFY(!userIdSeen.isEmpty());
     QVERIFY(Session::current().login().getLoginStatus());
     QVERIFY(!Session::current().login().getSobId().isEmpty());
@@ -78,10 +78,10 @@ void TestLogic::loginIsRememberedForTheNextStart()
     QVERIFY(db.exeSQL(QStringLiteral("CREATE TABLE sys_local_data (login_name varchar(100) PRIMARY KEY, login_data TEXT)")));
     auto login = [](const QString &account, int type, const QString &merchant) {
         LoginLogic l;
-        QSignalSpy spy(&l, SIGNAL(loginHandler(QJsonObject *)));
+        QSignalSpy spy(&l, &LoginLogic::loginHandler);
         l.userLogin(account, QStringLiteral("123456"), type,
                     type == 2 ? Session::current().login().getContactId() : QString(), merchant);
-        return spy.wait(5000) && spy.first().first().value<QJsonObject *>()->value(QStringLiteral("IsSuccess")).toBool();
+        return spy.wait(5000) && spy.first().first().value<LoginAnswer>().ok;
     };
     QVERIFY(login(QStringLiteral("demo@shop.local"), 1, QString()));
     QVERIFY(Session::current().isAdmin);
@@ -115,25 +115,20 @@ void TestLogic::firstLoginTipEmployeeLogsIn()
 {
     auto login = [](const QString &account, const QString &password, int type) {
         LoginLogic l;
-        QSignalSpy spy(&l, SIGNAL(loginHandler(QJsonObject *)));
+        QSignalSpy spy(&l, &LoginLogic::loginHandler);
         l.userLogin(account, password, type,
                     type == 2 ? Session::current().login().getContactId() : QString(),
                     type == 2 ? QStringLiteral("demo@shop.local") : QString());
-        return spy.wait(5000) ? *spy.first().first().value<QJsonObject *>() : QJsonObject();
+        return spy.wait(5000) ? spy.first().first().value<LoginAnswer>() : LoginAnswer();
     };
-    QCOMPARE(login(QStringLiteral("demo@shop.local"), QStringLiteral("123456"), 1)
-                 .value(QStringLiteral("IsSuccess")),
-             QJsonValue(true));
-    const QJsonObject reply =
+    QVERIFY(login(QStringLiteral("demo@shop.local"), QStringLiteral("123456"), 1).ok);
+    const LoginAnswer reply =
         login(LayerSettings::firstLoginUser(), LayerSettings::firstLoginPassword(), 2);
-    QVERIFY2(reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true),
-             qPrintable(reply.value(QStringLiteral("Message")).toString()));
+    QVERIFY2(reply.ok, qPrintable(reply.message));
     QCOMPARE(Session::current().login().getUserId(),
              QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488"));
     // Any other password for that number is still refused.
-    QCOMPARE(login(LayerSettings::firstLoginUser(), QStringLiteral("123456"), 2)
-                 .value(QStringLiteral("IsSuccess")),
-             QJsonValue(false));
+    QVERIFY(!login(LayerSettings::firstLoginUser(), QStringLiteral("123456"), 2).ok);
 }
 
 void TestLogic::virtualKeys_data()
@@ -185,12 +180,12 @@ void TestLogic::loginRefusedOrBrokenLeavesSessionEmpty()
     else if (breakage == 3)
         (*fx)->setDrop(action);
     LoginLogic login;
-    QSignalSpy spy(&login, SIGNAL(loginHandler(QJsonObject *)));
+    QSignalSpy spy(&login, &LoginLogic::loginHandler);
     login.userLogin(QStringLiteral("demo@shop.local"), password, 1, QString(), QString());
     QVERIFY(spy.wait(5000));
-    QJsonObject *reply = spy.first().first().value<QJsonObject *>();
-    QCOMPARE(reply->value(QStringLiteral("IsSuccess")).toBool(true), false);
-    QVERIFY(!reply->value(QStringLiteral("Message")).toString().isEmpty());
+    const LoginAnswer reply = spy.first().first().value<LoginAnswer>();
+    QVERIFY(!reply.ok);
+    QVERIFY(!reply.message.isEmpty());
     QVERIFY(!Session::current().login().getLoginStatus());
     QVERIFY(Session::current().login().getUserId().isEmpty());
 }
@@ -198,14 +193,13 @@ void TestLogic::loginRefusedOrBrokenLeavesSessionEmpty()
 void TestLogic::versionCheck()
 {
     GetVersionLogic v;
-    QSignalSpy spy(&v, SIGNAL(checkVersionResult(QJsonObject)));
+    QSignalSpy spy(&v, &GetVersionLogic::checkVersionResult);
     v.getVersion();
     QVERIFY(spy.wait(5000));
-    const QJsonObject reply = spy.first().first().toJsonObject();
-    QVERIFY(reply.value(QStringLiteral("IsSuccess")).toBool());
-    const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
-    QVERIFY(data.contains(QStringLiteral("AppState")));
-    QVERIFY(data.contains(QStringLiteral("AppVers")));
+    const AppVersion version = spy.first().first().value<AppVersion>();
+    QVERIFY(version.answered);
+    QVERIFY(version.ok);
+    QVERIFY(!version.version.isEmpty());
 }
 
 void TestLogic::onlinePayAnswersWithItsTranName()
@@ -271,12 +265,11 @@ void TestLogic::uploadSendsStoredRows()
         QVERIFY(db.exeSQL(QStringLiteral("INSERT INTO DataStatisticsLog VALUES (?, 1, '2026-12-14 09:00:00')"),
                           {QString::fromLatin1(id)}));
     UploadDataStatisLog up;
-    QSignalSpy spy(&up, SIGNAL(uploadDataStatisLogResult(QJsonObject)));
+    QSignalSpy spy(&up, &UploadDataStatisLog::uploadDataStatisLogResult);
     up.uploadDataStatisLogExc();
     QVERIFY(spy.wait(5000));
-    const QJsonObject reply = spy.first().first().toJsonObject();
-    QVERIFY(reply.value(QStringLiteral("IsSuccess")).toBool());
-    const QString taken = reply.value(QStringLiteral("Message")).toString();
+    QVERIFY(spy.first().at(0).toBool());
+    const QString taken = spy.first().at(1).toString();
     for (const char *id : {"'a-1'", "'b-2'", "'c-3'"})
         QVERIFY2(taken.contains(QLatin1String(id)), qPrintable(taken));
     const auto rec = (*fx)->lastRequest(QStringLiteral("Common/UploadDataStatisLog"));

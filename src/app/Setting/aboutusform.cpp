@@ -7,7 +7,6 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "GetVersionLogic.h"
-#include "JsonRead.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -80,20 +79,18 @@ void AboutUsForm::on_pbVersionUpdate_clicked()
     m_versionLogic->getVersion();
 }
 
-void AboutUsForm::checkVersionResult(const QJsonObject &reply)
+void AboutUsForm::checkVersionResult(const AppVersion &version)
 {
     QWidget *backdrop = settingsAncestor(this, 3);
-    if (!reply.contains(QStringLiteral("IsSuccess"))) {
+    if (!version.answered) {
         Common::alert(QStringLiteral("连接服务器出现问题,暂时无法获取版本信息,请稍候再试。"), this);
-    } else if (!Json::succeeded(reply)) {
+    } else if (!version.ok) {
         // A refused or failed check tells nothing about the version.
         Common::banner(2, QStringLiteral("检查更新失败，请稍后再试"), backdrop);
     } else {
-        const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
-        const int state = static_cast<int>(Json::number(data, QStringLiteral("AppState")));
-        qDebug() << "appstate:" << state;
-        if (state == 3 || state == 2)
-            offerUpdate(this, reply);
+        qDebug() << "appstate:" << version.state;
+        if (version.offersUpdate())
+            offerUpdate(this, version);
         else
             Common::banner(1, QStringLiteral("当前已是最新版本"), backdrop);
     }

@@ -4,10 +4,10 @@
 // service line, and "更新版本", which asks the server for a newer version and offers it
 // with the update dialog the login window uses too.
 
-#include <QJsonObject>
 #include <QWidget>
 
 class GetVersionLogic;
+struct AppVersion;
 class QPushButton;
 
 class AboutUsForm : public QWidget
@@ -20,7 +20,7 @@ public:
 
 public slots:
     void on_pbVersionUpdate_clicked();
-    void checkVersionResult(const QJsonObject &reply);
+    void checkVersionResult(const AppVersion &version);
 
 private:
     void buildForm();

@@ -1,13 +1,7 @@
 #include "Setting/passwordchange.h"
 
-#include "ActionURL.h"
 #include "Common.h"
-#include "HttpClient.h"
-#include "JsonRead.h"
-#include "Session.h"
-#include "StringUtil.h"
-
-#include <QJsonDocument>
+#include "api/CommonApi.h"
 
 namespace PasswordChange {
 
@@ -33,35 +27,15 @@ Problem check(const QString &oldTyped, const QString &newTyped)
     return {};
 }
 
-QJsonObject body(const QString &userId, const QString &oldTyped, const QString &newTyped)
-{
-    return QJsonObject{{QStringLiteral("UserId"), userId},
-                       {QStringLiteral("UserPassword"), oldTyped.trimmed()},
-                       {QStringLiteral("NewUserPassword"), newTyped.trimmed()}};
-}
-
-QString headerLines(const QByteArray &body, const QString &tokenName, const QString &token)
-{
-    return QStringLiteral("Content-Length:%1\r\ncontent-type:application/json\r\n%2:%3\r\n")
-        .arg(body.size())
-        .arg(tokenName, token);
-}
-
 Outcome send(const QString &oldTyped, const QString &newTyped)
 {
-    const UserLoginInfo &user = Session::current().login();
-    const QByteArray bytes =
-        QJsonDocument(body(user.UserId, oldTyped, newTyped)).toJson(QJsonDocument::Compact);
-    const HttpRequestResult result = HttpClient::HttpRequest(
-        ActionURL::EDITPWD_ACTION, headerLines(bytes, user.getTokenName(), user.getToken()), bytes,
-        QString());
+    const ServerReply reply = CommonApi::changePassword(oldTyped, newTyped);
     Outcome out;
-    out.transport = result.state;
-    if (!result.state)
+    out.transport = reply.transport;
+    if (!reply.transport)
         return out;
-    const QJsonObject reply = StringUtil::QStringToQJson(result.message);
-    out.ok = Json::succeeded(reply);
-    out.message = Json::text(reply, QStringLiteral("Message"));
+    out.ok = reply.ok;
+    out.message = reply.raw.isEmpty() ? QString() : reply.message;
     // An answer that is no envelope, or a refusal without its reason, still tells the
     // cashier that nothing changed.
     if (!out.ok && out.message.trimmed().isEmpty())

@@ -1,11 +1,8 @@
 #pragma once
 
 // The rules of the employee's password change: the checks of the two entries in their
-// order, the request to the password action (its own address, with the login token in
-// a header of its own), and what the answer means.
+// order, and what the answer means (the request is the layer's: CommonApi).
 
-#include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 
 namespace PasswordChange {
@@ -21,11 +18,6 @@ struct Problem
 
 // Checks the entries as typed; blanks around them do not count.
 Problem check(const QString &oldTyped, const QString &newTyped);
-
-// {"UserId", "UserPassword", "NewUserPassword"}, the passwords trimmed.
-QJsonObject body(const QString &userId, const QString &oldTyped, const QString &newTyped);
-// "Content-Length:<n>\r\ncontent-type:application/json\r\n<token name>:<token>\r\n".
-QString headerLines(const QByteArray &body, const QString &tokenName, const QString &token);
 
 struct Outcome
 {

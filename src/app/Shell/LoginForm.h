@@ -7,7 +7,6 @@
 
 #include "systemdatabase.h"
 
-#include <QJsonObject>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -16,6 +15,8 @@
 #include <vector>
 
 class GetVersionLogic;
+struct AppVersion;
+struct LoginAnswer;
 class KeyBoard;
 class QLabel;
 class QLineEdit;
@@ -91,17 +92,17 @@ public slots:
     void on_pbFirstLogin_clicked();
     void loadLoginMsg();
 
-    void login_handler1(QJsonObject *reply);
-    void checkVersionResult1(QJsonObject reply);
+    void login_handler1(const LoginAnswer &answer);
+    void checkVersionResult1(const AppVersion &version);
     void resetHeadImage(QString path);
     void slot_ipResult();
-    void slot_uploadDataStatisLog(QJsonObject reply);
+    void slot_uploadDataStatisLog(bool ok, const QString &takenIds);
     void loadVersion();
 
 public:
     // Session start and the system-database steps of the login, named as the program
     // names them.
-    void goMainWin(QJsonObject data);
+    void goMainWin(const LoginAnswer &answer);
     bool CheckDB() const;
     // The login type (1 merchant, 2 employee) from what the start read, a database fault
     // reported first.

@@ -68,9 +68,8 @@ void LoadDataForm::setSyncFactory(SyncFactory factory)
     syncFactory() = std::move(factory);
 }
 
-LoadDataForm::LoadDataForm(QJsonObject data, QWidget *parent) : QWidget(parent)
+LoadDataForm::LoadDataForm(QWidget *parent) : QWidget(parent)
 {
-    Q_UNUSED(data)
     m_db = new SysDataDBHelper(this);
 
     buildForm();

@@ -6,7 +6,6 @@
 // login, or for the merchant login with the failure message) and goes.
 
 #include <QElapsedTimer>
-#include <QJsonObject>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
@@ -26,8 +25,7 @@ public:
     // Makes the synchronisation a window runs; an empty factory means SynchronousData.
     using SyncFactory = std::function<QThread *()>;
 
-    // `data` is the login reply's Data; the copy needs nothing of it.
-    explicit LoadDataForm(QJsonObject data, QWidget *parent = nullptr);
+    explicit LoadDataForm(QWidget *parent = nullptr);
     ~LoadDataForm() override;
 
     // Width in pixels of the progress bar at `progress` per cent: the full bar is 692.

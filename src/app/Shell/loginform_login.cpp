@@ -69,40 +69,27 @@ void LoginForm::login()
         checkIsDeleteDataBase();
 
     auto *logic = new LoginLogic(this);
-    connect(logic, SIGNAL(loginHandler(QJsonObject *)), this, SLOT(login_handler1(QJsonObject *)));
+    connect(logic, &LoginLogic::loginHandler, this, &LoginForm::login_handler1);
     logic->userLogin(userName->text().trimmed(), password->text().trimmed(), m_loginType,
                      m_contactId, m_loginName);
     qDebug() << "正在登录";
 }
 
-void LoginForm::login_handler1(QJsonObject *reply)
+void LoginForm::login_handler1(const LoginAnswer &answer)
 {
-    // The reply object belongs to its LoginLogic, which is of no further use.
+    // The LoginLogic is of no further use.
     if (QObject *logic = sender())
         logic->deleteLater();
-    const QJsonObject answer = reply ? *reply : QJsonObject();
-
-    QJsonObject logged = answer;
-    QJsonObject loggedData = logged.value(QStringLiteral("Data")).toObject();
-    // Neither the session token nor the payment key goes into the log.
-    if (loggedData.contains(QStringLiteral("Token")) ||
-        loggedData.contains(QStringLiteral("PayKey"))) {
-        loggedData.remove(QStringLiteral("Token"));
-        loggedData.remove(QStringLiteral("PayKey"));
-        logged.insert(QStringLiteral("Data"), loggedData);
-    }
-    qDebug().noquote() << QString::fromUtf8(QJsonDocument(logged).toJson(QJsonDocument::Compact));
 
     Session::current().loginType = m_loginType;
     m_isLogining = false;
 
-    const QJsonObject data = answer.value(QStringLiteral("Data")).toObject();
-    if (Json::succeeded(answer)) {
-        goMainWin(data);
+    if (answer.ok) {
+        goMainWin(answer);
         return;
     }
 
-    if (Json::text(data.value(QStringLiteral("Ext2"))).trimmed() == QLatin1String("-1")) {
+    if (answer.appMismatch) {
         const int choice =
             Common::confirm(QStringLiteral("啊哦~您的账号与软件不匹配，请重新下载安装后登录。"),
                             QStringLiteral("下载"), QStringLiteral("取消"), this);
@@ -113,8 +100,9 @@ void LoginForm::login_handler1(QJsonObject *reply)
             Common::OpenWebOrSay(ActionURL::PRODUCT_ACTION + page, this);
         }
     } else {
-        const QString message = answer.value(QStringLiteral("Message")).toString();
-        Common::banner(2, message.isEmpty() ? QStringLiteral("服务端未知异常！") : message, this);
+        Common::banner(2,
+                       answer.message.isEmpty() ? QStringLiteral("服务端未知异常！") : answer.message,
+                       this);
     }
     resetLoginButton();
 }
@@ -128,10 +116,9 @@ bool LoginForm::CheckDB() const
     return QFileInfo::exists(path);
 }
 
-void LoginForm::goMainWin(QJsonObject data)
+void LoginForm::goMainWin(const LoginAnswer &answer)
 {
     qDebug() << "login loading MainForm";
-    data.insert(QStringLiteral("UserLoginName"), userName->text().trimmed());
 
     // The account book's and the merchant's ids name local files: anything but a plain
     // id would reach outside the folders they belong to.
@@ -213,15 +200,9 @@ void LoginForm::goMainWin(QJsonObject data)
     SysInitTask initTask;
     initTask.initEmptyDB();
 
-    Session::current().isAdmin = data.value(QStringLiteral("IsAdmin")).toBool();
-    if (!Session::current().isAdmin) {
-        QStringList perms;
-        const QJsonArray list = data.value(QStringLiteral("UserPerm")).toArray();
-        for (const QJsonValue &v : list)
-            perms << (v.isString() ? v.toString()
-                                   : v.toObject().value(QStringLiteral("PermCode")).toString());
-        Session::current().perms = perms;
-    }
+    Session::current().isAdmin = answer.isAdmin;
+    if (!Session::current().isAdmin)
+        Session::current().perms = answer.perms;
 
     readSobVersion();
     const QString server = serverSobVersion();
@@ -265,12 +246,12 @@ void LoginForm::goMainWin(QJsonObject data)
 
     QWidget *next = nullptr;
     if (m_loginType == 1) {
-        next = startAccountDataLoad(data, this);
+        next = startAccountDataLoad(this);
         if (!Session::current().isDemoUser)
             writeBossNameToFile(userName->text());
     } else if (reload && !wasReset) {
         // The employee logs in again once the data is back.
-        next = startAccountDataLoad(data, this);
+        next = startAccountDataLoad(this);
     } else {
         if (wasReset) {
             SystemDatabase::clearLastLogin();

@@ -41,19 +41,19 @@ void LoginForm::slot_ipResult()
 {
     SystemDatabase::insertDataStatisticsLog(1, QString());
     auto *upload = new UploadDataStatisLog(this);
-    connect(upload, SIGNAL(uploadDataStatisLogResult(QJsonObject)), this,
-            SLOT(slot_uploadDataStatisLog(QJsonObject)));
+    connect(upload, &UploadDataStatisLog::uploadDataStatisLogResult, this,
+            &LoginForm::slot_uploadDataStatisLog);
     upload->uploadDataStatisLogExc();
 }
 
-void LoginForm::slot_uploadDataStatisLog(QJsonObject reply)
+void LoginForm::slot_uploadDataStatisLog(bool ok, const QString &takenIds)
 {
     if (QObject *upload = sender())
         upload->deleteLater();
     // A refused or failed upload keeps the rows for the next start.
-    if (!Json::succeeded(reply))
+    if (!ok)
         return;
-    SystemDatabase::removeUploadedRows(reply.value(QStringLiteral("Message")).toString());
+    SystemDatabase::removeUploadedRows(takenIds);
 }
 
 void LoginForm::loadVersion()
@@ -62,9 +62,9 @@ void LoginForm::loadVersion()
     m_versionLogic->getVersion();
 }
 
-void LoginForm::checkVersionResult1(QJsonObject reply)
+void LoginForm::checkVersionResult1(const AppVersion &version)
 {
-    offerUpdate(this, reply);
+    offerUpdate(this, version);
 }
 
 void LoginForm::downloadContactLogo()

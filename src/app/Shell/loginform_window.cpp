@@ -317,8 +317,8 @@ void LoginForm::connectSignals()
     connect(userName, &QLineEdit::textChanged, this, &LoginForm::userNameTextChanged);
     connect(password, &QLineEdit::textChanged, this, &LoginForm::passwordTextChanged);
     connect(closebtn, SIGNAL(clicked()), this, SLOT(closeEvent()));
-    connect(m_versionLogic, SIGNAL(checkVersionResult(QJsonObject)), this,
-            SLOT(checkVersionResult1(QJsonObject)));
+    connect(m_versionLogic, &GetVersionLogic::checkVersionResult, this,
+            &LoginForm::checkVersionResult1);
     userName->installEventFilter(this);
     password->installEventFilter(this);
     connect(showKeyBoard, &QPushButton::clicked, this, &LoginForm::on_showKeyBoard_clicked);
@@ -499,28 +499,7 @@ void LoginForm::on_demo_btn_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    const QJsonObject record{
-        {QStringLiteral("ContactCode"), QStringLiteral("demo@shop.local")},
-        {QStringLiteral("ContactId"), QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD")},
-        {QStringLiteral("ContactLogo"), QString()},
-        {QStringLiteral("ContactName"), QStringLiteral("云杉数码")},
-        {QStringLiteral("DeviceId"), QStringLiteral("F24E89E0-ECBA-4251-AE31-84914E2C6095")},
-        {QStringLiteral("IsAdmin"), true},
-        {QStringLiteral("IsRoot"), QStringLiteral("0")},
-        {QStringLiteral("SOBId"), QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F")},
-        {QStringLiteral("SOBState"), 1},
-        {QStringLiteral("Token"), Session::demoToken()},
-        {QStringLiteral("UserId"), QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488")},
-        {QStringLiteral("UserLoginName"), QStringLiteral("1001")},
-        {QStringLiteral("UserName"), QStringLiteral("1001")}};
-    Session::current().isDemoUser = true;
-    Session::current().isAdmin = true;
-    Session::current().login().setLoginStatus(true);
-    Session::current().login().putData(record);
-    Session::current().loginType = 2;
-    Session::current().payKey = Session::demoPayKey();
-    // No login request: the demo shop's standing session is the one the server accepts.
-    Session::current().adoptToken(Session::demoToken());
+    Session::current().startDemo();
 
     openMainWindow();
     closeForHandOver();

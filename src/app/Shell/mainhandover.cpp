@@ -59,11 +59,11 @@ void showAsMainWindow(QWidget *w)
     w->activateWindow();
 }
 
-QWidget *startAccountDataLoad(const QJsonObject &loginData, QWidget *loginWindow)
+QWidget *startAccountDataLoad(QWidget *loginWindow)
 {
     Q_UNUSED(loginWindow)
     noteSessionForCrashes();
-    return new LoadDataForm(loginData, nullptr);
+    return new LoadDataForm(nullptr);
 }
 
 QWidget *openLoginWindow(int syncFailed)

@@ -3,7 +3,6 @@
 // Where a login hands over to the windows that follow it. Each step lives here once, so
 // that every road into the main window goes the same way.
 
-class QJsonObject;
 class QWidget;
 
 // The main window of an employee or demo session: loads the session's account data,
@@ -17,7 +16,7 @@ void showAsMainWindow(QWidget *w);
 // After a merchant login: loads the account's data, then opens the login window for the
 // employee login. Returns the window shown meanwhile, for the caller to show as the main
 // window, or nullptr while `loginWindow` itself waits and is closed once the load ends.
-QWidget *startAccountDataLoad(const QJsonObject &loginData, QWidget *loginWindow);
+QWidget *startAccountDataLoad(QWidget *loginWindow);
 
 // A crash report names the session in force: the logged-in ids from every login on
 // (merchant, employee, demo), none after a logout.

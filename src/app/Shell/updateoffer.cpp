@@ -1,11 +1,9 @@
 #include "updateoffer.h"
 
 #include "Common.h"
-#include "JsonRead.h"
 #include "checkversionform.h"
 
 #include <QCoreApplication>
-#include <QJsonValue>
 #include <QtDebug>
 
 namespace {
@@ -30,23 +28,16 @@ void setUpdateQuitHook(std::function<void()> hook)
     quitHook() = std::move(hook);
 }
 
-void offerUpdate(QWidget *parent, const QJsonObject &versionReply)
+void offerUpdate(QWidget *parent, const AppVersion &version)
 {
-    // Only the boolean true counts: a text "true" is a malformed reply, not an offer.
-    if (!Json::succeeded(versionReply))
+    if (!version.offersUpdate())
         return;
-    const QJsonObject data = versionReply.value(QStringLiteral("Data")).toObject();
-    const int state = static_cast<int>(Json::number(data, QStringLiteral("AppState")));
-    if (state != 3 && state != 2)
-        return;
-    const bool forced = state == 3;
-    const auto text = [&data](const char *key) { return Json::text(data, QLatin1String(key)); };
-
-    if (Common::confirm(text("AppDes"), parent) != 1) {
+    const bool forced = version.forced();
+    if (Common::confirm(version.description, parent) != 1) {
         if (forced)
             quitForUpdate();
         return;
     }
-    auto *form = new CheckVersionForm(parent, text("AppUrl"), text("AppVers"), forced);
+    auto *form = new CheckVersionForm(parent, version.url, version.version, forced);
     form->show();
 }

@@ -10,4 +10,10 @@ namespace CommonApi {
 // The account's state, polled by the sale screen from a worker: Data {SobState, ...}.
 ApiCall sobState();
 
+// The logged-in employee's password change, sent to its own address
+// (ActionURL::EDITPWD_ACTION) with the login token in a header of its own: {"UserId",
+// "UserPassword", "NewUserPassword"}, the passwords trimmed. Neither password nor the
+// token is ever logged. `transport` says whether an answer arrived at all.
+ServerReply changePassword(const QString &oldTyped, const QString &newTyped);
+
 } // namespace CommonApi

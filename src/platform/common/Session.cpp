@@ -3,6 +3,7 @@
 #include "ActionURL.h"
 
 #include <QCryptographicHash>
+#include <QJsonObject>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QRandomGenerator>
@@ -148,4 +149,30 @@ void Session::reset()
     setPassword(QString());
     isSynced = false;
     payKey.clear();
+}
+
+void Session::startDemo()
+{
+    const QJsonObject record{
+        {QStringLiteral("ContactCode"), QStringLiteral("demo@shop.local")},
+        {QStringLiteral("ContactId"), QStringLiteral("C59B9CF9-80EF-41FF-9E2C-CE71D62880AD")},
+        {QStringLiteral("ContactLogo"), QString()},
+        {QStringLiteral("ContactName"), QStringLiteral("云杉数码")},
+        {QStringLiteral("DeviceId"), QStringLiteral("F24E89E0-ECBA-4251-AE31-84914E2C6095")},
+        {QStringLiteral("IsAdmin"), true},
+        {QStringLiteral("IsRoot"), QStringLiteral("0")},
+        {QStringLiteral("SOBId"), QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F")},
+        {QStringLiteral("SOBState"), 1},
+        {QStringLiteral("Token"), Session::demoToken()},
+        {QStringLiteral("UserId"), QStringLiteral("8E78EDD6-7388-4D03-AE59-05B1DE4FB488")},
+        {QStringLiteral("UserLoginName"), QStringLiteral("1001")},
+        {QStringLiteral("UserName"), QStringLiteral("1001")}};
+    isDemoUser = true;
+    isAdmin = true;
+    m_login.setLoginStatus(true);
+    m_login.putData(record);
+    loginType = 2;
+    payKey = demoPayKey();
+    // No login request: the demo shop's standing session is the one the server accepts.
+    adoptToken(demoToken());
 }

@@ -99,6 +99,9 @@ public:
     // Takes up a session the server holds under `token` without a login request (the
     // demo session): the cookie the login reply names ("TokenName", "Token" by default).
     void adoptToken(const QString &token);
+    // Opens the demo shop's session: its employee's login record with every right, the
+    // demo payment key and the standing session under the demo token, without a request.
+    void startDemo();
     // Drops the server's session cookies.
     void forgetCookies();
 

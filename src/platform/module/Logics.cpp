@@ -12,10 +12,58 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QtDebug>
+
+namespace {
+
+LoginAnswer readLogin(const QJsonObject &reply)
+{
+    LoginAnswer a;
+    a.ok = Json::succeeded(reply);
+    a.message = reply.value(QStringLiteral("Message")).toString();
+    const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
+    a.appMismatch =
+        Json::text(data.value(QStringLiteral("Ext2"))).trimmed() == QLatin1String("-1");
+    a.isAdmin = data.value(QStringLiteral("IsAdmin")).toBool();
+    for (const QJsonValue &p : data.value(QStringLiteral("UserPerm")).toArray())
+        a.perms << (p.isString() ? p.toString()
+                                 : p.toObject().value(QStringLiteral("PermCode")).toString());
+    return a;
+}
+
+void logLogin(QJsonObject logged)
+{
+    QJsonObject loggedData = logged.value(QStringLiteral("Data")).toObject();
+    // Neither the session token nor the payment key goes into the log.
+    if (loggedData.contains(QStringLiteral("Token")) ||
+        loggedData.contains(QStringLiteral("PayKey"))) {
+        loggedData.remove(QStringLiteral("Token"));
+        loggedData.remove(QStringLiteral("PayKey"));
+        logged.insert(QStringLiteral("Data"), loggedData);
+    }
+    qDebug().noquote() << QString::fromUtf8(QJsonDocument(logged).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+AppVersion AppVersion::read(const QJsonObject &reply)
+{
+    AppVersion v;
+    v.answered = reply.contains(QStringLiteral("IsSuccess"));
+    // Only the boolean true counts: a text "true" is a malformed reply, not an offer.
+    v.ok = Json::succeeded(reply);
+    const QJsonObject data = reply.value(QStringLiteral("Data")).toObject();
+    v.state = static_cast<int>(Json::number(data, QStringLiteral("AppState")));
+    v.description = Json::text(data, QStringLiteral("AppDes"));
+    v.url = Json::text(data, QStringLiteral("AppUrl"));
+    v.version = Json::text(data, QStringLiteral("AppVers"));
+    return v;
+}
 
 LoginLogic::LoginLogic(QObject *parent) : BaseLogic(parent)
 {
-    qRegisterMetaType<QJsonObject *>("QJsonObject*");
+    qRegisterMetaType<LoginAnswer>("LoginAnswer");
 }
 
 void LoginLogic::userLogin(const QString &account, const QString &password, int loginType,
@@ -31,7 +79,7 @@ void LoginLogic::userLogin(const QString &account, const QString &password, int 
                               {QStringLiteral("Version"), APPConstants::Version}};
     postAsync(QStringLiteral("Common/UserLogin"), request,
               [this, account, loginType, loginName](const ServerReply &r) {
-        m_reply = replyObject(r);
+        const QJsonObject reply = replyObject(r);
         // Receivers find the session record filled and the login remembered already.
         if (r.ok && r.data.isObject()) {
             const QJsonObject data = r.dataObject();
@@ -47,7 +95,8 @@ void LoginLogic::userLogin(const QString &account, const QString &password, int 
             Session::current().payKey = data.value(QStringLiteral("PayKey")).toString();
             rememberLogin(account.trimmed(), loginType, loginName, r.dataObject());
         }
-        emit loginHandler(&m_reply);
+        logLogin(reply);
+        emit loginHandler(readLogin(reply));
     });
 }
 
@@ -83,7 +132,10 @@ void LoginLogic::rememberLogin(const QString &account, int loginType, const QStr
     }
 }
 
-GetVersionLogic::GetVersionLogic(QObject *parent) : BaseLogic(parent) {}
+GetVersionLogic::GetVersionLogic(QObject *parent) : BaseLogic(parent)
+{
+    qRegisterMetaType<AppVersion>("AppVersion");
+}
 
 void GetVersionLogic::getVersion()
 {
@@ -95,10 +147,7 @@ void GetVersionLogic::getVersion()
         // The reply as it came: without an answer (or with one that lacks its success
         // flag) there is no "IsSuccess", so a receiver tells "could not ask" apart from
         // "the server said no".
-        QJsonObject reply = r.transport ? r.raw : QJsonObject();
-        if (!r.transport)
-            reply.insert(QStringLiteral("Message"), r.message);
-        emit checkVersionResult(reply);
+        emit checkVersionResult(AppVersion::read(r.transport ? r.raw : QJsonObject()));
     });
 }
 

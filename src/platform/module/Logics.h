@@ -5,14 +5,43 @@
 #include "api/onlinepayrecords.h"
 
 #include <QMetaType>
-
-Q_DECLARE_METATYPE(QJsonObject *)
+#include <QStringList>
 
 // The asynchronous server actions: each object answers every request by one signal.
 
-// Common/UserLogin. Answers "loginHandler(QJsonObject *)"; the pointed-to reply lives
-// until the next login of this object. On success the session record is filled before
-// the signal goes out.
+// What a login answered, read from its envelope: the login window acts on it and reads
+// no key of the reply.
+struct LoginAnswer
+{
+    bool ok = false;          // IsSuccess is the boolean true
+    QString message;          // the server's Message (a transport failure's text)
+    bool appMismatch = false; // Data.Ext2 reads "-1": the account needs another program
+    bool isAdmin = false;     // Data.IsAdmin: every right
+    QStringList perms;        // Data.UserPerm: each permission code
+};
+Q_DECLARE_METATYPE(LoginAnswer)
+
+// A version check's answer. Without an answer (or with one that lacks its success flag)
+// `answered` is false, so that a receiver tells "could not ask" from "the server said no".
+struct AppVersion
+{
+    bool answered = false; // the reply carries IsSuccess
+    bool ok = false;       // IsSuccess is the boolean true
+    int state = 0;         // Data.AppState: 2 an update is offered, 3 it is required
+    QString description;   // Data.AppDes, the question the cashier answers
+    QString url;           // Data.AppUrl, the installer
+    QString version;       // Data.AppVers
+
+    // The reply as the server sent it (an empty object when none came).
+    static AppVersion read(const QJsonObject &reply);
+    bool offersUpdate() const { return ok && (state == 2 || state == 3); }
+    bool forced() const { return state == 3; }
+};
+Q_DECLARE_METATYPE(AppVersion)
+
+// Common/UserLogin. Answers "loginHandler(LoginAnswer)" and logs the reply without its
+// token and payment key. On success the session record is filled before the signal goes
+// out.
 class LoginLogic : public BaseLogic
 {
     Q_OBJECT
@@ -24,16 +53,14 @@ public:
                    const QString &contactId, const QString &loginName);
 
 signals:
-    void loginHandler(QJsonObject *reply);
+    void loginHandler(const LoginAnswer &answer);
 
 private:
     void rememberLogin(const QString &account, int loginType, const QString &merchantLogin,
                        const QJsonObject &data);
-    QJsonObject m_reply;
 };
 
-// Common/GetVersion. Answers "checkVersionResult(QJsonObject)" with AppState, AppDes,
-// AppUrl and AppVers in Data.
+// Common/GetVersion. Answers "checkVersionResult(AppVersion)".
 class GetVersionLogic : public BaseLogic
 {
     Q_OBJECT
@@ -42,7 +69,7 @@ public:
     void getVersion();
 
 signals:
-    void checkVersionResult(QJsonObject reply);
+    void checkVersionResult(const AppVersion &version);
 };
 
 // Posts a push message to one of the push actions; no answer is used.

@@ -20,16 +20,15 @@ void UploadDataStatisLog::uploadDataStatisLogExc()
     if (list.isEmpty()) {
         // Nothing stored: answer at once without a request.
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                emit uploadDataStatisLogResult(QJsonObject{{QStringLiteral("IsSuccess"), true},
-                                                           {QStringLiteral("Message"), QString()},
-                                                           {QStringLiteral("Data"), QJsonValue()}});
-            },
+            this, [this] { emit uploadDataStatisLogResult(true, QString()); },
             Qt::QueuedConnection);
         return;
     }
     postAsync(QStringLiteral("Common/UploadDataStatisLog"),
               QJsonObject{{QStringLiteral("List"), list}},
-              [this](const ServerReply &r) { emit uploadDataStatisLogResult(replyObject(r)); });
+              [this](const ServerReply &r) {
+                  // A refused or failed upload keeps the rows for the next start.
+                  emit uploadDataStatisLogResult(
+                      r.ok, r.ok ? r.raw.value(QStringLiteral("Message")).toString() : QString());
+              });
 }

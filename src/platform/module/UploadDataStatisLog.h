@@ -3,8 +3,9 @@
 #include "BaseLogic.h"
 
 // Sends the stored usage-statistics rows (DataStatisticsLog of the system database) and
-// answers "uploadDataStatisLogResult(QJsonObject)"; the reply's Message lists the IDs the
-// server took, each in single quotes, separated by commas. The rows are not removed here.
+// answers "uploadDataStatisLogResult(bool, QString)": whether the server took them, and
+// the IDs it took (its reply's Message), each in single quotes, separated by commas. The
+// rows are not removed here.
 class UploadDataStatisLog : public BaseLogic
 {
     Q_OBJECT
@@ -13,5 +14,5 @@ public:
     void uploadDataStatisLogExc();
 
 signals:
-    void uploadDataStatisLogResult(QJsonObject reply);
+    void uploadDataStatisLogResult(bool ok, const QString &takenIds);
 };
