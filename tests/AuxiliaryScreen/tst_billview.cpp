@@ -12,7 +12,6 @@
 #include "CustomerDisplayParts.h"
 #include "ImageDifference.h"
 #include "LogLines.h"
-#include "Sale/displaymessage.h"
 
 #include "Common.h"
 #include "Shell/AppResources.h"
@@ -67,7 +66,7 @@ DisplayMessage::Message bill(int type, const QString &client, const QList<Line> 
                              const QString &code = QString())
 {
     DisplayMessage::Message message;
-    message.type = type;
+    message.type = DisplayMessage::Kind(type);
     DisplayMessage::Summary &summary = message.bill.emplace();
     double total = 0;
     double count = 0;
@@ -100,7 +99,7 @@ DisplayMessage::Message changes(int type, int rows, double total, double count,
                                 const std::vector<DisplayMessage::Line> &lines)
 {
     DisplayMessage::Message message;
-    message.type = type;
+    message.type = DisplayMessage::Kind(type);
     DisplayMessage::Summary &summary = message.bill.emplace();
     summary.rows = rows;
     summary.clientName = QStringLiteral("来宾");
@@ -112,17 +111,34 @@ DisplayMessage::Message changes(int type, int rows, double total, double count,
     return message;
 }
 
-// Any other message, as the sale screen builds it from its sender's data.
-DisplayMessage::Message msg(int type, const QJsonObject &keys = {})
+// Any other message, as the sale screen's feed makes it from an event.
+DisplayMessage::Message msg(const DisplayEvent::Event &event)
 {
-    return DisplayMessage::build(type, keys, DisplayMessage::BillScreen());
+    return customerdisplay::messageOf(event);
+}
+
+// The top-up form closed (`save` still typed in it).
+DisplayMessage::Message topUpClosed(double save = 0)
+{
+    DisplayEvent::TopUp closed = customerdisplay::topUp(save);
+    closed.form = DisplayEvent::TopUp::Form::Closed;
+    return msg(closed);
+}
+
+// The top-up of a member just added, who is named with it.
+DisplayMessage::Message newMember(double save, double gift, const QString &name,
+                                  const QString &code)
+{
+    DisplayEvent::TopUp e = customerdisplay::topUp(save, gift);
+    e.form = DisplayEvent::TopUp::Form::NewMember;
+    e.clientName = name;
+    e.clientCode = code;
+    return msg(e);
 }
 
 DisplayMessage::Message qr(int payway, int paytype, double amt)
 {
-    return msg(9, {{QStringLiteral("Payway"), payway},
-                   {QStringLiteral("Paytype"), paytype},
-                   {QStringLiteral("amt"), amt}});
+    return msg(customerdisplay::payStarted(payway, paytype, amt));
 }
 
 QString text(const QWidget *in, const char *name)
@@ -266,7 +282,7 @@ void TestBillView::changesOfAnOpenBill()
     };
     // 2 × 7.50 + 4.90 = 19.90 listed, 18.40 due: 1.50 saved.
     view->loadData(bill(1, QStringLiteral("来宾"), {kChips, kSoap}));
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
     auto *overlay = view->findChild<settlement *>();
     QVERIFY(overlay);
     QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥1.50"));
@@ -350,7 +366,7 @@ void TestBillView::restingGuestBillEndsTheView()
     // The same with the amount-due overlay up: the labels and the overlay follow.
     makeView();
     view->loadData(bill(1, QStringLiteral("来宾"), {kSoap}));
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
     view->loadData(bill(2, QStringLiteral("来宾"), {}));
     QCOMPARE(returned->count(), 0);
     QCOMPARE(text(view, "countLabel"), QStringLiteral("0"));
@@ -366,7 +382,7 @@ void TestBillView::savingCountsEveryUnit()
     // 3 × (10 - 8) = 6, and 2 × (7.50 - 6.75) = 1.50: 7.50 saved in all.
     view->loadData(bill(1, QStringLiteral("来宾"),
                         {{QStringLiteral("可乐"), QStringLiteral("瓶"), 3, 10, 8}}));
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
     auto *overlay = view->findChild<settlement *>();
     QVERIFY(overlay);
     QCOMPARE(text(overlay, "discountLabel"), QStringLiteral("￥6.00"));
@@ -407,7 +423,7 @@ void TestBillView::savingIsTheBillsSaving()
              {{QStringLiteral("可乐"), QStringLiteral("瓶"), count, price, afterPrice}});
     summary.bill->totalAmt = UnitPrice::fromYuan(due);
     view->loadData(summary);
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
     auto *overlay = view->findChild<settlement *>();
     QVERIFY(overlay);
     QCOMPARE(text(overlay, "discountLabel"), saving);
@@ -421,8 +437,8 @@ void TestBillView::savingIsTheBillsSaving()
 void TestBillView::amountDueOverlayStaysOneAndFollowsTheBill()
 {
     view->loadData(bill(1, QStringLiteral("来宾"), {kSoap}));
-    view->loadData(msg(7));
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
     QCOMPARE(view->findChildren<settlement *>().size(), 1);
     auto *overlay = view->findChild<settlement *>();
     QCOMPARE(overlay->geometry(), QRect(0, 0, 800, 480));
@@ -438,7 +454,7 @@ void TestBillView::amountDueOverlayStaysOneAndFollowsTheBill()
 
     // The checkout closes: the overlay goes, the bill stays.
     QPointer<settlement> gone = overlay;
-    view->loadData(msg(13));
+    view->loadData(msg(DisplayEvent::CheckoutLeft()));
     QVERIFY(gone.isNull());
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥18.40"));
     QCOMPARE(returned->count(), 0);
@@ -463,7 +479,7 @@ void TestBillView::amountDueFooterKeepsItsRoom()
     };
     makeView(screen);
     view->loadData(bill(1, QStringLiteral("来宾"), {kSoap}));
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
     view->loadData(qr(2, 2, 4.9));
     auto *due = view->findChild<settlement *>();
     auto *pay = view->findChild<PayCode *>();
@@ -500,7 +516,7 @@ void TestBillView::amountDueByRoundingRule()
     Common::setSysConfigValue(QStringLiteral("Fraction"), rule);
     view->loadData(bill(1, QStringLiteral("来宾"),
                         {{QStringLiteral("散装花生"), QStringLiteral("斤"), 1, 8.46, 8.46}}));
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
     auto *overlay = view->findChild<settlement *>();
     QCOMPARE(text(overlay, "totalLabel"), settlementText);
     view->loadData(qr(1, 2, 8.46));
@@ -518,7 +534,7 @@ void TestBillView::amountDueByRoundingRule()
 void TestBillView::qrCodeFromLoadingToPicture()
 {
     view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
     view->loadData(qr(1, 1, 13.5));
     auto *code = view->findChild<Code2D *>();
     QVERIFY(code);
@@ -536,12 +552,12 @@ void TestBillView::qrCodeFromLoadingToPicture()
     QImage wide(300, 200, QImage::Format_RGB32);
     wide.fill(Qt::black);
     QVERIFY(wide.save(path));
-    view->loadData(msg(10, {{QStringLiteral("Path"), path}}));
+    view->loadData(msg(DisplayEvent::PayPicture{path}));
     QVERIFY(!picture->movie());
     QCOMPARE(picture->pixmap(Qt::ReturnByValue).size(), QSize(150, 150));
 
     // The payment ends: the code goes, the amount-due overlay stays.
-    view->loadData(msg(11));
+    view->loadData(msg(DisplayEvent::PayClosed()));
     QVERIFY(!view->findChild<Code2D *>());
     QVERIFY(view->findChild<settlement *>());
 }
@@ -549,7 +565,7 @@ void TestBillView::qrCodeFromLoadingToPicture()
 void TestBillView::oneCodeInFrontOfTheCustomer()
 {
     view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
     view->loadData(qr(1, 2, 13.5));
     QPointer<Code2D> first = view->findChild<Code2D *>();
     view->loadData(qr(1, 1, 13.5));
@@ -565,7 +581,7 @@ void TestBillView::oneCodeInFrontOfTheCustomer()
     QCOMPARE(view->findChildren<PayCode *>().size(), 0);
     QCOMPARE(view->findChildren<Code2D *>().size(), 1);
     // One close takes every code away.
-    view->loadData(msg(11));
+    view->loadData(msg(DisplayEvent::PayClosed()));
     QCOMPARE(view->findChildren<Code2D *>().size(), 0);
     QCOMPARE(view->findChildren<PayCode *>().size(), 0);
 }
@@ -577,29 +593,30 @@ void TestBillView::oldCodeNeverShowsForANewPayment()
     square.fill(Qt::black);
     QVERIFY(square.save(path));
     view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
 
     // A picture that comes before its payment's overlay shows at once, never the animation.
-    view->loadData(msg(10, {{QStringLiteral("Path"), path}}));
+    view->loadData(msg(DisplayEvent::PayPicture{path}));
     view->loadData(qr(1, 2, 13.5));
     auto *picture = view->findChild<Code2D *>()->findChild<QLabel *>(QStringLiteral("code"));
     QVERIFY(!picture->movie());
     QVERIFY(!picture->pixmap(Qt::ReturnByValue).isNull());
 
     // After each end of a payment the next one starts with the animation.
-    const QList<DisplayMessage::Message> ends{msg(11), msg(13), msg(-1),
-                                              msg(5, {{QStringLiteral("state"), false}})};
+    const QList<DisplayMessage::Message> ends{
+        msg(DisplayEvent::PayClosed()), msg(DisplayEvent::CheckoutLeft()),
+        msg(DisplayEvent::SaleSaved()), msg(customerdisplay::topUp(0, 0, false))};
     for (const DisplayMessage::Message &end : ends) {
         makeView();
         view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
-        view->loadData(msg(10, {{QStringLiteral("Path"), path}}));
+        view->loadData(msg(DisplayEvent::PayPicture{path}));
         view->loadData(end);
-        view->loadData(msg(7));
+        view->loadData(msg(DisplayEvent::CheckoutOpened()));
         view->loadData(qr(1, 2, 13.5));
         auto *code = view->findChild<Code2D *>();
-        QVERIFY2(code, qPrintable(QString::number(end.type)));
+        QVERIFY2(code, qPrintable(QString::number(int(end.type))));
         QVERIFY2(code->findChild<QLabel *>(QStringLiteral("code"))->movie(),
-                 qPrintable(QString::number(end.type)));
+                 qPrintable(QString::number(int(end.type))));
     }
 }
 
@@ -626,15 +643,11 @@ void TestBillView::payCodeOverlay()
 
 void TestBillView::topUpPaymentInsideTheBand()
 {
-    view->loadData(msg(5, {{QStringLiteral("save"), 100}, {QStringLiteral("gift"), 10}}));
+    view->loadData(msg(customerdisplay::topUp(100, 10)));
     auto *band = view->findChild<topup *>();
     QVERIFY(band);
-    view->loadData(msg(7));
-    view->loadData(msg(9, {{QStringLiteral("Payway"), 1},
-                           {QStringLiteral("Paytype"), 2},
-                           {QStringLiteral("amt"), 100},
-                           {QStringLiteral("save"), 100},
-                           {QStringLiteral("gift"), 10}}));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
+    view->loadData(msg(customerdisplay::payStarted(1, 2, 100, 100, 10)));
     auto *code = view->findChild<Code2D *>();
     QVERIFY(code);
     QCOMPARE(code->parentWidget(), band);
@@ -648,7 +661,7 @@ void TestBillView::clearing()
 {
     // Ctrl+Delete with a member: the lines and totals go, the member stays.
     view->loadData(bill(3, QStringLiteral("李娜"), {kChips}, QStringLiteral("8002")));
-    view->loadData(msg(4, {{QStringLiteral("force"), true}}));
+    view->loadData(msg(DisplayEvent::BillCleared{true}));
     auto *table = customerdisplay::billTable(view);
     QCOMPARE(table->model()->rowCount(), 0);
     QCOMPARE(text(view, "countLabel"), QStringLiteral("0"));
@@ -658,13 +671,14 @@ void TestBillView::clearing()
 
     // Cleared without force while a member is bound: nothing changes.
     view->loadData(bill(1, QStringLiteral("李娜"), {kChips}, QStringLiteral("8002")));
-    view->loadData(msg(4));
+    view->loadData(msg(DisplayEvent::BillCleared()));
     QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥13.50"));
     QCOMPARE(returned->count(), 0);
 
     // A guest's bill, forced or not, ends the view.
-    for (const DisplayMessage::Message &m : {msg(4, {{QStringLiteral("force"), true}}), msg(4)}) {
+    for (const DisplayMessage::Message &m :
+         {msg(DisplayEvent::BillCleared{true}), msg(DisplayEvent::BillCleared())}) {
         makeView();
         view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
         view->loadData(m);
@@ -675,8 +689,8 @@ void TestBillView::clearing()
     // With the amount-due overlay up a guest's clear waits for the checkout to close.
     makeView();
     view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
-    view->loadData(msg(7));
-    view->loadData(msg(4));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
+    view->loadData(msg(DisplayEvent::BillCleared()));
     QCOMPARE(returned->count(), 0);
 }
 
@@ -718,11 +732,7 @@ void TestBillView::logNamesTheMemberAsTheyAre()
 void TestBillView::topUpBandAndResults()
 {
     makeView(QSize(1920, 1080));
-    view->loadData(msg(5, {{QStringLiteral("save"), 100},
-                           {QStringLiteral("gift"), 10},
-                           {QStringLiteral("ps"), QStringLiteral("newclient")},
-                           {QStringLiteral("ClientName"), QStringLiteral("张三丰")},
-                           {QStringLiteral("ClientCode"), QStringLiteral("1234567890")}}));
+    view->loadData(newMember(100, 10, QStringLiteral("张三丰"), QStringLiteral("1234567890")));
     QPointer<topup> band = view->findChild<topup *>();
     QVERIFY(band);
     QVERIFY(band->isVisible());
@@ -732,11 +742,7 @@ void TestBillView::topUpBandAndResults()
     QCOMPARE(text(band, "cash"), QStringLiteral("￥100.00"));
     QCOMPARE(text(band, "giftLabel"), QStringLiteral("￥10.00"));
     // A later amount refreshes the same band.
-    view->loadData(msg(5, {{QStringLiteral("save"), 200},
-                           {QStringLiteral("gift"), 20},
-                           {QStringLiteral("ps"), QStringLiteral("newclient")},
-                           {QStringLiteral("ClientName"), QStringLiteral("张三丰")},
-                           {QStringLiteral("ClientCode"), QStringLiteral("1234567890")}}));
+    view->loadData(newMember(200, 20, QStringLiteral("张三丰"), QStringLiteral("1234567890")));
     QCOMPARE(view->findChildren<topup *>().size(), 1);
     QCOMPARE(text(band, "cash"), QStringLiteral("￥200.00"));
     shoot(display.get(), QStringLiteral("band_1920"));
@@ -744,9 +750,7 @@ void TestBillView::topUpBandAndResults()
     QCOMPARE(bandTimer->interval(), 5000);
 
     // Topped up: "充值成功" over everything for 3 s.
-    view->loadData(msg(5, {{QStringLiteral("save"), 200},
-                           {QStringLiteral("gift"), 20},
-                           {QStringLiteral("state"), true}}));
+    view->loadData(msg(customerdisplay::topUp(200, 20, true)));
     QTRY_VERIFY(band.isNull());
     QPointer<goodbye> farewell = view->findChild<goodbye *>();
     QVERIFY(farewell);
@@ -762,10 +766,8 @@ void TestBillView::topUpBandAndResults()
     QCOMPARE(returned->count(), 1);
 
     // Failed: "未能成功充值" over everything for 3 s.
-    view->loadData(msg(5, {{QStringLiteral("save"), 50}, {QStringLiteral("gift"), 0}}));
-    view->loadData(msg(5, {{QStringLiteral("save"), 50},
-                           {QStringLiteral("gift"), 0},
-                           {QStringLiteral("state"), false}}));
+    view->loadData(msg(customerdisplay::topUp(50)));
+    view->loadData(msg(customerdisplay::topUp(50, 0, false)));
     QTRY_VERIFY(!view->findChild<topup *>());
     QPointer<topupfailed> failed = view->findChild<topupfailed *>();
     QVERIFY(failed);
@@ -802,12 +804,11 @@ void TestBillView::bandClosedWithoutResult()
         view->loadData(bill(3, QStringLiteral("李娜"), {}, QStringLiteral("8002")));
     QCOMPARE(returned->count(), 0);
 
-    view->loadData(msg(5, {{QStringLiteral("save"), 30}}));
+    view->loadData(msg(customerdisplay::topUp(30)));
     QPointer<topup> band = view->findChild<topup *>();
     QVERIFY(band);
     QCOMPARE(returned->count(), 0);
-    view->loadData(
-        msg(5, {{QStringLiteral("save"), 30}, {QStringLiteral("ps"), QStringLiteral("close")}}));
+    view->loadData(topUpClosed(30));
     QTRY_VERIFY(band.isNull());
     QCOMPARE(returned->count(), returns);
     QCOMPARE(customerdisplay::billRows(view), rows);
@@ -825,10 +826,9 @@ void TestBillView::topUpAloneEndsWithItsFarewell()
     // The top-up form closes (its band with it) while the farewell is still up: the
     // customer reads it to the end, then the display goes back to its welcome.
     QFETCH(bool, succeeded);
-    view->loadData(msg(5, {{QStringLiteral("save"), 30}}));
-    view->loadData(msg(5, {{QStringLiteral("save"), 30}, {QStringLiteral("state"), succeeded}}));
-    view->loadData(
-        msg(5, {{QStringLiteral("Balance"), 30}, {QStringLiteral("ps"), QStringLiteral("close")}}));
+    view->loadData(msg(customerdisplay::topUp(30)));
+    view->loadData(msg(customerdisplay::topUp(30, 0, succeeded)));
+    view->loadData(topUpClosed());
     QCOMPARE(returned->count(), 0);
     ClockTimer *timer = nullptr;
     if (succeeded) {
@@ -846,11 +846,10 @@ void TestBillView::topUpAloneEndsWithItsFarewell()
 
 void TestBillView::failureKeepsItsFullTime()
 {
-    const DisplayMessage::Message done =
-        msg(5, {{QStringLiteral("save"), 10}, {QStringLiteral("state"), true}});
+    const DisplayMessage::Message done = msg(customerdisplay::topUp(10, 0, true));
     view->loadData(done);
     view->loadData(done);
-    view->loadData(msg(5, {{QStringLiteral("save"), 10}, {QStringLiteral("state"), false}}));
+    view->loadData(msg(customerdisplay::topUp(10, 0, false)));
     QPointer<topupfailed> failed = view->findChild<topupfailed *>();
     QVERIFY(failed);
     const QList<goodbye *> farewells = view->findChildren<goodbye *>();
@@ -868,10 +867,10 @@ void TestBillView::failureKeepsItsFullTime()
 void TestBillView::finishedSale()
 {
     view->loadData(bill(1, QStringLiteral("来宾"), {kChips}));
-    view->loadData(msg(7));
+    view->loadData(msg(DisplayEvent::CheckoutOpened()));
     view->loadData(qr(1, 1, 13.5));
     QPointer<settlement> overlay = view->findChild<settlement *>();
-    view->loadData(msg(-1, {{QStringLiteral("mark"), QStringLiteral("checkout quit")}}));
+    view->loadData(msg(DisplayEvent::SaleSaved()));
     QVERIFY(overlay.isNull());
     QVERIFY(!view->findChild<Code2D *>());
     QPointer<goodbye> farewell = view->findChild<goodbye *>();
@@ -892,10 +891,10 @@ void TestBillView::unknownTypesRefresh()
     view->loadData(bill(99, QStringLiteral("来宾"), {kSoap}));
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥4.90"));
     // The advert source reaches the view as nothing.
-    view->loadData(msg(14, {{QStringLiteral("TotalAmt"), 5}}));
+    view->loadData(msg(DisplayEvent::AdvertChanged()));
     QCOMPARE(text(view, "totalLabel"), QStringLiteral("￥4.90"));
     // A type without its own operation and with no keys is a resting guest's bill.
-    view->loadData(msg(15));
+    view->loadData(msg(DisplayEvent::BillHeld()));
     QCOMPARE(text(view, "nameLabel"), QStringLiteral("***"));
     QCOMPARE(customerdisplay::billRows(view), 0);
     QCOMPARE(returned->count(), 0);

@@ -13,7 +13,6 @@
 #include "AuxiliaryScreen/topup.h"
 #include "AuxiliaryScreen/topupfailed.h"
 #include "CustomerDisplayParts.h"
-#include "Sale/displaymessage.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -67,10 +66,10 @@ QImage faceOf(QWidget *face)
     return ground ? ground->grab().toImage() : QImage();
 }
 
-// A message as the sale screen builds it from its sender's data.
-DisplayMessage::Message msg(int type, const QJsonObject &keys = {})
+// A message as the sale screen's feed makes it from an event.
+DisplayMessage::Message msg(const DisplayEvent::Event &event)
 {
-    return DisplayMessage::build(type, keys, DisplayMessage::BillScreen());
+    return customerdisplay::messageOf(event);
 }
 
 } // namespace
@@ -282,7 +281,7 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
     QVERIFY(square.save(code));
     // 2 × 7.50 at 6.75, 13.50 due, 1.50 saved.
     DisplayMessage::Message bill;
-    bill.type = 1;
+    bill.type = DisplayMessage::Kind::LineAdded;
     DisplayMessage::Summary &summary = bill.bill.emplace();
     summary.rows = 1;
     summary.clientName = QStringLiteral("来宾");
@@ -296,19 +295,12 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
     chips.afterPrice = Money::fromFen(675);
     chips.amount = Money::fromFen(1350);
     summary.lines.push_back(chips);
-    const DisplayMessage::Message band =
-        msg(5, {{QStringLiteral("save"), 100}, {QStringLiteral("gift"), 10}});
-    const DisplayMessage::Message picture = msg(10, {{QStringLiteral("Path"), code}});
+    const DisplayMessage::Message band = msg(customerdisplay::topUp(100, 10));
+    const DisplayMessage::Message picture = msg(DisplayEvent::PayPicture{code});
     auto topUpPaid = [](int payway) {
-        return msg(9, {{QStringLiteral("Payway"), payway},
-                       {QStringLiteral("Paytype"), 2},
-                       {QStringLiteral("amt"), 100},
-                       {QStringLiteral("save"), 100},
-                       {QStringLiteral("gift"), 10}});
+        return msg(customerdisplay::payStarted(payway, 2, 100, 100, 10));
     };
-    const DisplayMessage::Message salePaid = msg(9, {{QStringLiteral("Payway"), 1},
-                                                     {QStringLiteral("Paytype"), 2},
-                                                     {QStringLiteral("amt"), 13.5}});
+    const DisplayMessage::Message salePaid = msg(customerdisplay::payStarted(1, 2, 13.5));
 
     struct Face
     {
@@ -327,7 +319,7 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
              return v;
          }},
         {"amount due",
-         {bill, msg(7)},
+         {bill, msg(DisplayEvent::CheckoutOpened())},
          [](SaleInfo *v) { return v->findChild<settlement *>(); },
          [](QWidget *host) {
              return new settlement(host, UnitPrice::of(Money::fromFen(1350)), 2,
@@ -346,7 +338,7 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
              return new PayCode(host, Money::fromFen(10000), 1, Money::fromFen(1000));
          }},
         {"QR code of a sale",
-         {bill, msg(7), picture, salePaid},
+         {bill, msg(DisplayEvent::CheckoutOpened()), picture, salePaid},
          [](SaleInfo *v) { return v->findChild<Code2D *>(); },
          [&code](QWidget *host) {
              return new Code2D(host, code, 2, 2, Money::fromFen(1350), Money::fromFen(150));
@@ -359,15 +351,15 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
                               QString());
          }},
         {"top-up done",
-         {band, msg(5, {{QStringLiteral("state"), true}})},
+         {band, msg(customerdisplay::topUp(0, 0, true))},
          [](SaleInfo *v) { return v->findChild<goodbye *>(); },
          [](QWidget *host) { return new goodbye(host, QStringLiteral("topup")); }},
         {"top-up failed",
-         {band, msg(5, {{QStringLiteral("state"), false}})},
+         {band, msg(customerdisplay::topUp(0, 0, false))},
          [](SaleInfo *v) { return v->findChild<topupfailed *>(); },
          [](QWidget *host) { return new topupfailed(host); }},
         {"sale paid",
-         {bill, msg(-1)},
+         {bill, msg(DisplayEvent::SaleSaved())},
          [](SaleInfo *v) { return v->findChild<goodbye *>(); },
          [](QWidget *host) { return new goodbye(host); }},
     };

@@ -4,6 +4,7 @@
 // and the balance-shortfall question.
 
 #include "../Sale/salewindow.h"
+#include "CustomerDisplayParts.h"
 
 #include "AccountData.h"
 #include "AppProperty.h"
@@ -87,7 +88,10 @@ public slots:
         balance = Money::fromYuan(member->value(QStringLiteral("PreAmt")).toDouble());
     }
     void slot_PayOver(const ClientPayRules::TopUpOutcome &result) { topUps << result; }
-    void makeInfo(int type, QJsonObject data) { display << qMakePair(type, data); }
+    void tellDisplay(const DisplayEvent::Event &event)
+    {
+        display << qMakePair(int(DisplayMessage::typeOf(event)), customerdisplay::eventJson(event));
+    }
     void slot_bindCoupon(const QList<SalePricing::CouponBinding> &changes) { coupons << changes; }
 
 private:
@@ -693,7 +697,7 @@ void TestCheckout::leavingLeavesTheBill()
     QTRY_VERIFY(!dlg);
     QCOMPARE(sale.display.size(), 1);
     QCOMPARE(sale.display.at(0).first, 13);
-    QCOMPARE(sale.display.at(0).second, QJsonObject());
+    QCOMPARE(sale.display.at(0).second, (QJsonObject{{QStringLiteral("type"), 13}}));
     QVERIFY(sale.saved.isEmpty());
     QCOMPARE(QApplication::focusWidget(), sale.scanBarcode);
 }

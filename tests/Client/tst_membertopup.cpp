@@ -4,6 +4,7 @@
 // question; a refused save; the pay-way chooser and the payment windows; and a paid
 // online top-up whose save failed, which is never paid twice.
 
+#include "CustomerDisplayParts.h"
 #include "memberwindow.h"
 
 #include "ActionURL.h"
@@ -229,9 +230,10 @@ void TestMemberTopUp::cashTopUpRoad()
     QVERIFY(prompter->saw(QStringLiteral("确认为会员 张伟    现金充值200元，赠送20元？")));
     QVERIFY(prompter->saw(QStringLiteral("充值成功!")));
     QTRY_VERIFY(!sale->findChild<ClientPayForm *>());
-    QCOMPARE(display.first().at(0).toInt(), 5);
-    QCOMPARE(display.first().at(1).toJsonObject(),
-             (QJsonObject{{QStringLiteral("save"), 200.0}, {QStringLiteral("gift"), 20.0}}));
+    QCOMPARE(customerdisplay::eventJson(display.first().at(0)),
+             (QJsonObject{{QStringLiteral("type"), 5},
+                          {QStringLiteral("save"), 200.0},
+                          {QStringLiteral("gift"), 20.0}}));
 
     const QJsonObject posted = fx->office().lastRequest(kTopUp).json;
     QCOMPARE(posted.value(QStringLiteral("AmtCurReceive")).toDouble(), 200.0);
@@ -665,8 +667,9 @@ void TestMemberTopUp::wechatPayChooserThenWindow()
     // The way reached the display with the amounts.
     bool relayed = false;
     for (const QList<QVariant> &m : display) {
-        const QJsonObject o = m.at(1).toJsonObject();
-        relayed |= m.at(0).toInt() == 9 && o.value(QStringLiteral("Paytype")).toInt() == 2 &&
+        const QJsonObject o = customerdisplay::eventJson(m.at(0));
+        relayed |= o.value(QStringLiteral("type")).toInt() == 9 &&
+                   o.value(QStringLiteral("Paytype")).toInt() == 2 &&
                    o.value(QStringLiteral("save")).toDouble() == 200.0;
     }
     QVERIFY(relayed);

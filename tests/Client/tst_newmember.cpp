@@ -167,8 +167,8 @@ void TestNewMember::checksInOrderThenTopUp()
     QCOMPARE(textOf(topUp, "lbl_balance"), QStringLiteral("0.00元  "));
     QVERIFY(memberwindow::shot(form, QStringLiteral("newmember-topup")));
     QCOMPARE(launched.size(), 1);
-    QJsonObject first = launched.first().at(1).toJsonObject();
-    QCOMPARE(launched.first().at(0).toInt(), 5);
+    QJsonObject first = customerdisplay::eventJson(launched.first().at(0));
+    QCOMPARE(first.value(QStringLiteral("type")).toInt(), 5);
     QCOMPARE(first.value(QStringLiteral("ps")).toString(), QStringLiteral("newclient"));
     QCOMPARE(first.value(QStringLiteral("ClientName")).toString(), QStringLiteral("赵六"));
     QCOMPARE(first.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("9001"));
@@ -200,13 +200,16 @@ void TestNewMember::checksInOrderThenTopUp()
     // The amounts before the question, then the saved top-up, all with the member.
     QCOMPARE(launched.size(), 3);
     for (const QList<QVariant> &m : launched) {
-        const QJsonObject o = m.at(1).toJsonObject();
-        QCOMPARE(m.at(0).toInt(), 5);
+        const QJsonObject o = customerdisplay::eventJson(m.at(0));
+        QCOMPARE(o.value(QStringLiteral("type")).toInt(), 5);
         QCOMPARE(o.value(QStringLiteral("ClientName")).toString(), QStringLiteral("赵六"));
         QCOMPARE(o.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("9001"));
     }
-    QCOMPARE(launched.at(1).at(1).toJsonObject().value(QStringLiteral("save")).toDouble(), 300.0);
-    QCOMPARE(launched.at(2).at(1).toJsonObject().value(QStringLiteral("state")), QJsonValue(true));
+    QCOMPARE(
+        customerdisplay::eventJson(launched.at(1).at(0)).value(QStringLiteral("save")).toDouble(),
+        300.0);
+    QCOMPARE(customerdisplay::eventJson(launched.at(2).at(0)).value(QStringLiteral("state")),
+             QJsonValue(true));
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(sale.get(), "scanBarcode"));
 }
 
@@ -350,9 +353,12 @@ void TestNewMember::closedTopUpLeavesTheForm()
     QTRY_VERIFY(!form->findChild<ClientPayForm *>());
     QVERIFY(over.isEmpty());
     QCOMPARE(launched.size(), 1);
-    QCOMPARE(launched.first().at(0).toInt(), 5);
-    QCOMPARE(launched.first().at(1).toJsonObject(),
-             (QJsonObject{{QStringLiteral("Balance"), 0.0}, {QStringLiteral("ps"), "close"}}));
+    // The form closed: the display is told so, with no amounts.
+    QCOMPARE(customerdisplay::eventJson(launched.first().at(0)),
+             (QJsonObject{{QStringLiteral("type"), 5},
+                          {QStringLiteral("save"), 0.0},
+                          {QStringLiteral("gift"), 0.0},
+                          {QStringLiteral("ps"), "close"}}));
     QCOMPARE(sale->findChild<AddClient *>(), form);
     // Back leaves it.
     QTest::keyClick(form, Qt::Key_Escape);

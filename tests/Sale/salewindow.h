@@ -55,7 +55,7 @@ struct SaleProbe
     static bool &isResetPending(SaleRef s) { return s->isResetPending; }
     static bool &isMemberStoreMode(SaleRef s) { return s->isMemberStoreMode; }
     static bool &isOtherScreenShown(SaleRef s) { return s->isOtherScreenShown; }
-    static bool &isDisplayInStep(SaleRef s) { return s->isDisplayInStep; }
+    static bool isDisplayInStep(SaleRef s) { return s->displayFeed->inStep(); }
     static bool hasHeldBill(SaleRef s) { return s->saleController().hasHeldBill(); }
     static QString heldSaleId(SaleRef s) { return s->saleController().heldSaleId(); }
     static bool isSwapQuDan(SaleRef s) { return s->saleController().isSwapping(); }
@@ -104,7 +104,6 @@ struct SaleProbe
         s->slot_PayOver(result);
     }
     static void slot_ShiftSuccess(SaleRef s) { s->slot_ShiftSuccess(); }
-    static void makeInfo(SaleRef s, int type, const QJsonObject &data) { s->makeInfo(type, data); }
     static void slot_editClient(SaleRef s, const QJsonObject &member)
     {
         s->slot_editClient(member);

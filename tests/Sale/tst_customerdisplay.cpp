@@ -21,7 +21,6 @@
 #include "Client/ClientPayForm.h"
 #include "OnlinePay/ScanCodePayForm.h"
 #include "OnlinePay/choosepaytypeform.h"
-#include "Sale/displaymessage.h"
 #include "Setting/setupform.h"
 
 #include "os/Restart.h"
@@ -246,7 +245,7 @@ void TestCustomerDisplay::noDisplayInTheChainOrOnOneScreen()
     QCOMPARE(w->pos(), QPoint((1024 - w->width()) / 2, (768 - w->height()) / 2));
     scan(QStringLiteral("6901273020013"));
     QCOMPARE(w->saleOrder().saleRowCount, 1);
-    SaleProbe::makeInfo(w, 7, QJsonObject());
+    w->tellDisplay(DisplayEvent::CheckoutOpened());
     QVERIFY(!displayWindow());
 }
 
@@ -452,7 +451,7 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
         QVERIFY2(!line.contains(QStringLiteral("舒肤佳")), qPrintable(line));
     // Nor is the scanned line's product handed to the display word for word.
     for (const QString &line : log.all().mid(logged)) {
-        if (line.contains(QStringLiteral("makeInfo")))
+        if (line.contains(QStringLiteral("DisplayFeed")))
             QVERIFY2(!line.contains(QStringLiteral("白猫")), qPrintable(line));
     }
 }
@@ -687,7 +686,7 @@ void TestCustomerDisplay::advertisingSourceChanged()
     QVERIFY(settings);
     DisplayAdvert::current().kind = DisplayAdvert::Video;
     DisplayAdvert::current().videoFile = QStringLiteral("/shop/ad/spring.mp4");
-    emit settings->signal_adchange2sale(14, QJsonObject());
+    emit settings->signal_adchange2sale(DisplayEvent::AdvertChanged());
     QVERIFY(advert.isNull());
     auto *video = display->findChild<admov *>();
     QVERIFY(video);
@@ -701,7 +700,7 @@ void TestCustomerDisplay::advertisingSourceChanged()
     QVERIFY(view);
     const int seen = customerdisplay::toldJson(view).size();
     QVERIFY(!display->findChild<admov *>());
-    emit settings->signal_adchange2sale(14, QJsonObject());
+    emit settings->signal_adchange2sale(DisplayEvent::AdvertChanged());
     QCOMPARE(customerdisplay::toldJson(view).size(), seen);
     QVERIFY(!display->isPlayingAD);
     QVERIFY(!display->findChild<admov *>());
@@ -769,10 +768,7 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
 
     // The online payment as the checkout relays it: the code loading, then its picture,
     // then the pay code.
-    SaleProbe::makeInfo(w, 9,
-                        {{QStringLiteral("Payway"), 1},
-                         {QStringLiteral("Paytype"), 2},
-                         {QStringLiteral("amt"), 17.7}});
+    w->tellDisplay(customerdisplay::payStarted(1, 2, 17.7));
     QVERIFY(view->findChild<Code2D *>());
     shoot(display, QStringLiteral("qr_loading"));
     const QString path = fx->home() + QStringLiteral("/qr.png");
@@ -784,16 +780,13 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
                 for (int dx = 0; dx < 20; ++dx)
                     code.setPixel(x + dx, y + dy, qRgb(0, 0, 0));
     QVERIFY(code.save(path));
-    SaleProbe::makeInfo(w, 10, {{QStringLiteral("Path"), path}});
+    w->tellDisplay(DisplayEvent::PayPicture{path});
     shoot(display, QStringLiteral("qr_picture"));
-    SaleProbe::makeInfo(w, 9,
-                        {{QStringLiteral("Payway"), 2},
-                         {QStringLiteral("Paytype"), 1},
-                         {QStringLiteral("amt"), 17.7}});
+    w->tellDisplay(customerdisplay::payStarted(2, 1, 17.7));
     QVERIFY(!view->findChild<Code2D *>());
     QVERIFY(view->findChild<PayCode *>());
     shoot(display, QStringLiteral("pay_code"));
-    SaleProbe::makeInfo(w, 11, {});
+    w->tellDisplay(DisplayEvent::PayClosed());
     QVERIFY(!view->findChild<PayCode *>());
 
     // Settled: "支付成功".
@@ -812,36 +805,29 @@ void TestCustomerDisplay::everyFaceWhileTheCashierScans()
     QVERIFY(scansReachTheSaleScreen(w));
 
     // A top-up as the member's top-up form reports it.
-    SaleProbe::makeInfo(w, 5,
-                        {{QStringLiteral("save"), 100},
-                         {QStringLiteral("gift"), 10},
-                         {QStringLiteral("ps"), QStringLiteral("newclient")},
-                         {QStringLiteral("ClientName"), QStringLiteral("张三丰")},
-                         {QStringLiteral("ClientCode"), QStringLiteral("1234567890")}});
+    DisplayEvent::TopUp newMember = customerdisplay::topUp(100, 10);
+    newMember.form = DisplayEvent::TopUp::Form::NewMember;
+    newMember.clientName = QStringLiteral("张三丰");
+    newMember.clientCode = QStringLiteral("1234567890");
+    w->tellDisplay(newMember);
     view = billView();
     QVERIFY(view);
     QVERIFY(view->findChild<topup *>());
     shoot(display, QStringLiteral("topup"));
-    SaleProbe::makeInfo(w, 5,
-                        {{QStringLiteral("save"), 100},
-                         {QStringLiteral("gift"), 10},
-                         {QStringLiteral("state"), true}});
+    w->tellDisplay(customerdisplay::topUp(100, 10, true));
     QVERIFY(view->findChild<goodbye *>());
     QTRY_VERIFY(!view->findChild<topup *>());
     shoot(display, QStringLiteral("topup_done"));
-    SaleProbe::makeInfo(w, 5, {{QStringLiteral("save"), 50}, {QStringLiteral("gift"), 0}});
-    SaleProbe::makeInfo(w, 5,
-                        {{QStringLiteral("save"), 50},
-                         {QStringLiteral("gift"), 0},
-                         {QStringLiteral("state"), false}});
+    w->tellDisplay(customerdisplay::topUp(50));
+    w->tellDisplay(customerdisplay::topUp(50, 0, false));
     auto *failed = view->findChild<topupfailed *>();
     QVERIFY(failed);
     shoot(display, QStringLiteral("topup_failed"));
     // The top-up form closes; with no bill behind it the welcome is back once the
     // customer has read the result.
-    SaleProbe::makeInfo(w, 5,
-                        {{QStringLiteral("Balance"), QStringLiteral("0")},
-                         {QStringLiteral("ps"), QStringLiteral("close")}});
+    DisplayEvent::TopUp closed;
+    closed.form = DisplayEvent::TopUp::Form::Closed;
+    w->tellDisplay(closed);
     QPointer<SaleInfo> topUpView = view;
     QVERIFY(topUpView);
     tick(failed->findChild<ClockTimer *>(QStringLiteral("failedTimer")));
@@ -892,15 +878,9 @@ void TestCustomerDisplay::savingIsTheBillsSaving()
     QVERIFY(due);
     // 45.90 - 35.46.
     QCOMPARE(textOf(due, "discountLabel"), QStringLiteral("￥10.44"));
-    SaleProbe::makeInfo(w, 9,
-                        {{QStringLiteral("Payway"), 1},
-                         {QStringLiteral("Paytype"), 2},
-                         {QStringLiteral("amt"), 35.46}});
+    w->tellDisplay(customerdisplay::payStarted(1, 2, 35.46));
     QCOMPARE(textOf(view->findChild<Code2D *>(), "dis"), QStringLiteral("￥10.44"));
-    SaleProbe::makeInfo(w, 9,
-                        {{QStringLiteral("Payway"), 2},
-                         {QStringLiteral("Paytype"), 1},
-                         {QStringLiteral("amt"), 35.46}});
+    w->tellDisplay(customerdisplay::payStarted(2, 1, 35.46));
     QCOMPARE(textOf(view->findChild<PayCode *>(), "dis"), QStringLiteral("￥10.44"));
 }
 
@@ -1075,60 +1055,97 @@ void TestCustomerDisplay::emptiedBillOfAMemberCountsNothing()
 
 void TestCustomerDisplay::messages_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("data");
+    QTest::addColumn<DisplayEvent::Event>("event");
+    QTest::addColumn<bool>("opens");       // may open a bill view that is closed
     QTest::addColumn<QString>("expected"); // the whole message; "SUMMARY" adds the bill's keys
-    QTest::newRow("-1 saved") << -1 << R"({"type":0,"Remark":"checkout quit"})"
+    DisplayEvent::TopUp amounts;
+    DisplayEvent::TopUp saved;
+    saved.save = Money::fromFen(20000);
+    saved.gift = Money::fromFen(2000);
+    saved.state = true;
+    DisplayEvent::TopUp refused;
+    refused.state = false;
+    DisplayEvent::TopUp closed;
+    closed.form = DisplayEvent::TopUp::Form::Closed;
+    DisplayEvent::TopUp newMember;
+    newMember.save = Money::fromFen(10000);
+    newMember.gift = Money::fromFen(1000);
+    newMember.form = DisplayEvent::TopUp::Form::NewMember;
+    newMember.clientName = QStringLiteral("赵六");
+    newMember.clientCode = QStringLiteral("9001");
+    DisplayEvent::PayStarted salePaid;
+    salePaid.payType = 2;
+    salePaid.payWay = 1;
+    salePaid.amount = Money::fromFen(3550);
+    DisplayEvent::PayStarted topUpPaid;
+    topUpPaid.payType = 1;
+    topUpPaid.payWay = 2;
+    topUpPaid.amount = Money::fromFen(10000);
+    topUpPaid.save = Money::fromFen(10000);
+    topUpPaid.gift = Money::fromFen(2000);
+    const DisplayEvent::MemberBound member{QStringLiteral("王芳"), QStringLiteral("8003"),
+                                           Rate::fromPercent(88)};
+
+    QTest::newRow("-1 saved") << DisplayEvent::Event(DisplayEvent::SaleSaved()) << true
                               << R"({"type":-1,"mark":"checkout quit"})";
-    QTest::newRow("4 force true") << 4 << R"({"type":4,"force":true})"
-                                  << R"({"type":4,"force":true})";
-    QTest::newRow("4 force the number 1") << 4 << R"({"force":1})"
-                                          << R"({"type":4})";
-    QTest::newRow("4 no data") << 4 << "{}"
+    QTest::newRow("4 cleared by the key") << DisplayEvent::Event(DisplayEvent::BillCleared{true})
+                                          << true << R"({"type":4,"force":true})";
+    QTest::newRow("4 cleared") << DisplayEvent::Event(DisplayEvent::BillCleared()) << true
                                << R"({"type":4})";
-    QTest::newRow("5 amounts, no state") << 5 << R"({"save":0,"gift":0})"
-                                         << R"({"type":5,"save":0,"gift":0})";
-    QTest::newRow("5 result") << 5
-                              << R"({"save":200,"gift":"20","id":"R1","state":1,"Balance":150})"
-                              << R"({"type":5,"save":200,"gift":20,"state":true})";
-    QTest::newRow("5 null state and ps") << 5 << R"({"save":50,"state":null,"ps":null})"
-                                         << R"({"type":5,"save":50,"gift":0})";
-    QTest::newRow("5 closed") << 5 << R"({"Balance":-20,"ps":"close"})"
+    QTest::newRow("5 amounts, no state")
+        << DisplayEvent::Event(amounts) << true << R"({"type":5,"save":0,"gift":0})";
+    QTest::newRow("5 saved") << DisplayEvent::Event(saved) << true
+                             << R"({"type":5,"save":200,"gift":20,"state":true})";
+    QTest::newRow("5 refused") << DisplayEvent::Event(refused) << true
+                               << R"({"type":5,"save":0,"gift":0,"state":false})";
+    QTest::newRow("5 closed") << DisplayEvent::Event(closed) << true
                               << R"({"type":5,"save":0,"gift":0,"ps":"close"})";
     QTest::newRow("5 new member")
-        << 5 << R"({"save":100,"gift":10,"ps":"newclient","ClientName":"赵六","ClientCode":"9001"})"
+        << DisplayEvent::Event(newMember) << true
         << R"({"type":5,"save":100,"gift":10,"ps":"newclient","ClientName":"赵六","ClientCode":"9001"})";
-    QTest::newRow("7") << 7 << R"({"type":7})"
+    QTest::newRow("7") << DisplayEvent::Event(DisplayEvent::CheckoutOpened()) << true
                        << R"({"type":7})";
-    QTest::newRow("9 sale paid online") << 9 << R"({"Payway":"1","Paytype":2,"amt":35.5,"save":0})"
+    QTest::newRow("9 sale paid online") << DisplayEvent::Event(salePaid) << true
                                         << R"({"type":9,"Payway":1,"Paytype":2,"amt":35.5})";
     QTest::newRow("9 top-up paid online")
-        << 9 << R"({"Payway":2,"Paytype":1,"amt":100,"save":100,"gift":20})"
+        << DisplayEvent::Event(topUpPaid) << true
         << R"({"type":9,"Payway":2,"Paytype":1,"amt":100,"save":100,"gift":20})";
-    QTest::newRow("10") << 10 << R"({"Path":"/home/temp/qr.png"})"
-                        << R"({"type":10,"Path":"/home/temp/qr.png"})";
-    QTest::newRow("11") << 11 << "{}"
+    QTest::newRow("10") << DisplayEvent::Event(
+                               DisplayEvent::PayPicture{QStringLiteral("/home/temp/qr.png")})
+                        << true << R"({"type":10,"Path":"/home/temp/qr.png"})";
+    QTest::newRow("11") << DisplayEvent::Event(DisplayEvent::PayClosed()) << true
                         << R"({"type":11})";
-    QTest::newRow("13") << 13 << R"({"x":1})"
+    QTest::newRow("13") << DisplayEvent::Event(DisplayEvent::CheckoutLeft()) << true
                         << R"({"type":13})";
-    QTest::newRow("1 line added") << 1 << R"({"ProductId":"P1"})"
+    QTest::newRow("1 line added") << DisplayEvent::Event(DisplayEvent::LineAdded()) << true
                                   << R"({"type":1,"mark":"","SUMMARY":1})";
-    QTest::newRow("12 amount due") << 12 << R"({"mark":"结算金额改变"})"
+    QTest::newRow("2 line removed") << DisplayEvent::Event(DisplayEvent::LineRemoved{1}) << true
+                                    << R"({"type":2,"mark":"","SUMMARY":1})";
+    QTest::newRow("6 line edited") << DisplayEvent::Event(DisplayEvent::LineEdited()) << true
+                                   << R"({"type":6,"mark":"","SUMMARY":1})";
+    QTest::newRow("8 member cleared") << DisplayEvent::Event(DisplayEvent::MemberCleared()) << true
+                                      << R"({"type":8,"mark":"","SUMMARY":1})";
+    QTest::newRow("12 bill discount typed")
+        << DisplayEvent::Event(DisplayEvent::BillDiscountChanged{90}) << true
+        << R"({"type":12,"mark":"","SUMMARY":1})";
+    QTest::newRow("12 bill discount gone")
+        << DisplayEvent::Event(DisplayEvent::BillDiscountChanged{0}) << false
+        << R"({"type":12,"mark":"","SUMMARY":1})";
+    QTest::newRow("12 amount due") << DisplayEvent::Event(DisplayEvent::AmountDueChanged()) << false
                                    << R"({"type":12,"mark":"结算金额改变","SUMMARY":1})";
-    QTest::newRow("15 held") << 15 << R"({"type":15,"op":"guadan"})"
+    QTest::newRow("15 held") << DisplayEvent::Event(DisplayEvent::BillHeld()) << true
                              << R"({"type":15,"mark":"","SUMMARY":1})";
-    QTest::newRow("3 member") << 3
-                              << R"({"ClientName":"王芳","ClientCode":"8003","DiscountRate":"88"})"
+    QTest::newRow("15 retrieved") << DisplayEvent::Event(DisplayEvent::BillRetrieved()) << true
+                                  << R"({"type":15,"mark":"","SUMMARY":1})";
+    QTest::newRow("3 member") << DisplayEvent::Event(member) << true
                               << R"({"type":3,"mark":"","SUMMARY":1,"ClientName":"王芳",)"
                                  R"("ClientCode":"8003","DiscountRate":88})";
-    QTest::newRow("99 unknown") << 99 << "{}"
-                                << R"({"type":99,"mark":"","SUMMARY":1})";
 }
 
 void TestCustomerDisplay::messages()
 {
-    QFETCH(int, type);
-    QFETCH(QString, data);
+    QFETCH(DisplayEvent::Event, event);
+    QFETCH(bool, opens);
     QFETCH(QString, expected);
     // A bill of two lines, 2 × 7.50 at 90 % and 1 × 4.90, a guest, 18.40 due.
     Bill lines;
@@ -1180,8 +1197,8 @@ void TestCustomerDisplay::messages()
                 want.insert(it.key(), it.value());
         }
     }
-    const QJsonObject got = customerdisplay::asJson(
-        DisplayMessage::build(type, parse(data.toUtf8().constData()), screen));
+    QCOMPARE(DisplayMessage::opensBillView(event), opens);
+    const QJsonObject got = customerdisplay::asJson(DisplayMessage::build(event, screen));
     QCOMPARE(QString::fromUtf8(QJsonDocument(got).toJson(QJsonDocument::Compact)),
              QString::fromUtf8(QJsonDocument(want).toJson(QJsonDocument::Compact)));
 }

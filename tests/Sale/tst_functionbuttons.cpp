@@ -328,12 +328,13 @@ void TestFunctionButtons::newMemberReachesTheDisplay()
     auto *form = sale->findChild<AddClient *>();
     QVERIFY(form);
     // The top-up form of the new member speaks to the display through it.
-    emit form->signal_launch(5,
-                             QJsonObject{{QStringLiteral("save"), 100},
-                                         {QStringLiteral("gift"), 10},
-                                         {QStringLiteral("ps"), QStringLiteral("newclient")},
-                                         {QStringLiteral("ClientName"), QStringLiteral("赵六")},
-                                         {QStringLiteral("ClientCode"), QStringLiteral("9001")}});
+    DisplayEvent::TopUp topUp;
+    topUp.save = Money::fromFen(10000);
+    topUp.gift = Money::fromFen(1000);
+    topUp.form = DisplayEvent::TopUp::Form::NewMember;
+    topUp.clientName = QStringLiteral("赵六");
+    topUp.clientCode = QStringLiteral("9001");
+    emit form->signal_launch(topUp);
     SaleInfo *view = billView();
     QVERIFY(view);
     const QJsonObject m = customerdisplay::toldJson(view).last();

@@ -3,6 +3,7 @@
 // sorting, polling, switching, closing and the orders it must never lose) and the fixed
 // QR-code window with its stored picture.
 
+#include "CustomerDisplayParts.h"
 #include "salewindow.h"
 
 #include "OnlinePay/NoBindScanCodePayForm.h"
@@ -235,10 +236,11 @@ void TestOnlinePay::chooserClickAnywhereOnATile()
     QJsonObject message;
     connect(chooser, &ChoosePayTypeForm::choosePayOver, this,
             [&order](int w) { order << QStringLiteral("over %1").arg(w); });
-    connect(chooser, &ChoosePayTypeForm::signal_send, this, [&order, &message](QJsonObject m) {
-        order << QStringLiteral("display");
-        message = m;
-    });
+    connect(chooser, &ChoosePayTypeForm::signal_send, this,
+            [&order, &message](const DisplayEvent::Event &m) {
+                order << QStringLiteral("display");
+                message = customerdisplay::eventJson(m);
+            });
     chooser->show();
     QTest::mouseClick(child<QPushButton>(chooser, qPrintable(button)), Qt::LeftButton);
     // The choice first, then the customer display.
@@ -311,7 +313,8 @@ void TestOnlinePay::closingWithNoOrderFailsAtOnce()
     QVERIFY(!outcomeOf(*overSpy).paid);
     QCOMPARE(outcomeOf(*overSpy).message, QString());
     QCOMPARE(outcomeOf(*overSpy).orderId, QString());
-    QCOMPARE(sendSpy->last().first().toJsonObject(), (QJsonObject{{QStringLiteral("type"), 11}}));
+    QCOMPARE(customerdisplay::eventJson(sendSpy->last().first()),
+             (QJsonObject{{QStringLiteral("type"), 11}}));
     QCOMPARE(onlineRequests(), 0);
 }
 
@@ -465,7 +468,7 @@ void TestOnlinePay::qrOrderShownPolledAndPaid()
     QVERIFY(child<QLabel>(form, "lbl_src")->styleSheet().contains(path));
     bool sentPicture = false;
     for (const QList<QVariant> &args : *sendSpy)
-        sentPicture |= args.first().toJsonObject() ==
+        sentPicture |= customerdisplay::eventJson(args.first()) ==
                        QJsonObject{{QStringLiteral("type"), 10}, {QStringLiteral("Path"), path}};
     QVERIFY(sentPicture);
     QVERIFY(child<QLabel>(form, "lbltips")->isVisible());
@@ -552,7 +555,10 @@ void TestOnlinePay::payCodeAfterQrOrderCancelsIt()
     child<QPushButton>(form, "pb_barcode")->click();
     QCOMPARE(form->currentPayWay(), 2);
     QVERIFY(!form->pollRunning());
-    QCOMPARE(sendSpy->first().first().toJsonObject().value(QStringLiteral("Payway")).toInt(), 2);
+    QCOMPARE(customerdisplay::eventJson(sendSpy->first().first())
+                 .value(QStringLiteral("Payway"))
+                 .toInt(),
+             2);
     QCOMPARE(textOf(form, "label_6"), QStringLiteral("条码支付"));
     // The tab of the way shown does nothing.
     child<QPushButton>(form, "pb_barcode")->click();

@@ -3,6 +3,7 @@
 // payment against the local back office and the saved sale. Also the money that must
 // never be lost: a refused save after a payment and a cancel that fails on a paid order.
 
+#include "CustomerDisplayParts.h"
 #include "salewindow.h"
 
 #include "Checkout/checkout.h"
@@ -268,7 +269,8 @@ void TestOnlinePayRoad::firstPaymentAsksThenRemembers()
     QCOMPARE(textOf(chooser, "label_712111"), QStringLiteral("请选择支付宝支付方式"));
     QSignalSpy toSale(checkout, &Checkout::signal_toSale);
     QTest::mouseClick(child<QPushButton>(chooser, "pb_qrcodepay3"), Qt::LeftButton);
-    QCOMPARE(toSale.first().at(0).toInt(), 9);
+    QCOMPARE(customerdisplay::eventJson(toSale.first().at(0)).value(QStringLiteral("type")).toInt(),
+             9);
     auto *form = checkout->findChild<ScanCodePayForm *>();
     QVERIFY(form);
     QVERIFY(!checkout->tender()->isChecking);
@@ -284,7 +286,8 @@ void TestOnlinePayRoad::firstPaymentAsksThenRemembers()
     QCOMPARE(remembered(), QStringLiteral("1"));
     bool relayedPicture = false;
     for (const QList<QVariant> &args : toSale)
-        relayedPicture |= args.at(0).toInt() == 10;
+        relayedPicture |=
+            customerdisplay::eventJson(args.at(0)).value(QStringLiteral("type")).toInt() == 10;
     QVERIFY(relayedPicture);
 
     // The next sale opens the window at once in the remembered way, type 9 first.
@@ -302,8 +305,9 @@ void TestOnlinePayRoad::firstPaymentAsksThenRemembers()
     QVERIFY(!checkout->findChild<ChoosePayTypeForm *>());
     form = checkout->findChild<ScanCodePayForm *>();
     QVERIFY(form);
-    QCOMPARE(again.first().at(0).toInt(), 9);
-    QCOMPARE(again.first().at(1).toJsonObject().value(QStringLiteral("Payway")).toInt(), 1);
+    const QJsonObject first = customerdisplay::eventJson(again.first().at(0));
+    QCOMPARE(first.value(QStringLiteral("type")).toInt(), 9);
+    QCOMPARE(first.value(QStringLiteral("Payway")).toInt(), 1);
     // Switched to the pay code: the scanner types it, Enter pays.
     QTest::mouseClick(child<QPushButton>(form, "pb_barcode"), Qt::LeftButton);
     auto *input = child<QLineEdit>(form, "le_scanbarcode");
@@ -403,7 +407,9 @@ void TestOnlinePayRoad::storedValuePlusAlipay()
     QVERIFY(chooser);
     QSignalSpy toSale(checkout, &Checkout::signal_toSale);
     QTest::mouseClick(child<QPushButton>(chooser, "pb_barcodepay2"), Qt::LeftButton);
-    QCOMPARE(toSale.first().at(1).toJsonObject().value(QStringLiteral("amt")).toDouble(), 50.0);
+    QCOMPARE(
+        customerdisplay::eventJson(toSale.first().at(0)).value(QStringLiteral("amt")).toDouble(),
+        50.0);
     auto *form = checkout->findChild<ScanCodePayForm *>();
     QVERIFY(form);
     QCOMPARE(textOf(form, "lblPayAmt"), QStringLiteral("￥50.00"));

@@ -288,8 +288,8 @@ void TestSettingsWindow::displayPreviewReachesTheSaleScreen()
     QTest::mouseClick(child<QPushButton>(settings->findChild<auxiliaryscreen *>(), "B_preview"),
                       Qt::LeftButton);
     QCOMPARE(toSale.count(), 1);
-    QCOMPARE(toSale.first().at(0).toInt(), 14);
-    QCOMPARE(toSale.first().at(1).toJsonObject(), QJsonObject());
+    QVERIFY(std::holds_alternative<DisplayEvent::AdvertChanged>(
+        toSale.first().at(0).value<DisplayEvent::Event>()));
 }
 
 void TestSettingsWindow::newSettleKeyRoad()

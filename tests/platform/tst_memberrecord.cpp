@@ -74,22 +74,31 @@ void TstMemberRecord::rate_data()
 {
     QTest::addColumn<QJsonValue>("rate");
     QTest::addColumn<qint64>("basisPoints");
-    QTest::newRow("a number") << QJsonValue(88) << qint64(8800);
-    QTest::newRow("a text") << QJsonValue(QStringLiteral("92.5")) << qint64(9250);
-    // No rate gives no discount, not everything for nothing.
-    QTest::newRow("missing") << QJsonValue() << qint64(10000);
-    QTest::newRow("not a number") << QJsonValue(QStringLiteral("abc")) << qint64(10000);
-    QTest::newRow("zero") << QJsonValue(0) << qint64(0);
+    QTest::addColumn<qint64>("shown"); // as the customer display names the member
+    QTest::newRow("a number") << QJsonValue(88) << qint64(8800) << qint64(8800);
+    QTest::newRow("a text") << QJsonValue(QStringLiteral("92.5")) << qint64(9250) << qint64(9250);
+    // No rate gives no discount, not everything for nothing; the display is told none.
+    QTest::newRow("missing") << QJsonValue() << qint64(10000) << qint64(0);
+    QTest::newRow("not a number") << QJsonValue(QStringLiteral("abc")) << qint64(10000)
+                                  << qint64(0);
+    QTest::newRow("zero") << QJsonValue(0) << qint64(0) << qint64(0);
 }
 
 void TstMemberRecord::rate()
 {
     QFETCH(QJsonValue, rate);
     QFETCH(qint64, basisPoints);
-    QJsonObject record{{QStringLiteral("ClientId"), QStringLiteral("C9")}};
+    QFETCH(qint64, shown);
+    QJsonObject record{{QStringLiteral("ClientId"), QStringLiteral("C9")},
+                       {QStringLiteral("ClientCode"), QStringLiteral("8003")},
+                       {QStringLiteral("ClientName"), QStringLiteral("王芳")}};
     if (!rate.isNull())
         record.insert(QStringLiteral("DiscountRate"), rate);
     QCOMPARE(ClientRecord::boundMember(record).rate.basisPoints(), basisPoints);
+    const DisplayEvent::MemberBound told = ClientRecord::shownMember(record);
+    QCOMPARE(told.rate.basisPoints(), shown);
+    QCOMPARE(told.name, QStringLiteral("王芳"));
+    QCOMPARE(told.code, QStringLiteral("8003"));
 }
 
 // The checkout's picker: the balance comes from BalanceAmt whenever the record has that

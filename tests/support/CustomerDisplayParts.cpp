@@ -38,7 +38,7 @@ int cellAlignment(const QTableView *table, int row, int column)
 
 QJsonObject asJson(const DisplayMessage::Message &m)
 {
-    QJsonObject o{{QStringLiteral("type"), m.type}};
+    QJsonObject o{{QStringLiteral("type"), int(m.type)}};
     if (m.bill) {
         const DisplayMessage::Summary &b = *m.bill;
         o.insert(QStringLiteral("Row"), b.rows);
@@ -70,7 +70,7 @@ QJsonObject asJson(const DisplayMessage::Message &m)
             o.insert(QStringLiteral("ops"), ops);
         }
     }
-    if (m.bill || m.type == -1)
+    if (m.bill || m.type == DisplayMessage::Kind::Saved)
         o.insert(QStringLiteral("mark"), m.mark);
     if (m.discountRate)
         o.insert(QStringLiteral("DiscountRate"), m.discountRate->percent());
@@ -89,12 +89,12 @@ QJsonObject asJson(const DisplayMessage::Message &m)
             o.insert(QStringLiteral("ClientCode"), m.clientCode);
         }
     }
-    if (m.type == 9) {
+    if (m.type == DisplayMessage::Kind::Pay) {
         o.insert(QStringLiteral("Payway"), m.payway);
         o.insert(QStringLiteral("Paytype"), m.paytype);
         o.insert(QStringLiteral("amt"), m.amt.yuan());
     }
-    if (m.type == 10)
+    if (m.type == DisplayMessage::Kind::PayPicture)
         o.insert(QStringLiteral("Path"), m.path);
     return o;
 }
@@ -105,6 +105,43 @@ QList<QJsonObject> toldJson(const SaleInfo *view)
     for (const DisplayMessage::Message &m : view->messages())
         told << asJson(m);
     return told;
+}
+
+QJsonObject eventJson(const DisplayEvent::Event &event)
+{
+    return asJson(messageOf(event));
+}
+
+QJsonObject eventJson(const QVariant &argument)
+{
+    if (!argument.canConvert<DisplayEvent::Event>())
+        return QJsonObject{{QStringLiteral("not an event"), argument.typeName()}};
+    return eventJson(argument.value<DisplayEvent::Event>());
+}
+
+DisplayMessage::Message messageOf(const DisplayEvent::Event &event)
+{
+    return DisplayMessage::build(event, DisplayMessage::BillScreen());
+}
+
+DisplayEvent::TopUp topUp(double save, double gift, std::optional<bool> state)
+{
+    DisplayEvent::TopUp e;
+    e.save = Money::fromYuan(save);
+    e.gift = Money::fromYuan(gift);
+    e.state = state;
+    return e;
+}
+
+DisplayEvent::PayStarted payStarted(int payway, int paytype, double amt, double save, double gift)
+{
+    DisplayEvent::PayStarted e;
+    e.payWay = payway;
+    e.payType = paytype;
+    e.amount = Money::fromYuan(amt);
+    e.save = Money::fromYuan(save);
+    e.gift = Money::fromYuan(gift);
+    return e;
 }
 
 OtherScreenForm *displayWindow()

@@ -5,11 +5,14 @@
 // put back after a test (the back-office fixture puts the advert back).
 
 #include "clock.h"
+#include "display/displayevent.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 class OtherScreenForm;
 class SaleInfo;
@@ -47,6 +50,18 @@ void tick(ClockTimer *timer);
 QJsonObject asJson(const DisplayMessage::Message &message);
 // The messages `view` keeps, in that notation.
 QList<QJsonObject> toldJson(const SaleInfo *view);
+// An event a window sends towards the display (or a spied signal's argument holding one),
+// as the message it makes with no bill on the screen, in that notation.
+QJsonObject eventJson(const DisplayEvent::Event &event);
+QJsonObject eventJson(const QVariant &argument);
+// The message an event makes with no bill on the screen, as the display's view reads it.
+DisplayMessage::Message messageOf(const DisplayEvent::Event &event);
+// A member top-up's figures as its form tells them, in yuan; `state` once it is known.
+DisplayEvent::TopUp topUp(double save, double gift = 0, std::optional<bool> state = std::nullopt);
+// An online payment as its window tells it: `payway` 1 a QR code, 2 a pay code, the
+// `paytype`, the amount and, for a top-up, what is saved and given (in yuan).
+DisplayEvent::PayStarted payStarted(int payway, int paytype, double amt, double save = 0,
+                                    double gift = 0);
 
 // Back to one real screen.
 void resetDisplaySettings();

@@ -30,7 +30,7 @@ namespace {
 // by line.
 QString messageLogText(const DisplayMessage::Message &m)
 {
-    QString text = QStringLiteral("type %1").arg(m.type);
+    QString text = QStringLiteral("type %1").arg(int(m.type));
     if (!m.mark.isEmpty())
         text += QStringLiteral(" mark %1").arg(m.mark);
     if (m.bill) {
@@ -48,7 +48,7 @@ QString messageLogText(const DisplayMessage::Message &m)
         text += QStringLiteral(" state %1").arg(*m.state ? 1 : 0);
     if (m.ps)
         text += QStringLiteral(" ps %1").arg(*m.ps);
-    if (m.type == 9)
+    if (m.type == DisplayMessage::Kind::Pay)
         text += QStringLiteral(" payway %1 paytype %2 amt %3")
                     .arg(QString::number(m.payway), QString::number(m.paytype), m.amt.text());
     if (!m.path.isEmpty())
@@ -229,33 +229,33 @@ void SaleInfo::loadData(const DisplayMessage::Message &message)
         m_messages.removeFirst();
     qDebug().noquote() << "副屏接收数据 Screen Recieve data:" << messageLogText(message);
     switch (message.type) {
-    case -1:
+    case DisplayMessage::Kind::Saved:
         checkoutquit();
         break;
-    case 4:
+    case DisplayMessage::Kind::Cleared:
         clear(message);
         break;
-    case 5:
+    case DisplayMessage::Kind::TopUp:
         card(message);
         break;
-    case 7:
+    case DisplayMessage::Kind::Checkout:
         showSettlement();
         break;
-    case 9:
+    case DisplayMessage::Kind::Pay:
         mobilePay(message);
         break;
-    case 10:
+    case DisplayMessage::Kind::PayPicture:
         code2dPath(message);
         break;
-    case 11:
+    case DisplayMessage::Kind::PayClosed:
         closePayViews();
         qrPath.clear();
         break;
-    case 13:
+    case DisplayMessage::Kind::CheckoutLeft:
         closeSettlement();
         qrPath.clear();
         break;
-    case 14:
+    case DisplayMessage::Kind::Advert:
         break;
     default:
         refresh(message.bill ? *message.bill : DisplayMessage::Summary());

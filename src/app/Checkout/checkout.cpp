@@ -139,8 +139,8 @@ Checkout *Checkout::openOver(const CheckoutInput &input, QWidget *saleWindow,
                 SLOT(fillClientInfo(QJsonObject *)));
         connect(dlg, SIGNAL(topUpSig(ClientPayRules::TopUpOutcome)), saleWindow,
                 SLOT(slot_PayOver(ClientPayRules::TopUpOutcome)));
-        connect(dlg, SIGNAL(signal_toSale(int, QJsonObject)), saleWindow,
-                SLOT(makeInfo(int, QJsonObject)));
+        connect(dlg, SIGNAL(signal_toSale(DisplayEvent::Event)), saleWindow,
+                SLOT(tellDisplay(DisplayEvent::Event)));
         connect(dlg, SIGNAL(signal_bindCoupon(QList<SalePricing::CouponBinding>)), saleWindow,
                 SLOT(slot_bindCoupon(QList<SalePricing::CouponBinding>)));
     }
@@ -435,7 +435,7 @@ void Checkout::leaveCheckout()
     }
     focusSaleScanBarcode();
     deleteLater();
-    emit signal_toSale(13, QJsonObject());
+    emit signal_toSale(DisplayEvent::CheckoutLeft());
 }
 
 // ---------------------------------------------------------------- tenders
@@ -533,13 +533,10 @@ void Checkout::openTopUp(bool relayDisplay)
     auto *form = new ClientPayForm(member, this);
     if (relayDisplay) {
         // The band shows what the form opens with.
-        QJsonObject amounts = form->displayAmounts();
-        amounts.insert(QStringLiteral("type"), 5);
-        slot_recieve(5, amounts);
+        slot_recieve(form->displayAmounts());
     }
     topUpSaved = false;
-    connect(form, SIGNAL(signal_send(int, QJsonObject)), this,
-            SLOT(slot_recieve(int, QJsonObject)));
+    connect(form, &ClientPayForm::signal_send, this, &Checkout::slot_recieve);
     connect(form, &ClientPayForm::SaveOver, this, &Checkout::slot_PayOver);
     // Closed without a top-up: a split still waiting for a tender goes back to cash.
     connect(form, &QObject::destroyed, this, [this] {
@@ -571,21 +568,17 @@ void Checkout::slot_PayOver(const ClientPayRules::TopUpOutcome &result)
     Clock::singleShot(100, this, [this] { on_pb_ValueCard_clicked(); });
 }
 
-void Checkout::slot_recieve(int type, QJsonObject message)
+void Checkout::slot_recieve(const DisplayEvent::Event &event)
 {
-    qInfo().noquote() << "Checkout display message:" << type << compact(message);
-    emit signal_toSale(type, message);
-}
-
-void Checkout::slot_recieve(QJsonObject message)
-{
-    const int type = static_cast<int>(Json::number(message, QStringLiteral("type")));
-    if (type == 9 || type == 10 || type == 11 || type == 5)
+    const int type = int(DisplayMessage::typeOf(event));
+    if (const auto *pay = std::get_if<DisplayEvent::PayStarted>(&event))
         qInfo().noquote() << "Checkout payment display message:" << type << "Paytype"
-                          << Json::text(message.value(QStringLiteral("Paytype"))) << "Payway"
-                          << Json::text(message.value(QStringLiteral("Payway"))) << "Path"
-                          << Json::text(message.value(QStringLiteral("Path")));
-    emit signal_toSale(type, message);
+                          << pay->payType << "Payway" << pay->payWay;
+    else if (const auto *picture = std::get_if<DisplayEvent::PayPicture>(&event))
+        qInfo().noquote() << "Checkout payment display message:" << type << "Path" << picture->path;
+    else
+        qInfo().noquote() << "Checkout display message:" << type;
+    emit signal_toSale(event);
 }
 
 void Checkout::askShortfall(bool fromValueButton)
@@ -765,7 +758,7 @@ void Checkout::showOnlinePayForm()
     if (way == 0) {
         auto *chooser = new ChoosePayTypeForm(payType, amount, this);
         connect(chooser, SIGNAL(choosePayOver(int)), this, SLOT(slot_ChooseOnlinePayOver(int)));
-        connect(chooser, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
+        connect(chooser, &ChoosePayTypeForm::signal_send, this, &Checkout::slot_recieve);
         chooser->show();
         chooser->setFocus();
         return;
@@ -781,8 +774,8 @@ void Checkout::openScanCodePayForm(int payWay, bool tellDisplay)
     connect(form, &ScanCodePayForm::payOver, this, &Checkout::slot_OnlinePayOver);
     // The window's first display message went out before it was connected: sent here.
     if (tellDisplay)
-        slot_recieve(OnlinePay::payWayMessage(payType, payWay, amount));
-    connect(form, SIGNAL(signal_send(QJsonObject)), this, SLOT(slot_recieve(QJsonObject)));
+        slot_recieve(OnlinePay::payStarted(payType, payWay, amount));
+    connect(form, &ScanCodePayForm::signal_send, this, &Checkout::slot_recieve);
     form->show();
     form->setFocus();
     form->focusCodeInput();

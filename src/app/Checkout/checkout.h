@@ -50,7 +50,7 @@ public:
 
     // The hand-off's last steps: builds the dialog over the sale window, connects its
     // five signals to the sale window's slots (saveBill, fillClientInfo, slot_PayOver,
-    // makeInfo, slot_bindCoupon), shows it and puts the focus into "txPayType1" with its
+    // tellDisplay, slot_bindCoupon), shows it and puts the focus into "txPayType1" with its
     // text selected.
     static Checkout *openOver(const CheckoutInput &input, QWidget *saleWindow,
                               SaleFigures saleFigures = {});
@@ -78,7 +78,7 @@ public:
 signals:
     void settled(const CheckoutRules::Settlement &settlement);
     void topUpSig(const ClientPayRules::TopUpOutcome &result);
-    void signal_toSale(int type, QJsonObject message);
+    void signal_toSale(const DisplayEvent::Event &event);
     void signal_bindCoupon(const QList<SalePricing::CouponBinding> &changes);
 
 public:
@@ -97,9 +97,9 @@ public slots:
     void slot_chooseClose();
     void on_pb_alipay_clicked();
     void on_pb_wechatpay_clicked();
-    void slot_recieve(int type, QJsonObject message);
-    // A payment window's customer-display message (types 9, 10, 11).
-    void slot_recieve(QJsonObject message);
+    // What the top-up and payment windows tell the customer display, passed on to the
+    // sale screen.
+    void slot_recieve(const DisplayEvent::Event &event);
     // The pay-way chooser's answer: 0 closed, 1 QR code, 2 pay code.
     void slot_ChooseOnlinePayOver(int way);
     // A payment window's answer.

@@ -351,10 +351,12 @@ void ClientPayForm::showOnTop()
     focusAmount();
 }
 
-QJsonObject ClientPayForm::displayAmounts() const
+DisplayEvent::TopUp ClientPayForm::displayAmounts() const
 {
-    return QJsonObject{{QStringLiteral("save"), enteredAmount().yuan()},
-                       {QStringLiteral("gift"), enteredGift().yuan()}};
+    DisplayEvent::TopUp e;
+    e.save = enteredAmount();
+    e.gift = enteredGift();
+    return e;
 }
 
 Money ClientPayForm::enteredAmount() const
@@ -479,9 +481,12 @@ void ClientPayForm::on_Number_confirm_clicked()
     const Money gift = enteredGift();
     const Confirmation question = confirmation(clientName, payWay, tx_balance->text(),
                                                tx_giving->text(), amount, gift, balance);
-    if (question.showAmounts)
-        emit signal_send(5, QJsonObject{{QStringLiteral("save"), amount.yuan()},
-                                        {QStringLiteral("gift"), gift.yuan()}});
+    if (question.showAmounts) {
+        DisplayEvent::TopUp shown;
+        shown.save = amount;
+        shown.gift = gift;
+        emit signal_send(shown);
+    }
     if (Common::confirm(question.text, this) != 1) {
         focusAmount();
         return;
@@ -520,7 +525,7 @@ void ClientPayForm::startOnlinePay()
         chooser->setFocus(Qt::OtherFocusReason);
         return;
     }
-    slot_recieve(OnlinePay::payWayMessage(payType, way, amount));
+    slot_recieve(OnlinePay::payStarted(payType, way, amount));
     openScanCodePayForm(way);
 }
 
@@ -565,17 +570,18 @@ void ClientPayForm::slot_OnlinePayOver(const OnlinePay::PayOutcome &result)
     SaveData();
 }
 
-void ClientPayForm::slot_recieve(QJsonObject message)
+void ClientPayForm::slot_recieve(DisplayEvent::Event event)
 {
-    const int type = static_cast<int>(Json::number(message, QStringLiteral("type")));
-    if (type == 9) {
-        message.insert(QStringLiteral("save"), enteredAmount().yuan());
-        message.insert(QStringLiteral("gift"), enteredGift().yuan());
-    }
-    if (type != 9 && type != 10 && type != 11)
+    // Paid online, the display also shows what is saved and given.
+    if (auto *pay = std::get_if<DisplayEvent::PayStarted>(&event)) {
+        pay->save = enteredAmount();
+        pay->gift = enteredGift();
+    } else if (!std::holds_alternative<DisplayEvent::PayPicture>(event) &&
+               !std::holds_alternative<DisplayEvent::PayClosed>(event)) {
         return;
-    qDebug().noquote() << "会员充值客显消息" << type << StringUtil::QJsonToQString(message);
-    emit signal_send(type, message);
+    }
+    qDebug().noquote() << "会员充值客显消息" << int(DisplayMessage::typeOf(event));
+    emit signal_send(event);
 }
 
 TopUp ClientPayForm::topUp()
@@ -669,7 +675,7 @@ void ClientPayForm::SaveData()
     ScanScreen::focusUnder(this);
     hide();
     if (opener && opener->objectName() == QLatin1String("AddClient"))
-        emit signal_send(5, displayRecord(record));
+        emit signal_send(displayEvent(record));
     emit SaveOver(record);
     deleteLater();
 }
@@ -715,7 +721,7 @@ void ClientPayForm::on_pb_close_clicked()
     ScanScreen::focusUnder(this);
     hide();
     if (parentWidget() && parentWidget()->objectName() == QLatin1String("AddClient"))
-        emit signal_send(5, displayRecord(record));
+        emit signal_send(displayEvent(record));
     else
         emit SaveOver(record);
     deleteLater();

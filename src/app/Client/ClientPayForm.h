@@ -41,7 +41,7 @@ public:
 
     // The amounts the form shows now (`save` and `gift`), for the customer display's
     // top-up band.
-    QJsonObject displayAmounts() const;
+    DisplayEvent::TopUp displayAmounts() const;
 
     // The state tests read.
     int currentPayWay() const { return payWay; }
@@ -51,7 +51,7 @@ public:
 
 signals:
     void SaveOver(const ClientPayRules::TopUpOutcome &result);
-    void signal_send(int type, QJsonObject message);
+    void signal_send(const DisplayEvent::Event &event);
 
 public slots:
     void buttonPressed(QWidget *key);
@@ -65,7 +65,7 @@ public slots:
     void on_openPrint_clicked();
     void slot_OnlinePayOver(const OnlinePay::PayOutcome &result);
     void slot_ChooseOnlinePayOver(int way);
-    void slot_recieve(QJsonObject message);
+    void slot_recieve(DisplayEvent::Event event);
     void slot_noprint();
 
 protected:

@@ -315,19 +315,20 @@ void AddClient::openTopUp(const QString &clientId)
     auto *form = new ClientPayForm(member, this);
     connect(form, &ClientPayForm::SaveOver, this, &AddClient::slot_PayOver);
     connect(form, &ClientPayForm::signal_send, this, &AddClient::slot_toScreen);
-    slot_toScreen(5, form->displayAmounts());
+    slot_toScreen(form->displayAmounts());
     form->showOnTop();
 }
 
-void AddClient::slot_toScreen(int type, QJsonObject data)
+void AddClient::slot_toScreen(DisplayEvent::Event event)
 {
-    if (type == 5 && Json::text(data, QStringLiteral("ps")) != QLatin1String("close")) {
-        data.insert(QStringLiteral("type"), 5);
-        data.insert(QStringLiteral("ps"), QStringLiteral("newclient"));
-        data.insert(QStringLiteral("ClientName"), Name->text());
-        data.insert(QStringLiteral("ClientCode"), cardNo->text());
+    // The display names the new member beside the top-up's figures, until its form closes.
+    auto *topUp = std::get_if<DisplayEvent::TopUp>(&event);
+    if (topUp && topUp->form != DisplayEvent::TopUp::Form::Closed) {
+        topUp->form = DisplayEvent::TopUp::Form::NewMember;
+        topUp->clientName = Name->text();
+        topUp->clientCode = cardNo->text();
     }
-    emit signal_launch(type, data);
+    emit signal_launch(event);
 }
 
 void AddClient::slot_PayOver(const ClientPayRules::TopUpOutcome &result)

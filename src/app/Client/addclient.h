@@ -38,7 +38,7 @@ public:
     int birthType() const { return m_birthType; }
 
 signals:
-    void signal_launch(int type, QJsonObject data);
+    void signal_launch(const DisplayEvent::Event &event);
 
 public slots:
     void on_showKeyBoard_clicked();
@@ -54,7 +54,7 @@ public slots:
     void on_btnback_clicked();
     // The top-up form's outcome: the form closes only after a saved top-up.
     void slot_PayOver(const ClientPayRules::TopUpOutcome &result);
-    void slot_toScreen(int type, QJsonObject data);
+    void slot_toScreen(DisplayEvent::Event event);
     // Hands a member notification (`action`: ActionURL's push actions) to a sender of its
     // own and returns at once; nothing is reported, whatever becomes of the message. The
     // senders belong to this function: each goes once its message is done, and those

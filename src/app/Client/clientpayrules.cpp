@@ -231,4 +231,23 @@ QJsonObject displayRecord(const TopUpOutcome &o)
     return r;
 }
 
+DisplayEvent::TopUp displayEvent(const TopUpOutcome &o)
+{
+    DisplayEvent::TopUp e;
+    switch (o.kind) {
+    case TopUpOutcome::Kind::Saved:
+        e.save = o.amount;
+        e.gift = o.gift;
+        e.state = true;
+        break;
+    case TopUpOutcome::Kind::Refused:
+        e.state = false;
+        break;
+    case TopUpOutcome::Kind::Closed:
+        e.form = DisplayEvent::TopUp::Form::Closed;
+        break;
+    }
+    return e;
+}
+
 } // namespace ClientPayRules

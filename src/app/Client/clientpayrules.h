@@ -4,6 +4,7 @@
 // the cashier answers, and what a saved top-up posts, prints, pushes and reports.
 
 #include "api/MemberApi.h"
+#include "display/displayevent.h"
 #include "money.h"
 
 #include <QDateTime>
@@ -147,6 +148,8 @@ TopUpOutcome failedRecord(Money balance);
 TopUpOutcome closedRecord(Money balance);
 // The outcome as the customer display's top-up message carries it.
 QJsonObject displayRecord(const TopUpOutcome &o);
+// The outcome as the customer display is told it.
+DisplayEvent::TopUp displayEvent(const TopUpOutcome &o);
 
 // The member's code or name as the form shows it: two blanks after it.
 QString memberLabel(const QString &text);

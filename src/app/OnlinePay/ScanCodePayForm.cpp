@@ -237,11 +237,9 @@ void ScanCodePayForm::hideBusyTip()
 
 void ScanCodePayForm::exChangePayWay()
 {
-    const QJsonObject message = OnlinePay::payWayMessage(payType, payWay, money);
     qInfo().noquote() << "online pay: type" << payType << "way" << payWay << "amount"
                       << money.text();
-    qInfo().noquote() << "data=" << StringUtil::QJsonToQString(message);
-    emit signal_send(message);
+    emit signal_send(OnlinePay::payStarted(payType, payWay, money));
     if (payWay == OnlinePay::QrCode) {
         label_6->setText(QStringLiteral("扫码支付"));
         label_8->setText(QStringLiteral("请出示左侧二维码给顾客扫描"));
@@ -448,7 +446,7 @@ void ScanCodePayForm::slot_showQrCode(QString path)
 {
     if (isFinished)
         return;
-    emit signal_send(OnlinePay::pictureMessage(path));
+    emit signal_send(DisplayEvent::PayPicture{path});
     // Only the current order's picture is shown: one of a replaced order is stale.
     if (payWay != OnlinePay::QrCode || orderId.isEmpty() ||
         path != OnlinePay::qrPicturePath(AppProperty::HomeDir, orderId))
@@ -666,7 +664,7 @@ void ScanCodePayForm::on_pb_close_clicked()
     if (isFinished || isClosing)
         return;
     qInfo().noquote() << "移动支付界面关闭";
-    emit signal_send(OnlinePay::closedMessage());
+    emit signal_send(DisplayEvent::PayClosed());
     stopPolling();
     isClosing = true;
     if (!orderId.isEmpty() || isBarcodePaying) {

@@ -15,6 +15,7 @@
 // an order still being made when the window ends, or whose answer was lost, is cancelled
 // by that number, although no window is left to read its answer.
 
+#include "display/displayevent.h"
 #include "money.h"
 #include "onlinepayrules.h"
 #include "payframe.h"
@@ -55,7 +56,7 @@ public:
 
 signals:
     void payOver(const OnlinePay::PayOutcome &result);
-    void signal_send(QJsonObject message);
+    void signal_send(const DisplayEvent::Event &event);
 
 public slots:
     void on_pb_close_clicked();

@@ -126,7 +126,7 @@ void ChoosePayTypeForm::choose(int way)
     deleteLater();
     emit choosePayOver(way);
     if (way != 0)
-        emit signal_send(OnlinePay::payWayMessage(payType, way, money));
+        emit signal_send(OnlinePay::payStarted(payType, way, money));
 }
 
 void ChoosePayTypeForm::slot_chooseScanBarCode()

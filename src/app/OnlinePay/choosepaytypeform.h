@@ -6,6 +6,7 @@
 // opener, reports once with choosePayOver (0 closed, 1 QR code, 2 pay code) and deletes
 // itself; a choice also tells the customer display (type 9). It remembers nothing.
 
+#include "display/displayevent.h"
 #include "money.h"
 #include "payframe.h"
 
@@ -25,7 +26,7 @@ public:
 
 signals:
     void choosePayOver(int way);
-    void signal_send(QJsonObject message);
+    void signal_send(const DisplayEvent::Event &event);
 
 public slots:
     void slot_chooseScanBarCode();

@@ -52,22 +52,13 @@ ReplyKind sortReply(const QString &name, int requestState)
     return ReplyKind::OrderDetails;
 }
 
-QJsonObject payWayMessage(int payType, int payWay, Money money)
+DisplayEvent::PayStarted payStarted(int payType, int payWay, Money money)
 {
-    return {{QStringLiteral("type"), 9},
-            {QStringLiteral("Paytype"), payType},
-            {QStringLiteral("Payway"), payWay},
-            {QStringLiteral("amt"), money.yuan()}};
-}
-
-QJsonObject pictureMessage(const QString &path)
-{
-    return {{QStringLiteral("type"), 10}, {QStringLiteral("Path"), path}};
-}
-
-QJsonObject closedMessage()
-{
-    return {{QStringLiteral("type"), 11}};
+    DisplayEvent::PayStarted e;
+    e.payType = payType;
+    e.payWay = payWay;
+    e.amount = money;
+    return e;
 }
 
 PayOutcome payOverResult(bool success, const QString &message, const QString &orderId)

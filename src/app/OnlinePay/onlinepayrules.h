@@ -6,6 +6,7 @@
 // its answers are the layer's typed records (api/onlinepayrecords.h).
 
 #include "api/onlinepayrecords.h"
+#include "display/displayevent.h"
 #include "money.h"
 
 #include <QJsonObject>
@@ -38,11 +39,8 @@ enum class ReplyKind
 // requestState: 0 idle, 1 QR order requested, 2 pay code sent, 3 polling, 4 cancel sent.
 ReplyKind sortReply(const QString &tranName, int requestState);
 
-// Customer-display messages: 9 the pay way applied, 10 the QR picture downloaded, 11 the
-// payment window closed.
-QJsonObject payWayMessage(int payType, int payWay, Money money);
-QJsonObject pictureMessage(const QString &path);
-QJsonObject closedMessage();
+// What the customer display is told when the pay way is applied.
+DisplayEvent::PayStarted payStarted(int payType, int payWay, Money money);
 
 // What a payment window reports: whether the payment went through, the message to show
 // when it did not (may be empty), and with a payment the order it was taken by, which the

@@ -15,7 +15,7 @@
 
 #include "Checkout/billcoupons.h"
 #include "Client/clientpayrules.h"
-#include "Sale/displaymessage.h"
+#include "Sale/displayfeed.h"
 #include "SysDataDBHelper.h"
 #include "Widgets/salescreen.h"
 #include "api/MemberApi.h"
@@ -229,9 +229,8 @@ public:
 
     // ---- customer display
     void placeDisplayWindow(int mode);
+    // A bill view opens on the display with `message`.
     void sendToDisplay(const DisplayMessage::Message &message);
-    // The bill as the screen shows it, for the display's messages.
-    DisplayMessage::BillScreen makeBillScreen() const;
 
     // ---- goods-notice tip
     // One poll, in the background; a poll still under way makes the next one wait.
@@ -240,10 +239,12 @@ public:
                             int busiType);
 
 signals:
-    void signal_infoToScreen(const DisplayMessage::Message &message);
     void sig_SendGoodsNotice();
 
 public slots:
+    // What the customer display is told: every window that changes what the customer
+    // sees sends its event here.
+    void tellDisplay(const DisplayEvent::Event &event);
     // The layer's real-time update object calls these two by name.
     void checkUpdateDataResult1(QJsonObject reply);
     void doStartSyncData();
@@ -309,7 +310,6 @@ private slots:
     void openCash_slot();
     void slot_finished();
     void slot_choseClientFromClientinfo();
-    void makeInfo(int type, QJsonObject data);
     void slot_editClient(QJsonObject member);
     void slot_checkSobState();
     void slot_noprint();
@@ -370,7 +370,6 @@ private:
     bool isMemberStoreMode = true;   // the member panel shows balance and top-up
     bool hasMultiScreen = false;     // a second screen was there when the window was built
     bool isOtherScreenShown = false; // the customer-display window exists
-    bool isDisplayInStep = false;    // customer-display messages may be sent
     bool isLockScreen = false;
     bool isShortCutsFormOpen = false;
     int editSelectMode = 0; // field the line editor selects first
@@ -398,8 +397,8 @@ private:
     QPointer<ShortCutsForm> shortCutsForm;
     QPointer<OtherScreenForm> otherScreenForm;
     QPointer<SaleInfo> saleInfo;
-    // What the bill view was told of the lines: it is told what changed since.
-    DisplayMessage::LineFeed displayFeed;
+    // What the customer display is told, and when.
+    DisplayFeed *displayFeed = nullptr;
     QDesktopWidget *desktop = nullptr;
 
     // ---- timers (children of the window; the first four not for the demo user)

@@ -181,10 +181,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
             resetClientInfo();
         ui->scanClient->clear();
     });
-    afterSave(QStringLiteral("客显"), [this] {
-        makeInfo(-1, QJsonObject{{QStringLiteral("type"), 0},
-                                 {QStringLiteral("Remark"), QStringLiteral("checkout quit")}});
-    });
+    afterSave(QStringLiteral("客显"), [this] { tellDisplay(DisplayEvent::SaleSaved()); });
 
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     Common::banner(1, QStringLiteral("销售成功"), this);
@@ -225,7 +222,7 @@ bool Sale::refuseWhileSaveUnsure()
 void Sale::clearSaleBill()
 {
     controller->forgetSaveId();
-    makeInfo(4, QJsonObject());
+    tellDisplay(DisplayEvent::BillCleared());
     order.chosenCoupons.clear();
     ui->discountRateOrAmt->clear();
 
@@ -269,7 +266,7 @@ void Sale::on_checkoutButton_clicked()
         return;
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-    makeInfo(7, QJsonObject{{QStringLiteral("type"), 7}});
+    tellDisplay(DisplayEvent::CheckoutOpened());
     // The record is not handed over; it is built first for what it does to the screen:
     // the point rule read again, and an empty or zero rate shown as the 100 it is saved
     // as. The checkout then opens at the amount due that the saved record will carry.

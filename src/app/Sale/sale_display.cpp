@@ -1,14 +1,12 @@
-// The customer display on the second screen: the display window's place and life, the
-// messages of every event of the bill, and the bill view they open and close.
+// The customer display on the second screen: the display window's place and life, and
+// the bill view that the display's feed opens and the view closes.
 
 #include "Sale/sale.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "AuxiliaryScreen/saleinfo.h"
-#include "Sale/displaymessage.h"
 
 #include "AppProperty.h"
-#include "StringUtil.h"
 #include "clock.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
@@ -63,68 +61,21 @@ void Sale::slot_checkOtherScreec()
     delete otherScreenForm.data();
     otherScreenForm.clear();
     isOtherScreenShown = false;
-    isDisplayInStep = false;
+    displayFeed->setInStep(false);
 }
 
-void Sale::makeInfo(int type, QJsonObject data)
+void Sale::tellDisplay(const DisplayEvent::Event &event)
 {
-    if (!singleStore() || ScreenInfo::count() < 2 || otherScreenForm.isNull())
+    if (otherScreenForm.isNull())
         return;
-    // A line's event carries the whole product: its kind only, as nothing is logged line by
-    // line at a scan.
-    const bool lineEvent = type == 1 || type == 6;
-    qDebug().noquote() << "SaleInfo::makeInfo " << type
-                       << (lineEvent ? QString() : StringUtil::QJsonToQString(data));
-    // The display joins a bill only from its start: after the second screen came, nothing
-    // is sent until a request finds the bill at rest.
-    if (DisplayMessage::atRest(order.member, order.billDiscount, amountDue()))
-        isDisplayInStep = true;
-    if (!isDisplayInStep)
-        return;
-
-    if (type == 14) {
-        // A new advertising source: adverts that are playing start again from it.
-        if (otherScreenForm->isPlayingAD)
-            otherScreenForm->startAD();
-        return;
-    }
-    const bool viewOpen = otherScreenForm->isSaleInfoShown;
-    if (!viewOpen && !DisplayMessage::opensBillView(type, data))
-        return;
-    // A new bill view is told the whole bill; an open one what changed since.
-    if (!viewOpen)
-        displayFeed.restart();
-    DisplayMessage::BillScreen screen = makeBillScreen();
-    screen.feed = &displayFeed;
-    const DisplayMessage::Message message = DisplayMessage::build(type, data, screen);
-    if (!viewOpen) {
-        sendToDisplay(message);
-        return;
-    }
-    emit signal_infoToScreen(message);
-    // A cleared bill may have emptied the view's table, or left it: the next lines go
-    // whole.
-    if (type == 4)
-        displayFeed.restart();
-}
-
-DisplayMessage::BillScreen Sale::makeBillScreen() const
-{
-    DisplayMessage::BillScreen screen;
-    screen.bill = &order.bill();
-    screen.rowCount = order.saleRowCount;
-    screen.clientName = order.member.caption();
-    screen.clientCode = order.member.code;
-    screen.amountDue = order.due().roundedTo(ShopSettings::current().priceDigits());
-    screen.itemCount = order.count().roundedTo(ShopSettings::current().countPlaces());
-    return screen;
+    displayFeed->tell(event, otherScreenForm->isSaleInfoShown);
 }
 
 void Sale::sendToDisplay(const DisplayMessage::Message &message)
 {
     // The message itself may hold the whole bill: its kind and size only.
-    qDebug().noquote() << "SaleScreen" << message.type << (message.bill ? message.bill->rows : 0)
-                       << AppProperty::screenCount;
+    qDebug().noquote() << "SaleScreen" << int(message.type)
+                       << (message.bill ? message.bill->rows : 0) << AppProperty::screenCount;
     if (AppProperty::screenCount <= 0 || otherScreenForm.isNull())
         return;
     OtherScreenForm *display = otherScreenForm;
@@ -137,7 +88,7 @@ void Sale::sendToDisplay(const DisplayMessage::Message &message)
     display->isSaleInfoShown = true;
     auto *view = new SaleInfo(display);
     saleInfo = view;
-    connect(this, &Sale::signal_infoToScreen, view, &SaleInfo::loadData);
+    connect(displayFeed, &DisplayFeed::toView, view, &SaleInfo::loadData);
     connect(view, &SaleInfo::signal_return, this, &Sale::slot_finished);
     view->setFixedSize(display->size());
     view->loadData(message);
@@ -157,11 +108,11 @@ void Sale::slot_finished()
     }
     if (SaleInfo *view = saleInfo) {
         // Messages from now on open a new view; this one only goes.
-        disconnect(this, &Sale::signal_infoToScreen, view, &SaleInfo::loadData);
+        disconnect(displayFeed, &DisplayFeed::toView, view, &SaleInfo::loadData);
         view->close();
         view->deleteLater();
         saleInfo.clear();
-        displayFeed.restart();
+        displayFeed->restart();
     }
     if (otherScreenForm.isNull())
         return;

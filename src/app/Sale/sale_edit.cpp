@@ -119,7 +119,7 @@ void Sale::tableDoubleClick(QModelIndex index)
 
 void Sale::confirmEditProductSaleInfo(QJsonObject edit)
 {
-    makeInfo(6, edit);
+    tellDisplay(DisplayEvent::LineEdited());
     const SalePricing::Outcome out =
         SalePricing::applyLineEdit(order.bill(), pricingState(), ProductRecords::lineEdit(edit));
     if (!out.applied)
@@ -157,7 +157,7 @@ void Sale::removeSelectedRow(QString row)
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     if (out.billEmptied && !order.clientId.isEmpty())
         confirmEmptyClient();
-    makeInfo(2, QJsonObject{{QStringLiteral("Row"), r}});
+    tellDisplay(DisplayEvent::LineRemoved{r});
 }
 
 void Sale::on_deleteSelectBtn_clicked()

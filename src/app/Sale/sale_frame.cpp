@@ -108,27 +108,7 @@ void Sale::initSaleTable()
     SaleTableModel *model =
         new SaleTableModel(TableModelFactory::saleHeaders(), order.bill(), 10, this);
     saleLines = model;
-    // The customer display is told the lines that came, went or changed.
-    displayFeed.reset(model->rowCount());
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) {
-                displayFeed.rowsInserted(first, last - first + 1);
-            });
-    connect(model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex &, int first, int last) {
-                displayFeed.rowsRemoved(first, last - first + 1);
-            });
-    connect(model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                // The display shows the name, unit, count, prices and subtotal.
-                if (topLeft.column() <= BillField::Amount &&
-                    bottomRight.column() >= BillField::ProductName)
-                    displayFeed.rowsChanged(topLeft.row(), bottomRight.row());
-            });
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [this] { displayFeed.reset(saleLines->rowCount()); });
-    connect(model, &QAbstractItemModel::layoutChanged, this,
-            [this] { displayFeed.reset(saleLines->rowCount()); });
+    displayFeed->follow(model);
     view->setModel(model);
     LaidOutTextDelegate::install(view);
     for (int row = 0; row <= 10; ++row)

@@ -68,8 +68,7 @@ bool Sale::holdCurrentBill()
         if (!checkLineData(row))
             return false;
     }
-    makeInfo(15, QJsonObject{{QStringLiteral("type"), 15},
-                             {QStringLiteral("op"), QStringLiteral("guadan")}});
+    tellDisplay(DisplayEvent::BillHeld());
 
     const SaleBill::Record request = getNeedSaveData();
     if (request.lines.isEmpty()) {
@@ -216,6 +215,5 @@ void Sale::fillHeldBill(const SaleRecords::HeldRecord &bill, const QList<ChosenC
     controller->heldBill().cameBack(tickets);
     if (!controller->hasHeldBill())
         ui->quDanRemind->hide();
-    makeInfo(15, QJsonObject{{QStringLiteral("type"), 15},
-                             {QStringLiteral("op"), QStringLiteral("qudan")}});
+    tellDisplay(DisplayEvent::BillRetrieved());
 }

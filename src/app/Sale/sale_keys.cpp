@@ -158,7 +158,7 @@ void Sale::runShortcutAction(int action)
         if (refuseWhileSaveUnsure())
             break;
         clearSaleBill();
-        makeInfo(4, QJsonObject{{QStringLiteral("type"), 4}, {QStringLiteral("force"), true}});
+        tellDisplay(DisplayEvent::BillCleared{true});
         if (!order.clientId.isEmpty())
             confirmEmptyClient();
         break;
@@ -359,7 +359,7 @@ void Sale::on_addClient_clicked()
     if (!mayOpen(Session::Perm::AddClient))
         return;
     auto *form = new AddClient(this);
-    connect(form, &AddClient::signal_launch, this, &Sale::makeInfo);
+    connect(form, &AddClient::signal_launch, this, &Sale::tellDisplay);
     form->show();
     form->raise();
     form->setFocus(Qt::OtherFocusReason);
@@ -472,7 +472,7 @@ void Sale::on_set_clicked()
 SetUpForm *Sale::openSettings(int page)
 {
     auto *settings = new SetUpForm(page, this);
-    connect(settings, &SetUpForm::signal_adchange2sale, this, &Sale::makeInfo);
+    connect(settings, &SetUpForm::signal_adchange2sale, this, &Sale::tellDisplay);
     connect(settings, &SetUpForm::signal_close, this, &Sale::slot_checkoutKeyChange);
     connect(settings, &SetUpForm::signal_close, this, &Sale::focusScanUnlessCovered);
     connect(settings, &SetUpForm::signal_closeSaleTimer, this, &Sale::slot_closeTimer);

@@ -310,7 +310,7 @@ void Sale::confirmSelectProduct(QJsonObject product)
     if (outcome.applied) {
         if (!ui->deleteSelectBtn->isEnabled())
             setDeleteButtonEnabled(true);
-        makeInfo(1, product);
+        tellDisplay(DisplayEvent::LineAdded());
         APPConstants::isOrdering = true;
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -353,10 +353,7 @@ void Sale::on_noCodeCash_returnPressed()
         order.pointRule = ShopSettings::current().pointRule();
     const Money price = Money::fromText(typed);
 
-    makeInfo(1,
-             ProductRecords::noCodeRecord(
-                 SalePricing::noCodeProduct(pricingState(), price, canPoint, noCodeAllowDiscount),
-                 order.pointRule));
+    tellDisplay(DisplayEvent::LineAdded());
     const SalePricing::Outcome outcome = SalePricing::addNoCodeLine(
         order.bill(), pricingState(), price, canPoint, noCodeAllowDiscount);
     showPricingOutcome(outcome);
@@ -452,8 +449,7 @@ void Sale::discountChange(QString text)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
-    makeInfo(12, QJsonObject{{QStringLiteral("distype"), order.billDiscountType},
-                             {QStringLiteral("num"), typed.figure()}});
+    tellDisplay(DisplayEvent::BillDiscountChanged{typed.figure()});
     showTotals(outcome.totals);
 }
 
@@ -506,7 +502,7 @@ void Sale::on_billDiscount_clicked()
 
 void Sale::slot_amtchange()
 {
-    makeInfo(12, QJsonObject{{QStringLiteral("mark"), QStringLiteral("结算金额改变")}});
+    tellDisplay(DisplayEvent::AmountDueChanged());
 }
 
 void Sale::showTotals(const SalePricing::BillTotals &totals)

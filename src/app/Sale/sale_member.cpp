@@ -193,7 +193,7 @@ void Sale::fillClientInfo(QJsonObject *record)
     const QJsonObject &m = *record;
     order.isAllowMemberFold =
         ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
-    makeInfo(3, m);
+    tellDisplay(ClientRecord::shownMember(m));
 
     order.member = ClientRecord::boundMember(m);
     order.member.wechat = ShopSettings::current().isMicroPayOn() &&
@@ -269,7 +269,7 @@ void Sale::on_scanClient_textEdited(QString text)
     ui->clientWarn->hide();
     ui->lbl_weixin->hide();
     // The display shows the bill as the guest's it now is.
-    makeInfo(8, QJsonObject());
+    tellDisplay(DisplayEvent::MemberCleared());
 }
 
 void Sale::resetClientInfo()
@@ -307,7 +307,7 @@ void Sale::confirmEmptyClient()
     if (Common::confirm(QStringLiteral("您清空了商品列表，是否退出会员"),
                         QStringLiteral("退出会员"), QStringLiteral("继续消费"), this) == 1) {
         resetClientInfo();
-        makeInfo(8, QJsonObject());
+        tellDisplay(DisplayEvent::MemberCleared());
     } else {
         qDebug() << "继续消费，保留会员";
     }
@@ -408,10 +408,10 @@ void Sale::on_pb_topup_clicked()
     member.weChatOpen = order.member.wechat;
     member.balance = order.member.balance;
     auto *form = new ClientPayForm(member, this);
-    connect(form, &ClientPayForm::signal_send, this, &Sale::makeInfo);
+    connect(form, &ClientPayForm::signal_send, this, &Sale::tellDisplay);
     connect(form, &ClientPayForm::SaveOver, this, &Sale::slot_PayOver);
     // The band shows what the form opens with.
-    makeInfo(5, form->displayAmounts());
+    tellDisplay(form->displayAmounts());
     form->showOnTop();
 }
 
@@ -419,7 +419,7 @@ void Sale::slot_PayOver(const ClientPayRules::TopUpOutcome &result)
 {
     const QJsonObject told = ClientPayRules::displayRecord(result);
     qDebug().noquote() << "save data" << StringUtil::QJsonToQString(told);
-    makeInfo(5, told);
+    tellDisplay(ClientPayRules::displayEvent(result));
     // A form closed without a balance says nothing about the member's money.
     if (!result.balance)
         return;

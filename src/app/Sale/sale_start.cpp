@@ -51,6 +51,13 @@ Sale::Sale(QWidget *parent)
     : QWidget(parent), ui(new Ui::Sale), controller(new SaleController(this)),
       order(controller->order())
 {
+    displayFeed = new DisplayFeed(order, this);
+    connect(displayFeed, &DisplayFeed::openView, this, &Sale::sendToDisplay);
+    // A new advertising source: adverts that are playing start again from it.
+    connect(displayFeed, &DisplayFeed::advertChanged, this, [this] {
+        if (otherScreenForm && otherScreenForm->isPlayingAD)
+            otherScreenForm->startAD();
+    });
     ui->setupUi(this);
     connectForm();
     // A promotion the server did not give is told where the cashier scans.
@@ -68,7 +75,7 @@ Sale::Sale(QWidget *parent)
     // Counted once: the display keeps its messages in step only from a screen that was
     // there from the start.
     hasMultiScreen = ScreenInfo::count() > 1;
-    isDisplayInStep = hasMultiScreen;
+    displayFeed->setInStep(hasMultiScreen);
 
     loadStyleSheet();
     tableModelFactory = new TableModelFactory();

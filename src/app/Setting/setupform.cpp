@@ -429,7 +429,7 @@ void SetUpForm::packUpKeyBoardEvent()
 
 void SetUpForm::slot_adchange()
 {
-    emit signal_adchange2sale(14, QJsonObject());
+    emit signal_adchange2sale(DisplayEvent::AdvertChanged());
 }
 
 void SetUpForm::startClear()

@@ -10,6 +10,7 @@
 
 #include "LoadingForm.h"
 #include "SysDataDBHelper.h"
+#include "display/displayevent.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -50,7 +51,7 @@ signals:
     void keyBoardIsShow();
     void keyBoardIsHide();
     void signal_close();
-    void signal_adchange2sale(int type, QJsonObject data);
+    void signal_adchange2sale(const DisplayEvent::Event &event);
     void signal_closeSaleTimer();
 
 public slots:

@@ -2,7 +2,7 @@
 
 // What the customer display is told, as data: the bill's summary with its lines, the
 // rows that come and go, the top-up and online-payment figures. The sale screen builds a
-// message for every event of the bill (Sale/displaymessage.h) and the display's bill view
+// message for every event of the bill (display/displayevent.h) and the display's bill view
 // shows it; the figures stay money from the bill to the view, which only formats them.
 
 #include "money.h"
@@ -53,9 +53,32 @@ struct Summary
     std::vector<Line> lines;
 };
 
+// What a message asks of the display's bill view. The numbers are the ones its log names
+// them by.
+enum class Kind : int
+{
+    Saved = -1, // the sale was saved: the farewell
+    Bill = 0,   // the bill as it stands, for no event of its own
+    LineAdded = 1,
+    LineRemoved = 2,
+    MemberBound = 3,
+    Cleared = 4, // the bill was emptied
+    TopUp = 5,   // a member top-up's figures or outcome
+    LineEdited = 6,
+    Checkout = 7, // the checkout opened
+    MemberCleared = 8,
+    Pay = 9,           // an online payment started
+    PayPicture = 10,   // its QR picture
+    PayClosed = 11,    // its window closed
+    BillChanged = 12,  // the bill discount or the amount due changed
+    CheckoutLeft = 13, // the checkout closed without a sale
+    Advert = 14,       // the adverts' source changed
+    Held = 15,         // the bill was held or taken back
+};
+
 struct Message
 {
-    int type = 0;
+    Kind type = Kind::Bill;
     QString mark;
     std::optional<Summary> bill;
     // A member bound (3): the member's rate.

@@ -88,6 +88,15 @@ BoundMember boundMember(const QJsonObject &record)
     return m;
 }
 
+DisplayEvent::MemberBound shownMember(const QJsonObject &record)
+{
+    DisplayEvent::MemberBound m;
+    m.name = Json::text(record, QStringLiteral("ClientName"));
+    m.code = Json::text(record, QStringLiteral("ClientCode"));
+    m.rate = Rate::fromPercent(Json::number(record, QStringLiteral("DiscountRate")));
+    return m;
+}
+
 CheckoutMember checkoutMember(const QJsonObject &record)
 {
     CheckoutMember m;

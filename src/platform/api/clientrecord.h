@@ -5,6 +5,7 @@
 // keys (ClientCode, PreAmt, ...) and read nothing else. The member picker hands on a
 // smaller record of the member chosen.
 
+#include "display/displayevent.h"
 #include "sale/member.h"
 
 #include <QJsonArray>
@@ -37,6 +38,10 @@ QJsonObject picked(const QJsonObject &record);
 // for nothing. The debt follows the sign of PreAmt as given, so that under half a fen of
 // arrears is still a debt. `wechat` is the caller's: it needs the shop's switch as well.
 BoundMember boundMember(const QJsonObject &record);
+
+// The member a record binds, as the customer display names it: the rate as the record
+// gives it, 0 where it gives none.
+DisplayEvent::MemberBound shownMember(const QJsonObject &record);
 
 // The member the checkout's member picker chose, as the checkout's tenders take it: the
 // balance is BalanceAmt where the record has that key, PreAmt otherwise, read from its

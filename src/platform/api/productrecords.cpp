@@ -238,22 +238,4 @@ SalePricing::LineEdit lineEdit(const QJsonObject &edit)
     return e;
 }
 
-QJsonObject noCodeRecord(const SalePricing::LineRecord &line, double pointRule)
-{
-    return QJsonObject{
-        {QStringLiteral("BarCode"), line.barCode},
-        {QStringLiteral("ProductName"), line.productName},
-        {QStringLiteral("Count"), line.count},
-        {QStringLiteral("ProductSalePrice"), line.salePrice.yuan()},
-        {QStringLiteral("ProductRemark"), line.remark},
-        {QStringLiteral("DiscountRate"), line.discountRate},
-        {QStringLiteral("ProductId"), line.productId},
-        {QStringLiteral("UnitId"), line.unitId},
-        {QStringLiteral("CanPoint"), line.canPoint},
-        {QStringLiteral("PointRule"), line.canPoint ? pointRule : 0},
-        {QStringLiteral("IsAllowDiscount"), line.allowDiscount},
-        {QStringLiteral("CurStoreCount"), line.curStoreCount},
-    };
-}
-
 } // namespace ProductRecords

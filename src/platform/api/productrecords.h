@@ -41,8 +41,4 @@ SalePricing::Product product(const QJsonObject &product);
 // one that reads as 0; "SelectRow" missing is row 0.
 SalePricing::LineEdit lineEdit(const QJsonObject &edit);
 
-// The no-code product's record as the customer display is told of it: the line record's
-// keys and the point rule it earns by (0 when it earns none).
-QJsonObject noCodeRecord(const SalePricing::LineRecord &line, double pointRule);
-
 } // namespace ProductRecords
