@@ -3,6 +3,7 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/returncontroller.h"
 #include "clock.h"
 
 #include "Client/clientinfo.h"
@@ -262,32 +263,9 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
     // Each line is priced for the member on its own: a product that allows no discount
     // keeps 100 without taking the member's rate from the lines after it.
     // Lines of an original sale keep the sale's own prices.
-    const QString memberRate = clientDiscountRate.text();
     for (int row = 0; !order.isRelate && row < lineCount(); ++row) {
         Returns::ReturnLine l = lines().line(row);
-        if (l.productName == QStringLiteral("无码退货") ||
-            l.productName == QStringLiteral("无码商品")) {
-            l.discountRate = Rate::fromText(memberRate);
-            changeLine(row, Col::DiscountRate, l);
-            continue;
-        }
-        const QJsonObject priced =
-            queryDicountObj({{QStringLiteral("ProductId"), l.productId},
-                             {QStringLiteral("QueryType"), 2},
-                             {QStringLiteral("ProductSalePrice"), l.price.yuan()},
-                             {QStringLiteral("BarCode"), l.barCode},
-                             {QStringLiteral("UnitId"), l.unitId}});
-        const QJsonObject d = priced.value(QStringLiteral("DiscountObj")).toObject();
-        QString lineRate = memberRate;
-        if (d.value(QStringLiteral("Type")).toInt() == 6) {
-            lineRate = Common::formatNumberByDigit(
-                Returns::priceRate(Json::money(d, QStringLiteral("ProductPrice")),
-                                   Json::money(priced, QStringLiteral("ProductSalePrice"))),
-                ShopSettings::current().priceDigits());
-        } else if (d.value(QStringLiteral("IsAllowDiscount")) != QJsonValue(true)) {
-            lineRate = Rate::full().text();
-        }
-        l.discountRate = Rate::fromText(lineRate);
+        l.discountRate = controller->memberLineRate(l, clientDiscountRate);
         changeLine(row, Col::DiscountRate, l);
     }
     calTotalAmt();
