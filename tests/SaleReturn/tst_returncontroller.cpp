@@ -106,6 +106,7 @@ private slots:
     void init();
     void cleanup();
 
+    void bindsTheMemberOfItsRecord();
     void returnsASaleWhole();
     void takesProductsBackWithoutASale_data();
     void takesProductsBackWithoutASale();
@@ -152,6 +153,48 @@ void TestReturnController::cleanup()
     fx.reset();
 }
 
+void TestReturnController::bindsTheMemberOfItsRecord()
+{
+    // 张伟 (C0001, card 8001): 1280 points, 500.00 paid in, his rate 95, messages on.
+    ReturnController c;
+    c.order().clientId = QStringLiteral("C0001");
+    QString why;
+    QVERIFY2(c.fetchMember(&why), qPrintable(why));
+    QVERIFY(c.memberBound());
+    const Returns::ReturnMember &m = c.member();
+    QCOMPARE(m.name, QStringLiteral("张伟"));
+    QCOMPARE(m.code, QStringLiteral("8001"));
+    QCOMPARE(m.totalPoints, 1280.0);
+    QCOMPARE(m.rate.percent(), 95.0);
+    QCOMPARE(m.openMicro, 1);
+    QCOMPARE(c.purse().balance.text(), QStringLiteral("500.00"));
+
+    // Let go: the guest, whose purse holds nothing.
+    c.forgetMember(false);
+    QVERIFY(!c.memberBound());
+    QVERIFY(c.order().clientId.isEmpty());
+    QCOMPARE(c.purse().balance.text(), QStringLiteral("0.00"));
+
+    // A member the server has no record of is not bound, and the cashier is told; the id
+    // stays the return's, no other record stands in.
+    c.order().clientId = QStringLiteral("C9999");
+    QVERIFY(!c.fetchMember(&why));
+    QCOMPARE(why, QStringLiteral("获取会员信息失败"));
+    QVERIFY(!c.memberBound());
+    QCOMPARE(c.order().clientId, QStringLiteral("C9999"));
+
+    // The member picker's record binds as it is: 王芳 (C0003) owes 50.00.
+    c.bindMember(ReturnRecords::member({{QStringLiteral("ClientId"), QStringLiteral("C0003")},
+                                        {QStringLiteral("ClientName"), QStringLiteral("王芳")},
+                                        {QStringLiteral("PreAmt"), -50},
+                                        {QStringLiteral("DiscountRate"), 88}}));
+    QCOMPARE(c.order().clientId, QStringLiteral("C0003"));
+    QVERIFY(c.memberBound());
+    QVERIFY(c.purse().owes());
+    QCOMPARE(c.purse().balance.text(), QStringLiteral("-50.00"));
+    QCOMPARE(c.member().rate.percent(), 88.0);
+}
+
 void TestReturnController::returnsASaleWhole()
 {
     // 张伟's sale XS202405200001: 2 waters at 2.00 and 3 soaps at 4.90, 18.70 in cash, a
@@ -173,9 +216,11 @@ void TestReturnController::returnsASaleWhole()
     o.clientId = load.sale.clientId;
     o.pointsLeft = load.sale.pointsLeft;
     o.linesHoldCharges = load.sale.linesHoldCharges();
+    QString why;
+    QVERIFY2(c.fetchMember(&why), qPrintable(why));
     fx->office().clearLog();
     for (const Returns::LineRecord &line : load.lines)
-        o.bill().add(c.lineOf(c.withReturnPromotion(line), true));
+        o.bill().add(c.lineOf(c.withReturnPromotion(line), c.memberBound()));
     // Each line's promotion is asked for the sale's member, by the line's ids.
     const auto asked = fx->office().requests(QStringLiteral("Product/QueryProductListDiscount"));
     QCOMPARE(asked.size(), 2);

@@ -21,6 +21,7 @@
 
 #include "api/ProductApi.h"
 #include "returns/returnbill.h"
+#include "returns/returnmember.h"
 #include "returns/returnorder.h"
 #include "returns/returnsave.h"
 
@@ -99,7 +100,6 @@ public:
     int saleLinesLeft = 0;
     int loadedReductionByAmount = 0;
     QString loadedReductionText;
-    QJsonObject boundClient; // the record of the bound member, empty for a guest
     // While the last save's outcome is unknown the return's lines, member and amounts
     // stay as they were sent: says so and returns true.
     bool refuseWhileSaveUnsure();
@@ -223,7 +223,7 @@ private:
     void showAmountEntry();
     void hideFullReductionBadge();
     void showFullReductionBadge(Money amount);
-    void showMember(const QJsonObject &member, bool birthday);
+    void showMember(const Returns::ReturnMember &member, bool birthday);
     void restoreBoundMember();
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);
     void scanProduct(const QString &text);

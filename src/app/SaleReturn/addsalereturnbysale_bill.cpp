@@ -118,7 +118,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     // whatever member was looked at to find it.
     order.clientId = sale.clientId;
     order.pointsLeft = sale.pointsLeft;
-    boundClient = QJsonObject();
+    controller->forgetMember(true);
     if (order.clientId.isEmpty())
         restoreBoundMember();
     else

@@ -28,8 +28,7 @@ using Col = TableModelFactory::ReturnCol;
 void AddSaleReturnBySale::organizeSaleReturnData(const Returns::LineRecord &product)
 {
     // Member prices go with a member whose record is bound to the return.
-    const int r = returnModel->addLine(
-        controller->lineOf(product, !order.clientId.isEmpty() && !boundClient.isEmpty()));
+    const int r = returnModel->addLine(controller->lineOf(product, controller->memberBound()));
     setLineButton(order.isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
     ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
     calTotalAmt();

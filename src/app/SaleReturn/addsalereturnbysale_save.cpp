@@ -147,7 +147,7 @@ Returns::RefundParty AddSaleReturnBySale::refundParty() const
     Returns::RefundParty party;
     party.refundDue = figures.refundDue;
     if (!order.clientId.isEmpty())
-        party.purse = ReturnRecords::memberPurse(boundClient);
+        party.purse = controller->purse();
     return party;
 }
 
@@ -167,8 +167,7 @@ ReturnSave::Record AddSaleReturnBySale::recordToSave()
     s.pointRule = order.pointRule;
     s.clientId = order.clientId;
     // The member's own record, not what a widget happens to show.
-    s.clientName = order.clientId.isEmpty() ? QStringLiteral("来宾")
-                                            : Json::text(boundClient, QStringLiteral("ClientName"));
+    s.clientName = order.clientId.isEmpty() ? QStringLiteral("来宾") : controller->member().name;
     s.contactId = user.getContactId();
     s.sobId = user.getSobId();
     s.userId = user.getUserId();
@@ -211,8 +210,8 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
     emit signal_returnProInfo(bill.value(QStringLiteral("ProductList")).toArray());
     ReturnSave::Member member;
     member.clientId = order.clientId;
-    member.clientCode = Json::text(boundClient, QStringLiteral("ClientCode"));
-    member.allPoints = Json::number(boundClient, QStringLiteral("TotalPoints"));
+    member.clientCode = controller->member().code;
+    member.allPoints = controller->member().totalPoints;
     member.points = double(figures.points);
     ReturnRecords::addSaved(bill, refund, saved, member);
     if (!openedSaleId.isEmpty())

@@ -6,6 +6,7 @@
 #include "Common.h"
 #include "Session.h"
 #include "StringUtil.h"
+#include "api/MemberApi.h"
 #include "api/ProductApi.h"
 #include "api/SaleApi.h"
 #include "api/productrecords.h"
@@ -145,6 +146,43 @@ std::optional<qint64> ReturnController::pointsBack(Money total, const BillDiscou
     if (!m_order.isRelate)
         m_order.pointRule = ShopSettings::current().pointRule();
     return Returns::points(m_order.bill(), m_order, total, reduction, lastReturn);
+}
+
+void ReturnController::bindMember(const Returns::ReturnMember &member)
+{
+    m_member = member;
+    m_order.clientId = member.id;
+}
+
+bool ReturnController::fetchMember(QString *message)
+{
+    const MemberApi::Members reply = MemberApi::byId(m_order.clientId);
+    // A success without the member's record is no record either.
+    const QJsonObject found = reply.records.at(0).toObject();
+    if (!reply.transport || !reply.ok || found.isEmpty()) {
+        qDebug() << "查询客户信息失败，原因：" << reply.message;
+        if (message)
+            *message = reply.ok || reply.message.isEmpty() ? QStringLiteral("获取会员信息失败")
+                                                           : reply.message;
+        return false;
+    }
+    m_member = ReturnRecords::member(found);
+    return true;
+}
+
+void ReturnController::forgetMember(bool keepId)
+{
+    m_member = Returns::ReturnMember();
+    if (!keepId)
+        m_order.clientId.clear();
+}
+
+Returns::MemberPurse ReturnController::purse() const
+{
+    Returns::MemberPurse p;
+    if (!m_order.clientId.isEmpty())
+        p.balance = m_member.preAmt;
+    return p;
 }
 
 ReturnController::SaveOutcome

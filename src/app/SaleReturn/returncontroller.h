@@ -12,6 +12,7 @@
 #include "api/ProductApi.h"
 #include "returns/lineofrecord.h"
 #include "returns/refundsettlement.h"
+#include "returns/returnmember.h"
 #include "returns/returnorder.h"
 #include "returns/returnrecords.h"
 #include "returns/returnsave.h"
@@ -83,6 +84,24 @@ public:
     // goods at what they were charged, and with them what is left of its points.
     std::optional<qint64> pointsBack(Money total, const BillDiscount &reduction, bool lastReturn);
 
+    // ---- the member
+
+    // The record of the member bound to the return; not known for a guest, or while the
+    // record of the loaded sale's member could not be read.
+    const Returns::ReturnMember &member() const { return m_member; }
+    // Member prices go with a member whose record is bound.
+    bool memberBound() const { return !m_order.clientId.isEmpty() && m_member.known; }
+    // Binds `member`: the return is made for it.
+    void bindMember(const Returns::ReturnMember &member);
+    // Reads the record of the return's member (the loaded sale's) by its id and binds it;
+    // false, with what the cashier is told, when it could not be read: no other member's
+    // record stands in for it.
+    bool fetchMember(QString *message);
+    // The record goes; the member's id stays or goes with `keepId`.
+    void forgetMember(bool keepId);
+    // The bound member's purse, none for a guest.
+    Returns::MemberPurse purse() const;
+
     // ---- the save
 
     // What a settlement of the return came to.
@@ -130,6 +149,7 @@ signals:
 
 private:
     Returns::ReturnOrder m_order;
+    Returns::ReturnMember m_member;
     QString m_tillBillId;
     QString m_tillBillGoods; // ReturnRecords::sameReturnKey of the record sent under the id
     bool m_saveUnsure = false;

@@ -258,6 +258,23 @@ void addReturnPromotion(Returns::LineRecord &line, const QJsonObject &data)
     line.allowDiscount = line.discountObjAllowsDiscount;
 }
 
+Returns::ReturnMember member(const QJsonObject &record)
+{
+    Returns::ReturnMember m;
+    m.known = !record.isEmpty();
+    m.id = Json::text(record, QStringLiteral("ClientId"));
+    m.code = Json::text(record, QStringLiteral("ClientCode"));
+    m.name = Json::text(record, QStringLiteral("ClientName"));
+    m.totalPoints = Json::number(record, QStringLiteral("TotalPoints"));
+    m.preAmt = Json::money(record, QStringLiteral("PreAmt"));
+    m.birth = Json::text(record, QStringLiteral("ClientBirth"));
+    m.birthType = static_cast<int>(Json::number(record, QStringLiteral("BirthType")));
+    const QJsonValue rate = record.value(QStringLiteral("DiscountRate"));
+    m.rate = Json::isNumber(rate) ? Rate::fromPercent(Json::number(rate)) : Rate::full();
+    m.openMicro = static_cast<int>(Json::number(record, QStringLiteral("IsOpenMicro")));
+    return m;
+}
+
 Returns::MemberPurse memberPurse(const QJsonObject &member)
 {
     Returns::MemberPurse p;

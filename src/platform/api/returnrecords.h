@@ -7,6 +7,7 @@
 #include "returns/lineofrecord.h"
 #include "returns/refundsettlement.h"
 #include "returns/returnbill.h"
+#include "returns/returnmember.h"
 #include "returns/returnrecords.h"
 #include "returns/returnsave.h"
 
@@ -33,6 +34,10 @@ Returns::LineRecord lineRecord(const QJsonObject &product);
 // Data of ProductApi::promotionForReturn, its keys as a found product carries them) put
 // into `line`: its discount object, and whether the line takes a discount at all.
 void addReturnPromotion(Returns::LineRecord &line, const QJsonObject &data);
+
+// A member's record (the member query's, the member picker's) as the return reads it;
+// an empty record is none.
+Returns::ReturnMember member(const QJsonObject &record);
 
 // The bound member's purse from the member's record ("PreAmt" is the balance, below 0 a
 // debt); no record, no money.
