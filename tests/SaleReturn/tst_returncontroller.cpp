@@ -1,6 +1,8 @@
-// The return's save without its window: a free return of the demo shop's goods posted
-// through the return controller under its save-once id, stored, unsure and settled again,
-// refused. The figures are the catalog's: a washing-up liquid at 12.80.
+// The return without its window: a seeded sale loaded and returned whole through the
+// return controller, products taken back without a sale for a guest and for a member,
+// settlements that post nothing, and the save under its save-once id (stored, unsure and
+// settled again, refused). The figures are the seed's: a washing-up liquid at 12.80, a
+// water at 2.00, a soap at 4.90; 张伟 (C0001) has the rate 95.
 
 #include "BackOfficeFixture.h"
 #include "ScriptedPrompter.h"
@@ -9,6 +11,9 @@
 
 #include "HttpClient.h"
 #include "Session.h"
+#include "api/SaleApi.h"
+#include "api/returnrecords.h"
+#include "checkout/settlement.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -51,6 +56,46 @@ QJsonObject freeReturn(double count)
                        {QStringLiteral("ProductList"), QJsonArray{line}}};
 }
 
+// The id of the seeded sale numbered `saleNo`, as the sales query for a return finds it.
+QString saleIdOf(const QString &saleNo)
+{
+    const ServerReply r = SaleApi::forReturn(saleNo);
+    const QJsonArray sales = r.dataObject().value(QStringLiteral("SaleList")).toArray();
+    return sales.size() == 1 ? ReturnRecords::returnableSale(sales.first().toObject()).saleId
+                             : QString();
+}
+
+// The record of the return's lines as the screen shows them, refunding `refund` with no
+// bill reduction, taking `points` back.
+ReturnSave::Record recordOf(ReturnController &c, Money refund, double points = 0)
+{
+    const UserLoginInfo &user = Session::current().login();
+    ReturnSave::Screen s;
+    s.total = c.order().bill().total();
+    s.reduction = BillDiscount::read(0, QStringLiteral("100"));
+    s.refundDue = UnitPrice::of(refund);
+    s.points = points;
+    s.pointRule = c.order().pointRule;
+    s.clientId = c.order().clientId;
+    s.clientName = c.order().clientId.isEmpty() ? QStringLiteral("来宾") : QStringLiteral("张伟");
+    s.contactId = user.getContactId();
+    s.sobId = user.getSobId();
+    s.userId = user.getUserId();
+    s.deviceId = user.getDeviceId();
+    return ReturnSave::buildBill(c.order().bill(), s);
+}
+
+// `amount` paid back in cash.
+Returns::RefundSettlement inCash(Money amount)
+{
+    Returns::RefundSettlement r;
+    r.due = amount;
+    r.received = amount;
+    r.cash = amount;
+    r.tenders = {CheckoutRules::Cash};
+    return r;
+}
+
 } // namespace
 
 class TestReturnController : public QObject
@@ -61,6 +106,13 @@ private slots:
     void init();
     void cleanup();
 
+    void bindsTheMemberOfItsRecord();
+    void returnsASaleWhole();
+    void takesProductsBackWithoutASale_data();
+    void takesProductsBackWithoutASale();
+    void aLineKeepsWhatItSaysWhenItsPromotionIsRefused();
+    void settlementsThatPostNothing_data();
+    void settlementsThatPostNothing();
     void storesAReturnOnce();
     void unsureReturnGoesAgainUnderItsId();
     void otherGoodsAfterARefusalAreAnotherReturn();
@@ -99,6 +151,248 @@ void TestReturnController::cleanup()
     HttpClient::setTimeoutMs(15000);
     prompter.reset();
     fx.reset();
+}
+
+void TestReturnController::bindsTheMemberOfItsRecord()
+{
+    // 张伟 (C0001, card 8001): 1280 points, 500.00 paid in, his rate 95, messages on.
+    ReturnController c;
+    c.order().clientId = QStringLiteral("C0001");
+    QString why;
+    QVERIFY2(c.fetchMember(&why), qPrintable(why));
+    QVERIFY(c.memberBound());
+    const Returns::ReturnMember &m = c.member();
+    QCOMPARE(m.name, QStringLiteral("张伟"));
+    QCOMPARE(m.code, QStringLiteral("8001"));
+    QCOMPARE(m.totalPoints, 1280.0);
+    QCOMPARE(m.rate.percent(), 95.0);
+    QCOMPARE(m.openMicro, 1);
+    QCOMPARE(c.purse().balance.text(), QStringLiteral("500.00"));
+
+    // Let go: the guest, whose purse holds nothing.
+    c.forgetMember(false);
+    QVERIFY(!c.memberBound());
+    QVERIFY(c.order().clientId.isEmpty());
+    QCOMPARE(c.purse().balance.text(), QStringLiteral("0.00"));
+
+    // A member the server has no record of is not bound, and the cashier is told; the id
+    // stays the return's, no other record stands in.
+    c.order().clientId = QStringLiteral("C9999");
+    QVERIFY(!c.fetchMember(&why));
+    QCOMPARE(why, QStringLiteral("获取会员信息失败"));
+    QVERIFY(!c.memberBound());
+    QCOMPARE(c.order().clientId, QStringLiteral("C9999"));
+
+    // The member picker's record binds as it is: 王芳 (C0003) owes 50.00.
+    c.bindMember(ReturnRecords::member({{QStringLiteral("ClientId"), QStringLiteral("C0003")},
+                                        {QStringLiteral("ClientName"), QStringLiteral("王芳")},
+                                        {QStringLiteral("PreAmt"), -50},
+                                        {QStringLiteral("DiscountRate"), 88}}));
+    QCOMPARE(c.order().clientId, QStringLiteral("C0003"));
+    QVERIFY(c.memberBound());
+    QVERIFY(c.purse().owes());
+    QCOMPARE(c.purse().balance.text(), QStringLiteral("-50.00"));
+    QCOMPARE(c.member().rate.percent(), 88.0);
+}
+
+void TestReturnController::returnsASaleWhole()
+{
+    // 张伟's sale XS202405200001: 2 waters at 2.00 and 3 soaps at 4.90, 18.70 in cash, a
+    // point earned (a point for every 10 yuan).
+    const QString saleId = saleIdOf(QStringLiteral("XS202405200001"));
+    QVERIFY(!saleId.isEmpty());
+    ReturnController c;
+    const ReturnController::SaleLoad load = c.fetchSale(saleId);
+    QVERIFY2(load.ok, qPrintable(load.message));
+    QCOMPARE(load.sale.saleNo, QStringLiteral("XS202405200001"));
+    QCOMPARE(load.sale.clientId, QStringLiteral("C0001"));
+    QCOMPARE(load.lines.size(), 2);
+    QCOMPARE(load.lines.at(0).productId, QStringLiteral("P0001"));
+    QCOMPARE(load.lines.at(0).noReturnCount, 2.0);
+    QCOMPARE(load.lines.at(1).noReturnCount, 3.0);
+
+    Returns::ReturnOrder &o = c.order();
+    o.isRelate = true;
+    o.clientId = load.sale.clientId;
+    o.pointsLeft = load.sale.pointsLeft;
+    o.linesHoldCharges = load.sale.linesHoldCharges();
+    QString why;
+    QVERIFY2(c.fetchMember(&why), qPrintable(why));
+    fx->office().clearLog();
+    for (const Returns::LineRecord &line : load.lines)
+        o.bill().add(c.lineOf(c.withReturnPromotion(line), c.memberBound()));
+    // Each line's promotion is asked for the sale's member, by the line's ids.
+    const auto asked = fx->office().requests(QStringLiteral("Product/QueryProductListDiscount"));
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0).json.value(QStringLiteral("ProductId")).toString(),
+             QStringLiteral("P0001"));
+    QCOMPARE(asked.at(1).json.value(QStringLiteral("ProductId")).toString(),
+             QStringLiteral("P0012"));
+    QCOMPARE(asked.at(1).json.value(QStringLiteral("ClientId")).toString(),
+             QStringLiteral("C0001"));
+    // Every unit back at what it was charged: 2 x 2.00 = 4.00, 3 x 4.90 = 14.70.
+    QCOMPARE(o.bill().line(0).amount.text(), Money::fromFen(400).text());
+    QCOMPARE(o.bill().line(1).amount.text(), Money::fromFen(1470).text());
+    QCOMPARE(o.bill().total().text(), Money::fromFen(1870).text());
+    // The last of the goods takes back the point the sale earned.
+    const BillDiscount none = BillDiscount::read(0, QStringLiteral("100"));
+    QCOMPARE(c.pointsBack(o.bill().total(), none, true), std::optional<qint64>(1));
+
+    const ReturnController::SaveOutcome out =
+        c.settle(recordOf(c, Money::fromFen(1870), 1), inCash(Money::fromFen(1870)),
+                 UnitPrice::of(Money::fromFen(1870)), nullptr, saleId);
+    QCOMPARE(out.kind, ReturnController::SaveOutcome::Stored);
+    QVERIFY(c.saved());
+    const QJsonObject posted = sent().last();
+    QCOMPARE(posted.value(QStringLiteral("SaleId")).toString(), saleId);
+    QCOMPARE(posted.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(posted.value(QStringLiteral("FAReceAmt")).toDouble(), 18.7);
+    QCOMPARE(posted.value(QStringLiteral("CashAmt")).toDouble(), 18.7);
+    QCOMPARE(posted.value(QStringLiteral("TotalPoints")).toDouble(), 1.0);
+    const QJsonArray list = posted.value(QStringLiteral("ProductList")).toArray();
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).toObject().value(QStringLiteral("ReturnCount")).toDouble(), 2.0);
+    QCOMPARE(list.at(1).toObject().value(QStringLiteral("ReturnCount")).toDouble(), 3.0);
+
+    // Nothing of the sale is left to return.
+    const ReturnController::SaleLoad after = ReturnController().fetchSale(saleId);
+    QVERIFY(after.ok);
+    QCOMPARE(after.lines.at(0).noReturnCount, 0.0);
+    QCOMPARE(after.lines.at(1).noReturnCount, 0.0);
+}
+
+void TestReturnController::takesProductsBackWithoutASale_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("rate"); // the member's
+    QTest::addColumn<qint64>("fen");   // what the water refunds
+    // A guest takes the list price; 张伟 his rate of 95: 2.00 x 0.95 = 1.90.
+    QTest::newRow("guest") << QString() << QStringLiteral("100") << qint64(200);
+    QTest::newRow("member at 95") << QStringLiteral("C0001") << QStringLiteral("95") << qint64(190);
+}
+
+void TestReturnController::takesProductsBackWithoutASale()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, rate);
+    QFETCH(qint64, fen);
+    ReturnController c;
+    c.order().isRelate = false;
+    c.order().clientId = member;
+    const ProductApi::Products found = c.findProducts(QStringLiteral("6921168509256"));
+    QVERIFY2(found.ok, qPrintable(found.message));
+    QCOMPARE(found.products.size(), 1);
+    const Returns::LineRecord water = c.productForReturn(
+        ReturnRecords::lineRecord(found.products.first().toObject()), Rate::fromText(rate));
+    QCOMPARE(water.productId, QStringLiteral("P0001"));
+    QCOMPARE(water.count, 1.0);
+    c.order().bill().add(c.lineOf(water, !member.isEmpty()));
+    // And a price without a product, 3.50 at the member's rate: 3.50 x 0.95 = 3.325, 3.33.
+    c.order().bill().add(
+        c.lineOf(ReturnController::noCodeLine(Money::fromFen(350), Rate::fromText(rate),
+                                              QStringLiteral("P0000")),
+                 !member.isEmpty()));
+    const qint64 noCode = member.isEmpty() ? 350 : 333;
+    QCOMPARE(c.order().bill().line(0).amount.text(), Money::fromFen(fen).text());
+    QCOMPARE(c.order().bill().line(1).amount.text(), Money::fromFen(noCode).text());
+    QCOMPARE(c.order().bill().line(1).productName, QStringLiteral("无码退货"));
+    const Money refund = Money::fromFen(fen + noCode);
+
+    const ReturnController::SaveOutcome out =
+        c.settle(recordOf(c, refund), inCash(refund), UnitPrice::of(refund), nullptr, QString());
+    QVERIFY2(out.stored, qPrintable(out.message));
+    const QJsonObject posted = sent().last();
+    QCOMPARE(posted.value(QStringLiteral("SaleId")).toString(), QString());
+    QCOMPARE(posted.value(QStringLiteral("ClientId")).toString(), member);
+    QCOMPARE(posted.value(QStringLiteral("FAReceAmt")).toDouble(), refund.yuan());
+    QCOMPARE(posted.value(QStringLiteral("ProductList")).toArray().size(), 2);
+}
+
+void TestReturnController::aLineKeepsWhatItSaysWhenItsPromotionIsRefused()
+{
+    // The server will not give the soap's promotion: the cashier is told, and the line is
+    // made of what the sale said of it.
+    const QString saleId = saleIdOf(QStringLiteral("XS202405200001"));
+    ReturnController c;
+    const ReturnController::SaleLoad load = c.fetchSale(saleId);
+    QVERIFY(load.ok);
+    fx->office().setReply(QStringLiteral("Product/QueryProductListDiscount"),
+                          QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                      {QStringLiteral("Message"), QStringLiteral("查询失败")}});
+    QStringList told;
+    connect(&c, &ReturnController::promotionRefused, this,
+            [&told](const QString &m) { told.append(m); });
+    const Returns::LineRecord soap = c.withReturnPromotion(load.lines.at(1));
+    QCOMPARE(told, QStringList{QStringLiteral("查询失败")});
+    QCOMPARE(soap.allowDiscount, load.lines.at(1).allowDiscount);
+    QCOMPARE(soap.discountRate, load.lines.at(1).discountRate);
+    QCOMPARE(soap.salePrice.text(), QStringLiteral("4.90"));
+}
+
+void TestReturnController::settlementsThatPostNothing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("paidOut"); // by the settlement, in fen
+    QTest::addColumn<bool>("storedValue");
+    QTest::addColumn<bool>("refused"); // by the server
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("posts");
+    using O = ReturnController::SaveOutcome;
+    // The liquid refunds 12.80.
+    QTest::newRow("another amount") << int(O::Mismatch) << qint64(1200) << false << false
+                                    << QStringLiteral("结算金额与单据不符，请重新结算") << 0;
+    QTest::newRow("stored value of a guest") << int(O::NoMember) << qint64(1280) << true << false
+                                             << QStringLiteral("退款到储值卡须先选择会员") << 0;
+    QTest::newRow("refused by the server")
+        << int(O::Refused) << qint64(1280) << false << true << QStringLiteral("拒绝") << 1;
+}
+
+void TestReturnController::settlementsThatPostNothing()
+{
+    QFETCH(int, kind);
+    QFETCH(qint64, paidOut);
+    QFETCH(bool, storedValue);
+    QFETCH(bool, refused);
+    QFETCH(QString, told);
+    QFETCH(int, posts);
+    ReturnController c;
+    c.order().isRelate = false;
+    const ProductApi::Products found = c.findProducts(QStringLiteral("6901273020013"));
+    QCOMPARE(found.products.size(), 1);
+    c.order().bill().add(
+        c.lineOf(c.productForReturn(ReturnRecords::lineRecord(found.products.first().toObject()),
+                                    Rate::full()),
+                 false));
+    QCOMPARE(c.order().bill().total().text(), Money::fromFen(1280).text());
+    Returns::RefundSettlement refund = inCash(Money::fromFen(paidOut));
+    if (storedValue) {
+        refund.cash = Money();
+        refund.storedValue = Money::fromFen(paidOut);
+        refund.tenders = {CheckoutRules::StoredValue};
+    }
+    if (refused)
+        fx->office().setReply(kAddReturn,
+                              QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                          {QStringLiteral("Message"), QStringLiteral("拒绝")}});
+    const int before = storedReturns();
+    const ReturnController::SaveOutcome out =
+        c.settle(recordOf(c, Money::fromFen(1280)), refund, UnitPrice::of(Money::fromFen(1280)),
+                 nullptr, QString());
+    QCOMPARE(int(out.kind), kind);
+    QVERIFY(!out.stored);
+    QCOMPARE(out.message, told);
+    QCOMPARE(sent().size(), posts);
+    QCOMPARE(storedReturns(), before);
+    QVERIFY(!c.saved());
+    QVERIFY(!c.saveUnsure());
+
+    // Nothing to return posts nothing either.
+    ReturnController empty;
+    QCOMPARE(
+        empty.settle(recordOf(empty, Money()), inCash(Money()), UnitPrice(), nullptr, QString())
+            .kind,
+        ReturnController::SaveOutcome::NoLines);
+    QCOMPARE(sent().size(), posts);
 }
 
 void TestReturnController::storesAReturnOnce()

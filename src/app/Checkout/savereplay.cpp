@@ -7,7 +7,6 @@
 
 #include <QFutureWatcher>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
@@ -29,8 +28,9 @@ const QString kSale = QStringLiteral("Sale/AddSale");
 
 SaveReplay::SaveReplay(QWidget *screen_) : QObject(screen_), screen(screen_)
 {
-    retry = new QTimer(this);
-    connect(retry, &QTimer::timeout, this, &SaveReplay::round);
+    // The retry is a timer of the program's own: a suite that holds the clock moves it on.
+    retry = new ClockTimer(this);
+    connect(retry, &ClockTimer::timeout, this, &SaveReplay::round);
 }
 
 void SaveReplay::setRetryInterval(int ms)
@@ -232,7 +232,7 @@ void SaveReplay::noteWaiting()
     if (saves.isEmpty())
         retry->stop();
     else if (!retry->isActive())
-        retry->start(Clock::interval(retryMs));
+        retry->start(retryMs);
     QStringList lines;
     if (!saves.isEmpty())
         lines.append(waitingText());

@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QString>
 
-class QTimer;
+class ClockTimer;
 class QWidget;
 
 class SaveReplay : public QObject
@@ -79,7 +79,7 @@ private:
     QList<SaveJournal::Entry> others;
     QList<SaveJournal::Entry> queue; // the round's saves not sent yet
     QList<Settled> settled;          // what the round settled, told at its end
-    QTimer *retry = nullptr;
+    ClockTimer *retry = nullptr;
     bool inFlight = false;
     bool firstRoundDone = false;
 };

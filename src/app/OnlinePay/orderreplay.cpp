@@ -34,9 +34,11 @@ OrderReplay::OrderReplay(QWidget *screen_) : QObject(screen_), screen(screen_)
         }
         QTimer::singleShot(0, this, &OrderReplay::askNext);
     });
-    retry = new QTimer(this);
+    // The wait before the orders are asked after again is a timer of the program's own: a
+    // suite that holds the clock moves it on.
+    retry = new ClockTimer(this);
     retry->setSingleShot(true);
-    connect(retry, &QTimer::timeout, this, &OrderReplay::askNext);
+    connect(retry, &ClockTimer::timeout, this, &OrderReplay::askNext);
 }
 
 void OrderReplay::setRetryInterval(int ms)
@@ -135,5 +137,5 @@ void OrderReplay::forget(const QString &tillOrderId)
 void OrderReplay::waitAgain()
 {
     if (!orders.isEmpty() && !retry->isActive())
-        retry->start(Clock::interval(retryMs));
+        retry->start(retryMs);
 }

@@ -19,7 +19,7 @@
 #include <QPointer>
 
 class OnlinePayLogic;
-class QTimer;
+class ClockTimer;
 class QWidget;
 
 class OrderReplay : public QObject
@@ -47,7 +47,7 @@ private:
     QPointer<QWidget> screen;
     QList<OrderJournal::Entry> orders;
     OnlinePayLogic *logic = nullptr;
-    QTimer *retry = nullptr;
+    ClockTimer *retry = nullptr;
     QString asking; // the till's number of the order asked after now
     bool isStarted = false;
 };

@@ -85,6 +85,11 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
       ui(new Ui::AddSaleReturnBySale)
 {
     ui->setupUi(this);
+    // A line whose promotion the server would not give is still made: the cashier is told.
+    connect(controller, &ReturnController::promotionRefused, this, [this](const QString &message) {
+        Common::banner(3, message, this);
+        focusScan();
+    });
     const auto clicked = [this](QPushButton *button, void (AddSaleReturnBySale::*slot)()) {
         connect(button, &QPushButton::clicked, this, slot);
     };

@@ -10,8 +10,10 @@
 // (addsalereturnbysale.cpp), finding and loading the original sale (_bill), the lines
 // (_lines), editing and removing them (_edit), the lines without a sale (_free), the
 // member (_member), the totals (_totals), the keys and keypad (_keys) and the settlement
-// (_settle). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the
-// arithmetic lives in returnrules.h; the screen holds the return state itself.
+// (_settle). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the return
+// itself is the ReturnController's (the sale loaded, its lines made and priced, the points,
+// the settlement and the save): the screen keeps the form, the focus, the keys and the
+// prompts.
 
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
@@ -19,7 +21,9 @@
 
 #include "api/ProductApi.h"
 #include "returns/returnbill.h"
+#include "returns/returnmember.h"
 #include "returns/returnorder.h"
+#include "returns/returnsave.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -96,7 +100,6 @@ public:
     int saleLinesLeft = 0;
     int loadedReductionByAmount = 0;
     QString loadedReductionText;
-    QJsonObject boundClient; // the record of the bound member, empty for a guest
     // While the last save's outcome is unknown the return's lines, member and amounts
     // stay as they were sent: says so and returns true.
     bool refuseWhileSaveUnsure();
@@ -111,7 +114,7 @@ public:
     void fillDataBySale(const ServerReply &reply, int kind, QJsonObject *member);
 
     // the lines
-    void organizeSaleReturnData(QJsonObject product);
+    void organizeSaleReturnData(const Returns::LineRecord &product);
     bool validateNumber(int row);
     // The cashier's change of one column (count, price, rate or amount) of line `row`:
     // `changed` is the line with the new value. A value the table already shows changes
@@ -123,11 +126,9 @@ public:
     void showFullReductionTip(int mode);
 
     // lines without an original sale
-    ProductApi::Products queryProductByObj(QJsonObject request);
     ProductApi::Products preciseSearch(const ProductApi::Products &result, const ScaleLabel &label);
     bool queryProductCanPoint(const QString &productId, const QString &unitId);
     void fillData(const ProductApi::Products &answer);
-    QJsonObject queryDicountObj(QJsonObject product);
 
     // the member
     void queryClientInfo();
@@ -138,7 +139,8 @@ public:
 
     // settlement
     void checkWholeBillReturn();
-    QJsonObject getNeedSaveData();
+    // The return's record as the screen shows it, without its settlement.
+    ReturnSave::Record recordToSave();
     // What the refund settlement is told: the refund and the bound member's purse.
     Returns::RefundParty refundParty() const;
 
@@ -221,7 +223,7 @@ private:
     void showAmountEntry();
     void hideFullReductionBadge();
     void showFullReductionBadge(Money amount);
-    void showMember(const QJsonObject &member, bool birthday);
+    void showMember(const Returns::ReturnMember &member, bool birthday);
     void restoreBoundMember();
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);
     void scanProduct(const QString &text);

@@ -5,6 +5,7 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/returncontroller.h"
 #include "SaleReturn/selectsalelist.h"
 #include "clock.h"
 
@@ -100,19 +101,16 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
         clearMember();
     }
     relatedSaleId = saleId;
-    const ServerReply answer = SaleApi::detail(saleId);
-    const QJsonValue detail = answer.dataObject().value(QStringLiteral("SaleDetail"));
-    // A success that carries no sale is no sale to return against.
-    if (!answer.ok || !detail.isObject()) {
+    const ReturnController::SaleLoad load = controller->fetchSale(saleId);
+    if (!load.ok) {
         Common::banner(3, QStringLiteral("查询销售单详情失败"), this);
-        qDebug() << "查询销售单详情失败" << answer.message;
+        qDebug() << "查询销售单详情失败" << load.message;
         restoreBoundMember();
         return;
     }
     wholeBillReturn = true;
     lastLineLoaded = false;
-    const ReturnRules::SaleDetail sale = ReturnRecords::saleDetail(detail.toObject());
-    const QJsonArray saleLines = ReturnRecords::saleLines(detail.toObject());
+    const ReturnRules::SaleDetail &sale = load.sale;
 
     ui->scanBarcodeOrBillNo->setText(sale.saleNo);
     originalSaleNo = sale.saleNo;
@@ -120,7 +118,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     // whatever member was looked at to find it.
     order.clientId = sale.clientId;
     order.pointsLeft = sale.pointsLeft;
-    boundClient = QJsonObject();
+    controller->forgetMember(true);
     if (order.clientId.isEmpty())
         restoreBoundMember();
     else
@@ -157,14 +155,14 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     saleLinesLeft = 0;
 
     // The lines: all that is still returnable of each line of the sale.
-    const int n = saleLines.size();
+    const int n = load.lines.size();
     for (int i = 1; i <= n; ++i) {
-        QJsonObject line = saleLines.at(i - 1).toObject();
+        const Returns::LineRecord &line = load.lines.at(i - 1);
         if (i == n)
             lastLineLoaded = true;
-        const double left = line.value(QStringLiteral("NoReturnCount")).toDouble();
-        const bool fullReduction = line.value(QStringLiteral("FavType")).toInt() == 5;
-        if (left != line.value(QStringLiteral("SaleCount")).toDouble()) {
+        const double left = line.noReturnCount;
+        const bool fullReduction = line.favType == 5;
+        if (left != line.saleCount) {
             wholeBillReturn = false;
             if (fullReduction)
                 showFullReductionTip(1);
@@ -178,8 +176,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
             continue;
         }
         ++saleLinesLeft;
-        line.insert(QStringLiteral("QueryType"), 2);
-        organizeSaleReturnData(queryDicountObj(line));
+        organizeSaleReturnData(controller->withReturnPromotion(line));
         focusScan();
     }
     // A sale with no lines at all still shows its (empty) totals.

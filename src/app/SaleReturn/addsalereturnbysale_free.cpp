@@ -3,6 +3,7 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/returncontroller.h"
 #include "clock.h"
 
 #include "Lines/elescale.h"
@@ -11,10 +12,8 @@
 #include "Product/productlookup.h"
 
 #include "Common.h"
-#include "JsonRead.h"
-#include "Session.h"
 #include "api/ProductApi.h"
-#include "api/productrecords.h"
+#include "api/returnrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QLineEdit>
@@ -23,66 +22,7 @@
 
 using Col = TableModelFactory::ReturnCol;
 
-namespace {
-
-// The rate a member price ("ProductPrice" of `offer`) gives against the product's own
-// price, to the hundredth of a percent.
-Rate memberPriceRate(const QJsonObject &product, const QJsonObject &offer)
-{
-    return Rate::fromPercent(
-        Returns::priceRate(Json::money(offer, QStringLiteral("ProductPrice")),
-                           Json::money(product, QStringLiteral("ProductSalePrice"))));
-}
-
-} // namespace
-
-QJsonObject AddSaleReturnBySale::queryDicountObj(QJsonObject product)
-{
-    if (product.value(QStringLiteral("QueryType")).toInt() == 2) {
-        const ServerReply reply = ProductApi::promotionForReturn(product, order.clientId);
-        if (!reply.ok) {
-            // The line is still made, from what the product already says.
-            Common::banner(3, reply.message, this);
-            focusScan();
-            qDebug() << "查询商品折扣失败" << reply.message;
-            return product;
-        }
-        const QJsonObject first =
-            reply.dataObject().value(QStringLiteral("ProductList")).toArray().at(0).toObject();
-        product.insert(QStringLiteral("DiscountObj"),
-                       ProductRecords::promotionJson(ProductRecords::promotion(first),
-                                                     SalePricing::Promotion::ReturnKeys));
-    }
-    Rate rate = Rate::fromPercent(product.value(QStringLiteral("DiscountRate")).toDouble());
-    const QJsonObject d = product.value(QStringLiteral("DiscountObj")).toObject();
-    const int type = d.value(QStringLiteral("Type")).toInt();
-    const bool allow = d.value(QStringLiteral("IsAllowDiscount")).toBool();
-    if (!order.isRelate) {
-        if (!order.clientId.isEmpty()) {
-            if (allow) {
-                rate = type == 6 ? memberPriceRate(product, d) : Rate::full();
-            } else {
-                rate = clientDiscountRate;
-            }
-        } else {
-            rate = Rate::full();
-        }
-    }
-    product.insert(QStringLiteral("IsAllowDiscount"), allow);
-    product.insert(QStringLiteral("DiscountRate"), rate.percent());
-    return product;
-}
-
 // ---- lines without an original sale
-
-ProductApi::Products AddSaleReturnBySale::queryProductByObj(QJsonObject request)
-{
-    ProductApi::Products found = ProductApi::byBarcode(request);
-    if (!found.ok)
-        qWarning().noquote() << "查询商品失败:" << found.message;
-    ProductRecords::readSingleHitPromotion(found.products, SalePricing::Promotion::ReturnKeys);
-    return found;
-}
 
 ProductApi::Products AddSaleReturnBySale::preciseSearch(const ProductApi::Products &result,
                                                         const ScaleLabel &label)
@@ -100,28 +40,18 @@ bool AddSaleReturnBySale::queryProductCanPoint(const QString &productId, const Q
 void AddSaleReturnBySale::scanProduct(const QString &text)
 {
     Common::updateScaleConfig();
-    QJsonObject request{{QStringLiteral("BarCode"), text},
-                        {QStringLiteral("ClientId"), order.clientId},
-                        {QStringLiteral("ContactId"), Session::current().login().ContactId},
-                        {QStringLiteral("Type"), QStringLiteral("1")},
-                        {QStringLiteral("SearchKey"), text}};
     if (ShopSettings::current().isChain() || !ShopSettings::current().isScaleOn()) {
-        fillData(queryProductByObj(request));
+        fillData(controller->findProducts(text));
         return;
     }
 
     // A scale label: the whole code and the label's product code are both looked up.
     const QString code = text.trimmed();
     const ScaleLabel label = EleScale::getWEN(code);
-    request.insert(QStringLiteral("BarCode"), code);
-    request.insert(QStringLiteral("SearchKey"), code);
-    ProductApi::Products whole = queryProductByObj(request);
+    ProductApi::Products whole = controller->findProducts(code);
     const bool isLabel = label.isScaleProduct;
-    if (isLabel) {
-        request.insert(QStringLiteral("BarCode"), label.productCode);
-        request.insert(QStringLiteral("SearchKey"), label.productCode);
-    }
-    ProductApi::Products weighed = preciseSearch(queryProductByObj(request), label);
+    ProductApi::Products weighed =
+        preciseSearch(controller->findProducts(isLabel ? label.productCode : code), label);
 
     const auto canPoint = [this](const QString &productId, const QString &unitId) {
         return queryProductCanPoint(productId, unitId);
@@ -172,14 +102,11 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
 {
     if (refuseWhileSaveUnsure())
         return;
-    const double count = product.value(QStringLiteral("isScaleProduct")).toBool()
-                             ? Json::number(product, QStringLiteral("ProductWeight"))
-                             : 1;
-    const QString productId = Json::text(product, QStringLiteral("ProductId"));
-    const QString barCode = Json::text(product, QStringLiteral("BarCode"));
-    const int r = lines().find(productId, barCode);
+    const Returns::LineRecord found = ReturnRecords::lineRecord(product);
+    const int r = lines().find(found.productId, found.barCode);
     if (r >= 0) {
         // The same product again: its count grows and the line is priced again.
+        const double count = found.scaleProduct ? found.weight : 1;
         Returns::ReturnLine l = lines().line(r);
         l.count = Quantity::fromText(Common::formatNumberByDigit(
             Decimal::read(l.count.text(ShopSettings::current().countPlaces())) + count,
@@ -189,25 +116,7 @@ void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
         focusScan();
         return;
     }
-
-    product = queryDicountObj(product);
-    product.insert(QStringLiteral("Count"), count);
-    Rate rate = Rate::full();
-    if (!order.isRelate && product.value(QStringLiteral("IsAllowDiscount")).toBool()) {
-        if (int(Json::number(product, QStringLiteral("Type"))) == 6) {
-            // A member price is a member's: a guest gets the product's own price.
-            if (!order.clientId.isEmpty())
-                rate = memberPriceRate(product, product);
-        } else {
-            rate = clientDiscountRate;
-        }
-    }
-    product.insert(QStringLiteral("DiscountRate"), rate.percent());
-    // The picker names the main unit "MainUnitName"; the line reads "UnitMainName".
-    if (!product.contains(QStringLiteral("UnitMainName")))
-        product.insert(QStringLiteral("UnitMainName"),
-                       product.value(QStringLiteral("MainUnitName")));
-    organizeSaleReturnData(product);
+    organizeSaleReturnData(controller->productForReturn(found, clientDiscountRate));
     focusScan();
 }
 
@@ -222,20 +131,8 @@ void AddSaleReturnBySale::on_noCodeCash_returnPressed()
         focusScan();
         return;
     }
-    const QJsonObject line{
-        {QStringLiteral("BarCode"), QString()},
-        {QStringLiteral("ProductName"), QStringLiteral("无码退货")},
-        {QStringLiteral("Count"), 1},
-        {QStringLiteral("ProductSalePrice"), Money::fromText(ui->noCodeCash->text()).yuan()},
-        {QStringLiteral("DiscountRate"), clientDiscountRate.percent()},
-        {QStringLiteral("ProductId"), noCodeProductId},
-        {QStringLiteral("UnitId"), QStringLiteral("00000000-0000-0000-0000-000000000000")},
-        {QStringLiteral("Id"), QString()},
-        {QStringLiteral("IsAllowDiscount"), true},
-        {QStringLiteral("CanPoint"),
-         ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1},
-    };
-    organizeSaleReturnData(line);
+    organizeSaleReturnData(ReturnController::noCodeLine(Money::fromText(ui->noCodeCash->text()),
+                                                        clientDiscountRate, noCodeProductId));
     ui->noCodeCash->clear();
     focusScan();
 }

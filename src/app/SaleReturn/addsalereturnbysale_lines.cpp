@@ -5,6 +5,7 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/returncontroller.h"
 
 #include "Lines/saleeditproduct.h"
 #include "api/returnrecords.h"
@@ -24,16 +25,10 @@
 
 using Col = TableModelFactory::ReturnCol;
 
-void AddSaleReturnBySale::organizeSaleReturnData(QJsonObject product)
+void AddSaleReturnBySale::organizeSaleReturnData(const Returns::LineRecord &product)
 {
-    APPConstants::isOrdering = true;
-    if (!order.isRelate && product.value(QStringLiteral("CanPoint")).toBool())
-        order.pointRule = ShopSettings::current().pointRule();
     // Member prices go with a member whose record is bound to the return.
-    const int r = returnModel->addLine(
-        Returns::lineOf(order, ReturnRecords::lineRecord(product),
-                        !order.clientId.isEmpty() && !boundClient.isEmpty(), order.pointRule,
-                        ShopSettings::current().countPlaces()));
+    const int r = returnModel->addLine(controller->lineOf(product, controller->memberBound()));
     setLineButton(order.isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
     ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
     calTotalAmt();

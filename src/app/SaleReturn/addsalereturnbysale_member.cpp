@@ -3,6 +3,7 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/returncontroller.h"
 #include "clock.h"
 
 #include "Client/clientinfo.h"
@@ -18,6 +19,7 @@
 #include "api/MemberApi.h"
 #include "api/SaleApi.h"
 #include "api/clientrecord.h"
+#include "api/returnrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QLabel>
@@ -28,13 +30,12 @@
 
 using Col = TableModelFactory::ReturnCol;
 
-void AddSaleReturnBySale::showMember(const QJsonObject &member, bool birthday)
+void AddSaleReturnBySale::showMember(const Returns::ReturnMember &member, bool birthday)
 {
-    ui->clientName->setText(Json::text(member, QStringLiteral("ClientName")));
-    ui->allIntegral->setText(
-        Common::formatNumberByDigit(member.value(QStringLiteral("TotalPoints")).toDouble(), 0));
-    ui->scanClient->setText(Json::text(member, QStringLiteral("ClientCode")));
-    const Money pre = Json::money(member, QStringLiteral("PreAmt"));
+    ui->clientName->setText(member.name);
+    ui->allIntegral->setText(Common::formatNumberByDigit(member.totalPoints, 0));
+    ui->scanClient->setText(member.code);
+    const Money pre = member.preAmt;
     if (pre.isNegative()) {
         ui->lbl_balance_title->setText(QStringLiteral("欠款"));
         ui->lbl_balance->setText((-pre).text());
@@ -44,33 +45,22 @@ void AddSaleReturnBySale::showMember(const QJsonObject &member, bool birthday)
         ui->lbl_balance->setText(pre.text());
         ui->lblBalanceType->setText(QStringLiteral("1"));
     }
-    if (birthday &&
-        Birthday::isToday(Json::text(member, QStringLiteral("ClientBirth")),
-                          static_cast<int>(Json::number(member, QStringLiteral("BirthType")))))
+    if (birthday && Birthday::isToday(member.birth, member.birthType))
         ui->clientWarn->show();
     refreshMemberLayout();
 }
 
 void AddSaleReturnBySale::queryClientInfo()
 {
-    const MemberApi::Members reply = MemberApi::byId(order.clientId);
-    // A success without the member's record is no record either.
-    const QJsonObject found = reply.records.at(0).toObject();
-    if (!reply.transport || !reply.ok || found.isEmpty()) {
-        qDebug() << "查询客户信息失败，原因：" << reply.message;
-        Common::banner(3,
-                       reply.ok || reply.message.isEmpty() ? QStringLiteral("获取会员信息失败")
-                                                           : reply.message,
-                       this);
+    QString message;
+    if (!controller->fetchMember(&message)) {
+        Common::banner(3, message, this);
         // No record of the member: no other member's record may stand in for it.
         restoreBoundMember();
         return;
     }
-    QJsonObject record = found;
-    record.remove(QStringLiteral("BalanceAmt"));
-    isOpenMicro = int(Json::number(record, QStringLiteral("IsOpenMicro")));
-    boundClient = record;
-    showMember(record, true);
+    isOpenMicro = controller->member().openMicro;
+    showMember(controller->member(), true);
 }
 
 // The member area shows the bound member again (the guest when none is bound, or when
@@ -78,7 +68,7 @@ void AddSaleReturnBySale::queryClientInfo()
 void AddSaleReturnBySale::restoreBoundMember()
 {
     ui->clientWarn->hide();
-    if (order.clientId.isEmpty() || boundClient.isEmpty()) {
+    if (!controller->memberBound()) {
         ui->clientName->setText(QStringLiteral("来宾"));
         ui->allIntegral->clear();
         ui->scanClient->clear();
@@ -88,7 +78,7 @@ void AddSaleReturnBySale::restoreBoundMember()
         refreshMemberLayout();
         return;
     }
-    showMember(boundClient, true);
+    showMember(controller->member(), true);
 }
 
 void AddSaleReturnBySale::clearMember()
@@ -97,8 +87,7 @@ void AddSaleReturnBySale::clearMember()
     clientDiscountRate = Rate::full();
     showPoints(std::nullopt);
     ui->allIntegral->clear();
-    order.clientId.clear();
-    boundClient = QJsonObject();
+    controller->forgetMember(false);
     isOpenMicro = 0;
     ui->scanClient->clear();
     ui->clientWarn->hide();
@@ -117,8 +106,7 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
     showRateEntry(true);
     if (order.isRelate)
         clearLines();
-    order.clientId.clear();
-    boundClient = QJsonObject();
+    controller->forgetMember(false);
     isOpenMicro = 0;
     ui->clientName->setText(QStringLiteral("来宾"));
     showPoints(std::nullopt);
@@ -164,10 +152,10 @@ void AddSaleReturnBySale::getClientKeyQuerySale(QJsonObject *member)
     if (!member)
         return;
     qDebug() << "根据客户id选择客户";
-    const QJsonObject m = *member;
+    QJsonObject record = *member;
+    const Returns::ReturnMember m = ReturnRecords::member(record);
     showMember(m, false);
-    QJsonObject record = m;
-    fillDataBySale(SaleApi::forReturn(Json::text(m, QStringLiteral("ClientId"))), 2, &record);
+    fillDataBySale(SaleApi::forReturn(m.id), 2, &record);
 }
 
 // ---- the member input, the member list and binding a member without a sale
@@ -246,48 +234,21 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
         return;
     if (!member)
         return;
-    const QJsonObject m = *member;
+    const Returns::ReturnMember m = ReturnRecords::member(*member);
     ui->clientWarn->hide();
-    order.clientId = Json::text(m, QStringLiteral("ClientId"));
-    isOpenMicro = int(Json::number(m, QStringLiteral("IsOpenMicro")));
-    boundClient = m;
+    controller->bindMember(m);
+    isOpenMicro = m.openMicro;
     showMember(m, true);
-    // A record that names no rate gives no discount.
-    const QJsonValue rate = m.value(QStringLiteral("DiscountRate"));
-    clientDiscountRate =
-        Json::isNumber(rate) ? Rate::fromPercent(Json::number(rate)) : Rate::full();
+    clientDiscountRate = m.rate;
     qDebug().noquote() << "clientDiscountRate" << clientDiscountRate.text();
     order.pointRule = ShopSettings::current().pointRule();
 
     // Each line is priced for the member on its own: a product that allows no discount
     // keeps 100 without taking the member's rate from the lines after it.
     // Lines of an original sale keep the sale's own prices.
-    const QString memberRate = clientDiscountRate.text();
     for (int row = 0; !order.isRelate && row < lineCount(); ++row) {
         Returns::ReturnLine l = lines().line(row);
-        if (l.productName == QStringLiteral("无码退货") ||
-            l.productName == QStringLiteral("无码商品")) {
-            l.discountRate = Rate::fromText(memberRate);
-            changeLine(row, Col::DiscountRate, l);
-            continue;
-        }
-        const QJsonObject priced =
-            queryDicountObj({{QStringLiteral("ProductId"), l.productId},
-                             {QStringLiteral("QueryType"), 2},
-                             {QStringLiteral("ProductSalePrice"), l.price.yuan()},
-                             {QStringLiteral("BarCode"), l.barCode},
-                             {QStringLiteral("UnitId"), l.unitId}});
-        const QJsonObject d = priced.value(QStringLiteral("DiscountObj")).toObject();
-        QString lineRate = memberRate;
-        if (d.value(QStringLiteral("Type")).toInt() == 6) {
-            lineRate = Common::formatNumberByDigit(
-                Returns::priceRate(Json::money(d, QStringLiteral("ProductPrice")),
-                                   Json::money(priced, QStringLiteral("ProductSalePrice"))),
-                ShopSettings::current().priceDigits());
-        } else if (d.value(QStringLiteral("IsAllowDiscount")) != QJsonValue(true)) {
-            lineRate = Rate::full().text();
-        }
-        l.discountRate = Rate::fromText(lineRate);
+        l.discountRate = controller->memberLineRate(l, clientDiscountRate);
         changeLine(row, Col::DiscountRate, l);
     }
     calTotalAmt();

@@ -147,11 +147,11 @@ Returns::RefundParty AddSaleReturnBySale::refundParty() const
     Returns::RefundParty party;
     party.refundDue = figures.refundDue;
     if (!order.clientId.isEmpty())
-        party.purse = ReturnRecords::memberPurse(boundClient);
+        party.purse = controller->purse();
     return party;
 }
 
-QJsonObject AddSaleReturnBySale::getNeedSaveData()
+ReturnSave::Record AddSaleReturnBySale::recordToSave()
 {
     if (order.reductionByAmount == 0 && reduction().figure() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
@@ -167,16 +167,15 @@ QJsonObject AddSaleReturnBySale::getNeedSaveData()
     s.pointRule = order.pointRule;
     s.clientId = order.clientId;
     // The member's own record, not what a widget happens to show.
-    s.clientName = order.clientId.isEmpty() ? QStringLiteral("来宾")
-                                            : Json::text(boundClient, QStringLiteral("ClientName"));
+    s.clientName = order.clientId.isEmpty() ? QStringLiteral("来宾") : controller->member().name;
     s.contactId = user.getContactId();
     s.sobId = user.getSobId();
     s.userId = user.getUserId();
     s.deviceId = user.getDeviceId();
-    const QJsonObject bill = SaleApi::returnRequest(ReturnSave::buildBill(lines(), s));
+    const ReturnSave::Record record = ReturnSave::buildBill(lines(), s);
     qDebug() << "discountType:" << order.reductionByAmount;
-    qDebug() << "productInfo['FavAmt']:" << bill.value(QStringLiteral("FavAmt")).toString();
-    return bill;
+    qDebug() << "productInfo['FavAmt']:" << (record.favAmt ? record.favAmt->text() : QString());
+    return record;
 }
 
 void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
@@ -191,33 +190,16 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
         calPoint();
     }
 
-    QJsonObject bill = getNeedSaveData();
-    if (bill.value(QStringLiteral("ProductList")).toArray().isEmpty()) {
-        qDebug() << "no product";
-        return;
-    }
-    // What is paid out is what the bill says is refunded.
-    if (!Returns::settlementMatches(figures.refundDue, refund)) {
-        qWarning().noquote() << "结算金额与单据不符" << refund.due.text() << refund.fraction.yuan()
-                             << figures.refundDue.yuan();
-        Common::banner(3, QStringLiteral("结算金额与单据不符，请重新结算"), this);
-        return;
-    }
-    if (Returns::storedValueWithoutMember(refund, order.clientId)) {
-        qWarning().noquote() << "储值卡退款没有会员" << refund.storedValue.text();
-        Common::banner(3, QStringLiteral("退款到储值卡须先选择会员"), this);
-        return;
-    }
-    ReturnRecords::addRefund(bill, refund, isShowFullReductionTip ? &order.fullReduAmt : nullptr,
-                             order.isRelate ? relatedSaleId : QString());
-    APPConstants::isOrdering = false;
-
-    const ReturnController::SaveOutcome outcome = controller->save(bill);
+    const ReturnController::SaveOutcome outcome =
+        controller->settle(recordToSave(), refund, figures.refundDue,
+                           isShowFullReductionTip ? &order.fullReduAmt : nullptr,
+                           order.isRelate ? relatedSaleId : QString());
     if (!outcome.stored) {
-        Common::banner(3, outcome.message, this);
+        if (!outcome.message.isEmpty())
+            Common::banner(3, outcome.message, this);
         return;
     }
-    bill = outcome.record;
+    QJsonObject bill = outcome.record;
     const QJsonObject &saved = outcome.saved;
 
     // From here on the return is saved: a step that fails is reported as what it is.
@@ -228,8 +210,8 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
     emit signal_returnProInfo(bill.value(QStringLiteral("ProductList")).toArray());
     ReturnSave::Member member;
     member.clientId = order.clientId;
-    member.clientCode = Json::text(boundClient, QStringLiteral("ClientCode"));
-    member.allPoints = Json::number(boundClient, QStringLiteral("TotalPoints"));
+    member.clientCode = controller->member().code;
+    member.allPoints = controller->member().totalPoints;
     member.points = double(figures.points);
     ReturnRecords::addSaved(bill, refund, saved, member);
     if (!openedSaleId.isEmpty())

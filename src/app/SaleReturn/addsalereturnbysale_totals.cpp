@@ -3,6 +3,7 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/returncontroller.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -63,9 +64,7 @@ void AddSaleReturnBySale::calPoint()
     qDebug() << "计算扣除积分" << order.clientId;
     if (order.clientId.isEmpty())
         return;
-    if (!order.isRelate)
-        order.pointRule = ShopSettings::current().pointRule();
-    showPoints(Returns::points(lines(), order, figures.total, reduction(), takesAllLeft()));
+    showPoints(controller->pointsBack(figures.total, reduction(), takesAllLeft()));
 }
 
 BillDiscount AddSaleReturnBySale::reduction() const

@@ -2,9 +2,16 @@
 
 #include "checkout/billid.h"
 
+#include "APPConstants.h"
+#include "Common.h"
+#include "Session.h"
 #include "StringUtil.h"
+#include "api/MemberApi.h"
+#include "api/ProductApi.h"
 #include "api/SaleApi.h"
+#include "api/productrecords.h"
 #include "api/returnrecords.h"
+#include "settings/shopsettings.h"
 
 #include <QtDebug>
 
@@ -15,9 +22,202 @@ QString ReturnController::unsureSaveText()
     return QStringLiteral("网络异常，退货可能已保存，再次结算不会重复保存");
 }
 
+ReturnController::SaleLoad ReturnController::fetchSale(const QString &saleId)
+{
+    SaleLoad load;
+    const ServerReply answer = SaleApi::detail(saleId);
+    const QJsonValue detail = answer.dataObject().value(QStringLiteral("SaleDetail"));
+    if (!answer.ok || !detail.isObject()) {
+        load.message = answer.message;
+        return load;
+    }
+    load.ok = true;
+    load.sale = ReturnRecords::saleDetail(detail.toObject());
+    load.lines = ReturnRecords::saleLineRecords(detail.toObject());
+    return load;
+}
+
+ProductApi::Products ReturnController::findProducts(const QString &code)
+{
+    ProductApi::Products found =
+        ProductApi::byBarcode({{QStringLiteral("BarCode"), code},
+                               {QStringLiteral("ClientId"), m_order.clientId},
+                               {QStringLiteral("ContactId"), Session::current().login().ContactId},
+                               {QStringLiteral("Type"), QStringLiteral("1")},
+                               {QStringLiteral("SearchKey"), code}});
+    if (!found.ok)
+        qWarning().noquote() << "查询商品失败:" << found.message;
+    ProductRecords::readSingleHitPromotion(found.products, SalePricing::Promotion::ReturnKeys);
+    return found;
+}
+
+Returns::LineRecord ReturnController::withReturnPromotion(Returns::LineRecord line, bool *ok)
+{
+    const ServerReply reply =
+        ProductApi::promotionForReturn(line.productId, line.barCode, line.unitId, m_order.clientId);
+    if (ok)
+        *ok = reply.ok;
+    if (!reply.ok) {
+        qDebug() << "查询商品折扣失败" << reply.message;
+        emit promotionRefused(reply.message);
+        return line;
+    }
+    ReturnRecords::addReturnPromotion(line, reply.dataObject());
+    // The rate as a line keeps it.
+    line.discountRate = Rate::fromPercent(line.discountRate).percent();
+    return line;
+}
+
+Returns::LineRecord ReturnController::productForReturn(Returns::LineRecord product, Rate memberRate)
+{
+    product.count = product.scaleProduct ? product.weight : 1;
+    bool promoted = true;
+    // A refused promotion still makes the line, from what the product already says.
+    if (product.asksPromotion)
+        product = withReturnPromotion(product, &promoted);
+    if (promoted)
+        product.allowDiscount = product.discountObjAllowsDiscount;
+    Rate rate = Rate::full();
+    if (!m_order.isRelate && product.allowDiscount) {
+        if (product.offerType == 6) {
+            // A member price is a member's: a guest gets the product's own price.
+            if (!m_order.clientId.isEmpty())
+                rate = Rate::fromPercent(
+                    Returns::priceRate(product.offerPrice, product.productSalePrice));
+        } else {
+            rate = memberRate;
+        }
+    }
+    product.discountRate = rate.percent();
+    return product;
+}
+
+Rate ReturnController::memberLineRate(const Returns::ReturnLine &line, Rate memberRate)
+{
+    // A price without a product takes the member's rate as it is.
+    if (line.productName == QStringLiteral("无码退货") ||
+        line.productName == QStringLiteral("无码商品"))
+        return Rate::fromText(memberRate.text());
+    Returns::LineRecord product;
+    product.productId = line.productId;
+    product.barCode = line.barCode;
+    product.unitId = line.unitId;
+    product.productSalePrice = line.price;
+    // Not answered: the product is taken to allow no discount.
+    product = withReturnPromotion(product);
+    if (product.discountType == 6)
+        return Rate::fromText(Common::formatNumberByDigit(
+            Returns::priceRate(product.discountObjPrice, product.productSalePrice),
+            ShopSettings::current().priceDigits()));
+    if (!product.discountObjAllowsDiscount)
+        return Rate::full();
+    return Rate::fromText(memberRate.text());
+}
+
+Returns::LineRecord ReturnController::noCodeLine(Money price, Rate memberRate,
+                                                 const QString &productId)
+{
+    Returns::LineRecord r;
+    r.productName = QStringLiteral("无码退货");
+    r.count = 1;
+    r.productSalePrice = price;
+    r.discountRate = memberRate.percent();
+    r.productId = productId;
+    r.unitId = QStringLiteral("00000000-0000-0000-0000-000000000000");
+    r.allowDiscount = true;
+    r.canPoint = ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
+    return r;
+}
+
+Returns::ReturnLine ReturnController::lineOf(const Returns::LineRecord &record, bool memberBound)
+{
+    APPConstants::isOrdering = true;
+    if (!m_order.isRelate && record.canPoint)
+        m_order.pointRule = ShopSettings::current().pointRule();
+    return Returns::lineOf(m_order, record, memberBound, m_order.pointRule,
+                           ShopSettings::current().countPlaces());
+}
+
+std::optional<qint64> ReturnController::pointsBack(Money total, const BillDiscount &reduction,
+                                                   bool lastReturn)
+{
+    if (m_order.clientId.isEmpty())
+        return std::nullopt;
+    if (!m_order.isRelate)
+        m_order.pointRule = ShopSettings::current().pointRule();
+    return Returns::points(m_order.bill(), m_order, total, reduction, lastReturn);
+}
+
+void ReturnController::bindMember(const Returns::ReturnMember &member)
+{
+    m_member = member;
+    m_order.clientId = member.id;
+}
+
+bool ReturnController::fetchMember(QString *message)
+{
+    const MemberApi::Members reply = MemberApi::byId(m_order.clientId);
+    // A success without the member's record is no record either.
+    const QJsonObject found = reply.records.at(0).toObject();
+    if (!reply.transport || !reply.ok || found.isEmpty()) {
+        qDebug() << "查询客户信息失败，原因：" << reply.message;
+        if (message)
+            *message = reply.ok || reply.message.isEmpty() ? QStringLiteral("获取会员信息失败")
+                                                           : reply.message;
+        return false;
+    }
+    m_member = ReturnRecords::member(found);
+    return true;
+}
+
+void ReturnController::forgetMember(bool keepId)
+{
+    m_member = Returns::ReturnMember();
+    if (!keepId)
+        m_order.clientId.clear();
+}
+
+Returns::MemberPurse ReturnController::purse() const
+{
+    Returns::MemberPurse p;
+    if (!m_order.clientId.isEmpty())
+        p.balance = m_member.preAmt;
+    return p;
+}
+
+ReturnController::SaveOutcome
+ReturnController::settle(const ReturnSave::Record &record, const Returns::RefundSettlement &refund,
+                         UnitPrice refundDue, const Money *fullReduAmt, const QString &saleId)
+{
+    SaveOutcome out;
+    if (record.lines.isEmpty()) {
+        qDebug() << "no product";
+        return out;
+    }
+    // What is paid out is what the bill says is refunded.
+    if (!Returns::settlementMatches(refundDue, refund)) {
+        qWarning().noquote() << "结算金额与单据不符" << refund.due.text() << refund.fraction.yuan()
+                             << refundDue.yuan();
+        out.kind = SaveOutcome::Mismatch;
+        out.message = QStringLiteral("结算金额与单据不符，请重新结算");
+        return out;
+    }
+    if (Returns::storedValueWithoutMember(refund, m_order.clientId)) {
+        qWarning().noquote() << "储值卡退款没有会员" << refund.storedValue.text();
+        out.kind = SaveOutcome::NoMember;
+        out.message = QStringLiteral("退款到储值卡须先选择会员");
+        return out;
+    }
+    QJsonObject body = SaleApi::returnRequest(record);
+    ReturnRecords::addRefund(body, refund, fullReduAmt, saleId);
+    APPConstants::isOrdering = false;
+    return save(body);
+}
+
 ReturnController::SaveOutcome ReturnController::save(QJsonObject record)
 {
     SaveOutcome out;
+    out.kind = SaveOutcome::Refused;
     // Changed goods make another return: under the old id the server would answer with
     // the first one and store nothing. A return that may be stored goes again under its
     // id, whatever the settlement.
@@ -43,6 +243,7 @@ ReturnController::SaveOutcome ReturnController::save(QJsonObject record)
     m_saved = true;
     m_saveUnsure = false;
     m_tillBillId.clear();
+    out.kind = SaveOutcome::Stored;
     out.stored = true;
     out.saved = r.raw.value(QStringLiteral("Data")).toObject();
     return out;

@@ -9,11 +9,20 @@
 // sent. Once the server has stored it, the return is done: nothing settles it again.
 
 #include "HttpClient.h"
+#include "api/ProductApi.h"
+#include "returns/lineofrecord.h"
+#include "returns/refundsettlement.h"
+#include "returns/returnmember.h"
 #include "returns/returnorder.h"
+#include "returns/returnrecords.h"
+#include "returns/returnsave.h"
 
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QVector>
+
+#include <optional>
 
 class ReturnController : public QObject
 {
@@ -25,9 +34,88 @@ public:
     Returns::ReturnOrder &order() { return m_order; }
     const Returns::ReturnOrder &order() const { return m_order; }
 
+    // ---- the sale returned against
+
+    // A sale as the server gives it for a return.
+    struct SaleLoad
+    {
+        bool ok = false;
+        QString message; // not loaded: what the server said
+        Returns::SaleDetail sale;
+        QVector<Returns::LineRecord> lines; // its lines, in its order
+    };
+    // Reads the sale `saleId`; a success that carries no sale is no sale. The return is
+    // not changed.
+    SaleLoad fetchSale(const QString &saleId);
+
+    // ---- the lines
+
+    // The products the server finds for a scanned code (or a scale label's product code)
+    // for the return's member, a single hit with its discount object as a return line
+    // reads it.
+    ProductApi::Products findProducts(const QString &code);
+
+    // `line` (a line of the loaded sale, or a product) with what the server gives it for a
+    // return now: its discount object and whether it takes a discount; its rate stays. A
+    // refusal leaves the line as it was, and is told (promotionRefused); `ok` says which.
+    Returns::LineRecord withReturnPromotion(Returns::LineRecord line, bool *ok = nullptr);
+    // A product taken back without a sale, priced for the return: one that asks its
+    // promotion again has it (a refusal is told and the product stays as found);
+    // its rate is the member's `memberRate`, or its member price with a member bound, the
+    // full rate for a guest or a product that takes no discount; its count is its weight
+    // or one.
+    Returns::LineRecord productForReturn(Returns::LineRecord product, Rate memberRate);
+    // The rate of the product line `line` once the member of `memberRate` is bound: the
+    // member's rate, the member price where the product has one, the full rate where the
+    // product takes no discount (asked of the server again); a price without a product
+    // takes the member's rate.
+    Rate memberLineRate(const Returns::ReturnLine &line, Rate memberRate);
+    // A price taken back without a product: the shop's no-code product `productId` at the
+    // member's rate.
+    static Returns::LineRecord noCodeLine(Money price, Rate memberRate, const QString &productId);
+    // The return line `record` makes in the return's mode; member prices go with a member
+    // whose record is bound (`memberBound`). A line that earns points on a return without
+    // a sale takes the shop's point rule.
+    Returns::ReturnLine lineOf(const Returns::LineRecord &record, bool memberBound);
+
+    // The points to take back from the bound member for the line total `total` under the
+    // bill reduction `reduction`, none without a member; a return without a sale counts by
+    // the shop's point rule. `lastReturn`: the return takes the last of the loaded sale's
+    // goods at what they were charged, and with them what is left of its points.
+    std::optional<qint64> pointsBack(Money total, const BillDiscount &reduction, bool lastReturn);
+
+    // ---- the member
+
+    // The record of the member bound to the return; not known for a guest, or while the
+    // record of the loaded sale's member could not be read.
+    const Returns::ReturnMember &member() const { return m_member; }
+    // Member prices go with a member whose record is bound.
+    bool memberBound() const { return !m_order.clientId.isEmpty() && m_member.known; }
+    // Binds `member`: the return is made for it.
+    void bindMember(const Returns::ReturnMember &member);
+    // Reads the record of the return's member (the loaded sale's) by its id and binds it;
+    // false, with what the cashier is told, when it could not be read: no other member's
+    // record stands in for it.
+    bool fetchMember(QString *message);
+    // The record goes; the member's id stays or goes with `keepId`.
+    void forgetMember(bool keepId);
+    // The bound member's purse, none for a guest.
+    Returns::MemberPurse purse() const;
+
+    // ---- the save
+
     // What a settlement of the return came to.
     struct SaveOutcome
     {
+        enum Kind
+        {
+            NoLines,  // nothing to return
+            Mismatch, // the settlement pays out another amount than the record refunds
+            NoMember, // stored value refunded without a member
+            Refused,  // not stored (or not known to be): the return stays to settle again
+            Stored
+        };
+        Kind kind = NoLines;
         bool stored = false;
         // Not stored: what the cashier is told.
         QString message;
@@ -39,6 +127,12 @@ public:
     // Posts `record` (the return settled) under the return's save-once id. A send whose
     // outcome is unknown leaves the return unsure; a stored one ends it.
     SaveOutcome save(QJsonObject record);
+    // Settles `record` (the return as the screen shows it, refunding `refundDue`) with
+    // `refund` and posts it: the full reduction of the loaded sale goes with it when given,
+    // and the sale returned against by its id. A settlement of another amount, or stored
+    // value without a member, posts nothing.
+    SaveOutcome settle(const ReturnSave::Record &record, const Returns::RefundSettlement &refund,
+                       UnitPrice refundDue, const Money *fullReduAmt, const QString &saleId);
 
     bool saveUnsure() const { return m_saveUnsure; }
     // The server has stored this return.
@@ -48,8 +142,14 @@ public:
     // What the cashier is told when a return's save has no known outcome.
     static QString unsureSaveText();
 
+signals:
+    // The server refused a line's promotion or did not answer: the line is made of what it
+    // already says.
+    void promotionRefused(const QString &message);
+
 private:
     Returns::ReturnOrder m_order;
+    Returns::ReturnMember m_member;
     QString m_tillBillId;
     QString m_tillBillGoods; // ReturnRecords::sameReturnKey of the record sent under the id
     bool m_saveUnsure = false;

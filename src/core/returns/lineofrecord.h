@@ -42,6 +42,16 @@ struct LineRecord
     Money discountObjPrice;
     bool discountObjAllowsDiscount = false;
     double discountObjRate = 0;
+    // The product's own offer beside its discount object ("Type", "ProductPrice"): a
+    // member price (6) prices a member's line.
+    int offerType = 0;
+    Money offerPrice;
+    // Found by a scale label: its weight is the count returned.
+    bool scaleProduct = false;
+    double weight = 0;
+    // Its promotion is asked of the server again before it is returned (a product of the
+    // picker, or one found by its scale label).
+    bool asksPromotion = false;
     // ---- both
     QString unitName;
     double unitRatio = 0;

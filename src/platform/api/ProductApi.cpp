@@ -72,6 +72,15 @@ ServerReply promotionForReturn(const QJsonObject &product, const QString &client
                             ServerRequest::make(own, ServerRequest::Session));
 }
 
+ServerReply promotionForReturn(const QString &productId, const QString &barCode,
+                               const QString &unitId, const QString &clientId)
+{
+    return promotionForReturn(QJsonObject{{QStringLiteral("ProductId"), productId},
+                                          {QStringLiteral("BarCode"), barCode},
+                                          {QStringLiteral("UnitId"), unitId}},
+                              clientId);
+}
+
 ServerReply pointAndDiscount(const QString &productId, const QString &unitId)
 {
     return HttpClient::post(QStringLiteral("Product/QueryProductCanPointAndDiscount"),

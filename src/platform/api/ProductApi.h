@@ -31,6 +31,9 @@ ServerReply allowsDiscount(const QString &productId, const QString &clientId,
 // session's ContactId and SOBId.
 ServerReply promotion(const SalePricing::LineRecord &product, const QString &clientId);
 ServerReply promotionForReturn(const QJsonObject &product, const QString &clientId);
+// The same for a line of the return screen, its ids as text.
+ServerReply promotionForReturn(const QString &productId, const QString &barCode,
+                               const QString &unitId, const QString &clientId);
 // Points and discount of a product's unit: Data {IsSupport, IsAllowDiscount}.
 ServerReply pointAndDiscount(const QString &productId, const QString &unitId);
 // The product classes: Data {List}.

@@ -1,6 +1,7 @@
 #include "api/returnrecords.h"
 
 #include "JsonRead.h"
+#include "api/productrecords.h"
 
 #include <QJsonDocument>
 
@@ -79,6 +80,14 @@ Returns::SaleDetail saleDetail(const QJsonObject &o)
 QJsonArray saleLines(const QJsonObject &o)
 {
     return o.value(QStringLiteral("ProductList")).toArray();
+}
+
+QVector<Returns::LineRecord> saleLineRecords(const QJsonObject &o)
+{
+    QVector<Returns::LineRecord> out;
+    for (const QJsonValue &v : saleLines(o))
+        out.append(lineRecord(v.toObject()));
+    return out;
 }
 
 void addRefund(QJsonObject &bill, const Returns::RefundSettlement &refund, const Money *fullReduAmt,
@@ -198,7 +207,10 @@ Returns::LineRecord lineRecord(const QJsonObject &product)
     r.discountAmt = money(product, "DiscountAmt");
     r.favType = product.value(QStringLiteral("FavType")).toInt();
     r.mainName = str(product, "MainName");
-    r.unitMainName = str(product, "UnitMainName");
+    // The product picker names the main unit "MainUnitName".
+    r.unitMainName = product.contains(QStringLiteral("UnitMainName"))
+                         ? str(product, "UnitMainName")
+                         : str(product, "MainUnitName");
     r.productSalePrice = money(product, "ProductSalePrice");
     const QJsonValue fixed = product.value(QStringLiteral("AfterDicountPrice"));
     if (!fixed.isUndefined() && !fixed.isNull())
@@ -218,7 +230,49 @@ Returns::LineRecord lineRecord(const QJsonObject &product)
     r.unitId = str(product, "UnitId");
     r.id = str(product, "Id");
     r.allowDiscount = product.value(QStringLiteral("IsAllowDiscount")).toBool();
+    r.offerType = int(Json::number(product, QStringLiteral("Type")));
+    r.offerPrice = Json::money(product, QStringLiteral("ProductPrice"));
+    r.scaleProduct = product.value(QStringLiteral("isScaleProduct")).toBool();
+    r.weight = Json::number(product, QStringLiteral("ProductWeight"));
+    r.asksPromotion = product.value(QStringLiteral("QueryType")).toInt() == 2;
     return r;
+}
+
+void addReturnPromotion(Returns::LineRecord &line, const QJsonObject &data)
+{
+    const QJsonObject first = data.value(QStringLiteral("ProductList")).toArray().at(0).toObject();
+    const SalePricing::Promotion p = ProductRecords::promotion(first);
+    // Only the keys a return line prices by count; one the server left out reads as
+    // nothing (the price to the fen, as the line's other prices).
+    const auto has = [&p](SalePricing::Promotion::Key key) {
+        return p.has(key) && (SalePricing::Promotion::ReturnKeys & key) != 0;
+    };
+    line.discountType = has(SalePricing::Promotion::TypeKey) ? p.type : 0;
+    line.discountObjPrice = has(SalePricing::Promotion::ProductPriceKey)
+                                ? Money::fromYuan(p.productPrice.yuan())
+                                : Money();
+    line.discountObjAllowsDiscount =
+        has(SalePricing::Promotion::IsAllowDiscountKey) && p.allowDiscount;
+    line.discountObjRate =
+        has(SalePricing::Promotion::DiscountRateKey) ? p.discountRate.percent() : 0;
+    line.allowDiscount = line.discountObjAllowsDiscount;
+}
+
+Returns::ReturnMember member(const QJsonObject &record)
+{
+    Returns::ReturnMember m;
+    m.known = !record.isEmpty();
+    m.id = Json::text(record, QStringLiteral("ClientId"));
+    m.code = Json::text(record, QStringLiteral("ClientCode"));
+    m.name = Json::text(record, QStringLiteral("ClientName"));
+    m.totalPoints = Json::number(record, QStringLiteral("TotalPoints"));
+    m.preAmt = Json::money(record, QStringLiteral("PreAmt"));
+    m.birth = Json::text(record, QStringLiteral("ClientBirth"));
+    m.birthType = static_cast<int>(Json::number(record, QStringLiteral("BirthType")));
+    const QJsonValue rate = record.value(QStringLiteral("DiscountRate"));
+    m.rate = Json::isNumber(rate) ? Rate::fromPercent(Json::number(rate)) : Rate::full();
+    m.openMicro = static_cast<int>(Json::number(record, QStringLiteral("IsOpenMicro")));
+    return m;
 }
 
 Returns::MemberPurse memberPurse(const QJsonObject &member)

@@ -7,6 +7,7 @@
 #include "returns/lineofrecord.h"
 #include "returns/refundsettlement.h"
 #include "returns/returnbill.h"
+#include "returns/returnmember.h"
 #include "returns/returnrecords.h"
 #include "returns/returnsave.h"
 
@@ -22,10 +23,21 @@ Returns::ReturnableSale returnableSale(const QJsonObject &o);
 Returns::SaleDetail saleDetail(const QJsonObject &o);
 // Its lines as they came, for the return lines made of them.
 QJsonArray saleLines(const QJsonObject &o);
+// The same lines typed, in the sale's order (lineRecord of each).
+QVector<Returns::LineRecord> saleLineRecords(const QJsonObject &o);
 
 // A line of the sale (an element of its ProductList) or a product record, as a return
 // line is made of it.
 Returns::LineRecord lineRecord(const QJsonObject &product);
+
+// The promotion the server gives a line on the return screen (the first product of the
+// Data of ProductApi::promotionForReturn, its keys as a found product carries them) put
+// into `line`: its discount object, and whether the line takes a discount at all.
+void addReturnPromotion(Returns::LineRecord &line, const QJsonObject &data);
+
+// A member's record (the member query's, the member picker's) as the return reads it;
+// an empty record is none.
+Returns::ReturnMember member(const QJsonObject &record);
 
 // The bound member's purse from the member's record ("PreAmt" is the balance, below 0 a
 // debt); no record, no money.
