@@ -2,7 +2,8 @@
 
 // The rules of the goods-notice window, its tip and the sale screen's badge that need no
 // screen: what a notice of each kind is called, the question before a confirmation, the
-// badges, the pages, and the reading of the server's notices and of the tip poll.
+// badges, the pages, the texts of a notice's row, and the reading of the tip poll. The
+// layer reads the notices themselves (GoodsNoticeApi).
 
 #include "api/GoodsNoticeApi.h"
 

@@ -29,7 +29,7 @@ public:
 
     // Fetches one page of notices into the list.
     void getNoticeData(int page);
-    // Fills the list from notice records followed by the {Count: total} object.
+    // Fills the list from a page of notices and the count of all that are open.
     void loadNoticeList(const GoodsNoticeApi::NoticePage &notices, int page);
 
     int totalCount() const { return total; }
