@@ -1,13 +1,17 @@
-// The sale without its window: goods rung up through the sale controller against the back
-// office, a bill discount, and the save with its save-once id: stored, refused, unsure
-// and settled again; the held bill held, taken back and swapped, a failure at each step
-// of a swap included. Every figure is worked out by hand from the demo shop's prices.
+// The sale without its window: goods scanned and rung up through the sale controller
+// against the back office (plain barcodes, scale labels, several hits, a no-code amount),
+// a member bound and let go, a bill discount, and the save with its save-once id: stored,
+// refused, unsure and settled again; the held bill held, taken back and swapped, a failure
+// at each step of a swap included. Every figure is worked out by hand from the demo shop's
+// prices. The demo shop has scale labels on (flag "20", an amount of five digits with two
+// decimals) and sells no stock it has not got.
 
 #include "salewindow.h"
 
 #include "Lines/elescale_rules.h"
 #include "Sale/salecontroller.h"
 #include "api/ProductApi.h"
+#include "api/clientrecord.h"
 #include "api/productrecords.h"
 #include "api/salerecords.h"
 #include "sale/billdiscount.h"
@@ -57,19 +61,22 @@ private slots:
     void swapsTheHeldBillForTheBillOnScreen();
     void heldLabelLineKeepsItsAmount();
 
+    void scansACode_data();
+    void scansACode();
+    void choosesBetweenALabelAndAProduct();
+    void failedLookupAddsNothing();
+    void ringsANoCodeAmount();
+    void bindsAndClearsAMember();
+    void findsMembers_data();
+    void findsMembers();
+
 private:
     // The product the back office finds under `barcode`, added to the controller's bill.
     void scan(SaleController &c, const QString &barcode)
     {
-        const ProductApi::Products found =
-            ProductApi::byBarcode(QJsonObject{{QStringLiteral("BarCode"), barcode},
-                                              {QStringLiteral("SearchKey"), barcode},
-                                              {QStringLiteral("Type"), QStringLiteral("1")},
-                                              {QStringLiteral("PageSize"), 30},
-                                              {QStringLiteral("NowPage"), 1}});
-        QVERIFY2(found.ok && found.products.size() == 1, qPrintable(found.message));
-        const SalePricing::Outcome out =
-            c.addProduct(ProductRecords::product(found.products.first().toObject()));
+        const SaleController::ScanOutcome found = c.scan(barcode);
+        QVERIFY2(found.kind == SaleController::ScanOutcome::Found, qPrintable(found.message));
+        const SalePricing::Outcome out = c.addFound(found.product);
         QVERIFY(out.applied);
     }
     // Two bags of crisps at 7.50 on their promotion of 80 % (6.00 each) and a washing-up
@@ -479,6 +486,226 @@ void TestSaleController::heldLabelLineKeepsItsAmount()
     QCOMPARE(c.order().bill().line(0).quantity.toDouble(), 1.245);
     QCOMPARE(c.order().due().text(2), QStringLiteral("15.93"));
     QCOMPARE(c.record().saleAmt.text(), QStringLiteral("15.93"));
+}
+
+// ---- scanning
+
+void TestSaleController::scansACode_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("code"); // what the question names
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("names"); // what was found, in order
+    QTest::addColumn<QString>("due");       // after adding the one found; "" adds none
+
+    using Scan = SaleController::ScanOutcome;
+    QTest::newRow("plain barcode") << "6901939621288"
+                                   << "6901939621288" << int(Scan::Found)
+                                   << QStringList{QStringLiteral("百事可乐330ml")} << "3.00";
+    // 20 10004 00560 6: 5.60 of tomatoes at 5.60 a kilo, one kilo on their 85 %:
+    // 5.60 x 0.85 = 4.76.
+    // Blanks a scanner leaves around a code are not the code's.
+    QTest::newRow("blanks around a barcode")
+        << " 6901939621288 "
+        << "6901939621288" << int(Scan::Found) << QStringList{QStringLiteral("百事可乐330ml")}
+        << "3.00";
+    QTest::newRow("amount label") << "2010004005606"
+                                  << "2010004005606" << int(Scan::Found)
+                                  << QStringList{QStringLiteral("西红柿")} << "4.76";
+    QTest::newRow("two products under one barcode")
+        << "6920907800029"
+        << "6920907800029" << int(Scan::Several)
+        << QStringList{QStringLiteral("旺仔QQ糖70g橘子味"), QStringLiteral("旺仔QQ糖70g葡萄味")}
+        << "";
+    QTest::newRow("unknown code") << "6999999999999"
+                                  << "6999999999999" << int(Scan::NotFound) << QStringList() << "";
+    // The beer has none left, and the shop sells no stock it has not got.
+    QTest::newRow("out of stock") << "6903160001013"
+                                  << "6903160001013" << int(Scan::StockShort) << QStringList()
+                                  << "";
+}
+
+void TestSaleController::scansACode()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, code);
+    QFETCH(int, kind);
+    QFETCH(QStringList, names);
+    QFETCH(QString, due);
+    SaleController c;
+    const SaleController::ScanOutcome out = c.scan(typed);
+    QCOMPARE(int(out.kind), kind);
+    QStringList found;
+    if (out.kind == SaleController::ScanOutcome::Found)
+        found.append(out.product.product.line.productName);
+    for (const ProductRecords::Found &hit : out.products)
+        found.append(hit.product.line.productName);
+    QCOMPARE(found, names);
+    if (out.kind == SaleController::ScanOutcome::StockShort)
+        QCOMPARE(out.message, QStringLiteral("库存不足，您可至后台开启负库存销售"));
+    // The question the scan asked names the code, for a guest.
+    const QJsonObject asked =
+        fx->office().requests(QStringLiteral("Product/QueryProductByBarCode")).first().json;
+    QCOMPARE(asked.value(QStringLiteral("BarCode")).toString(), code);
+    QCOMPARE(asked.value(QStringLiteral("SearchKey")).toString(), code);
+    QCOMPARE(asked.value(QStringLiteral("ClientId")).toString(), QString());
+    QCOMPARE(asked.value(QStringLiteral("PageSize")).toInt(), 30);
+
+    if (due.isEmpty()) {
+        QCOMPARE(c.order().saleRowCount, 0);
+        return;
+    }
+    const SalePricing::Outcome added = c.addFound(out.product);
+    QVERIFY(added.applied);
+    QCOMPARE(c.order().saleRowCount, 1);
+    QCOMPARE(c.order().bill().line(0).productName, names.first());
+    QCOMPARE(c.order().bill().line(0).quantity.text(3), QStringLiteral("1.000"));
+    QCOMPARE(c.order().due().text(2), due);
+}
+
+// 20 10003 01280 5 is the barcode of a boxed pork product and a label of 12.80 of pork at
+// 28.00 a kilo: the cashier chooses; either earns points as its points question answered.
+void TestSaleController::choosesBetweenALabelAndAProduct()
+{
+    SaleController c;
+    const SaleController::ScanOutcome out = c.scan(QStringLiteral("2010003012805"));
+    QCOMPARE(out.kind, SaleController::ScanOutcome::ChooseWeighed);
+    QCOMPARE(out.products.size(), 1);
+    QCOMPARE(out.products.first().product.line.productName, QStringLiteral("五花肉礼盒(预包装)"));
+    QVERIFY(!out.products.first().product.scale);
+    QCOMPARE(out.weighed.size(), 1);
+    const ProductRecords::Found &pork = out.weighed.first();
+    QCOMPARE(pork.product.line.productName, QStringLiteral("五花肉"));
+    QVERIFY(pork.product.scale);
+    QCOMPARE(fx->office().requests(QStringLiteral("Product/QueryProductCanPointMain")).size(), 2);
+    // The chooser lists the rows and hands the chosen one back.
+    QCOMPARE(ProductRecords::rows(out.weighed).first().toObject(), pork.row);
+
+    // The weighed one chosen: 12.80 / 28.00 = 0.457 kg, charged the label's 12.80.
+    QVERIFY(c.addFound(ProductRecords::scanned(ProductRecords::found(pork.row))).applied);
+    QCOMPARE(c.order().bill().line(0).quantity.text(3), QStringLiteral("0.457"));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("12.80"));
+}
+
+void TestSaleController::failedLookupAddsNothing()
+{
+    SaleController c;
+    fx->office().setReply(QStringLiteral("Product/QueryProductByBarCode"),
+                          backoffice::fail(QStringLiteral("商品服务维护中")));
+    const SaleController::ScanOutcome out = c.scan(QStringLiteral("6901939621288"));
+    QCOMPARE(out.kind, SaleController::ScanOutcome::Failed);
+    QCOMPARE(out.message, QStringLiteral("商品服务维护中"));
+    // An answered refusal does not end the scan as a silence would: the label's question
+    // is asked too (under this rule the code is no label: the same code again). Nothing
+    // found, no points question.
+    QCOMPARE(fx->office().requests(QStringLiteral("Product/QueryProductByBarCode")).size(), 2);
+    QVERIFY(fx->office().requests(QStringLiteral("Product/QueryProductCanPointMain")).isEmpty());
+    QCOMPARE(c.order().saleRowCount, 0);
+
+    // A product whose price is no number is refused, with the product named.
+    fx->office().clearOverride(QStringLiteral("Product/QueryProductByBarCode"));
+    QJsonObject row = c.scan(QStringLiteral("6901939621288")).product.row;
+    row.insert(QStringLiteral("ProductSalePrice"), QStringLiteral("三元"));
+    const SalePricing::Outcome refused = c.addFound(ProductRecords::found(row));
+    QVERIFY(!refused.applied);
+    QCOMPARE(refused.notices.size(), 1);
+    QCOMPARE(refused.notices.first().severity, 3);
+    QCOMPARE(refused.notices.first().text,
+             QStringLiteral("商品“百事可乐330ml”的售价有误，无法销售，请在后台检查该商品的售价"));
+    QCOMPARE(c.order().saleRowCount, 0);
+}
+
+void TestSaleController::ringsANoCodeAmount()
+{
+    SaleController c;
+    // The line as it will be added: the shop's no-code product, earning points.
+    const SalePricing::LineRecord line = c.noCodeLine(Money::fromText(QStringLiteral("5.5")), true);
+    QCOMPARE(line.productName, QStringLiteral("无码收银"));
+    QCOMPARE(line.productId, QStringLiteral("P0000"));
+    QVERIFY(line.canPoint);
+    QCOMPARE(c.order().saleRowCount, 0);
+
+    QVERIFY(c.addNoCodeAmount(Money::fromText(QStringLiteral("5.5")), true).applied);
+    QVERIFY(c.addNoCodeAmount(Money::fromText(QStringLiteral("12.30")), true).applied);
+    // 5.50 + 12.30 = 17.80 on two lines.
+    QCOMPARE(c.order().saleRowCount, 2);
+    QCOMPARE(c.order().bill().line(1).price.text(), QStringLiteral("12.30"));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("17.80"));
+}
+
+// ---- the member
+
+void TestSaleController::bindsAndClearsAMember()
+{
+    SaleController c;
+    scan(c, QStringLiteral("6901939621288")); // 3.00, discountable
+    scan(c, QStringLiteral("6920273129014")); // 45.00, never discounted
+    QCOMPARE(c.order().due().text(2), QStringLiteral("48.00"));
+
+    const SaleController::MemberLookup found = c.findMember(QStringLiteral("8001"));
+    QCOMPARE(found.kind, SaleController::MemberLookup::One);
+    const SalePricing::Outcome bound =
+        c.bindMember(ClientRecord::binding(found.records.first().toObject()));
+    QVERIFY(bound.applied);
+    QCOMPARE(c.order().clientId, QStringLiteral("C0001"));
+    QCOMPARE(c.order().member.name, QStringLiteral("张伟"));
+    QCOMPARE(c.order().member.balance.text(), QStringLiteral("500.00"));
+    QCOMPARE(c.order().member.totalPoints, 1280.0);
+    // The member's 95 % on the cola alone: 2.85 + 45.00 = 47.85.
+    QCOMPARE(c.order().bill().line(0).amount.text(), QStringLiteral("2.85"));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("47.85"));
+    // The next scan asks for the member's prices.
+    c.scan(QStringLiteral("6901939621288"));
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Product/QueryProductByBarCode"))
+                 .json.value(QStringLiteral("ClientId"))
+                 .toString(),
+             QStringLiteral("C0001"));
+
+    const SalePricing::Outcome cleared = c.clearMember();
+    QVERIFY(cleared.applied);
+    QVERIFY(c.order().clientId.isEmpty());
+    QVERIFY(!c.order().member.isBound());
+    QCOMPARE(c.order().clientDiscountRate, Rate::full());
+    QCOMPARE(c.order().due().text(2), QStringLiteral("48.00"));
+    // Without lines the bill is not priced again unless asked.
+    SaleController empty;
+    QVERIFY(!empty.clearMember(false).applied);
+}
+
+void TestSaleController::findsMembers_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("message");
+
+    using Found = SaleController::MemberLookup;
+    QTest::newRow("one") << "8003" << int(Found::One) << 1 << "";
+    QTest::newRow("stopped") << "8004" << int(Found::Stopped) << 1 << "会员8004已停用";
+    QTest::newRow("several by name") << "张" << int(Found::Several) << 2 << "";
+    QTest::newRow("none") << "9999" << int(Found::NotFound) << 0 << "";
+}
+
+void TestSaleController::findsMembers()
+{
+    QFETCH(QString, key);
+    QFETCH(int, kind);
+    QFETCH(int, records);
+    QFETCH(QString, message);
+    SaleController c;
+    const SaleController::MemberLookup found = c.findMember(key);
+    QCOMPARE(int(found.kind), kind);
+    QCOMPARE(found.records.size(), records);
+    QCOMPARE(found.message, message);
+    // Finding binds nobody.
+    QVERIFY(c.order().clientId.isEmpty());
+
+    fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
+                          backoffice::fail(QStringLiteral("账套已锁定")));
+    const SaleController::MemberLookup failed = c.findMember(key);
+    QCOMPARE(failed.kind, SaleController::MemberLookup::Failed);
+    QCOMPARE(failed.message, QStringLiteral("账套已锁定"));
 }
 
 QTEST_MAIN(TestSaleController)

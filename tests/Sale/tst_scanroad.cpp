@@ -12,6 +12,7 @@
 #include "BackOfficeFixture.h"
 #include "HttpClient.h"
 #include "Lines/elescale.h"
+#include "Lines/elescale_rules.h"
 #include "Product/SelectProduct.h"
 #include "Sale/sale.h"
 #include "ScriptedPrompter.h"
@@ -929,9 +930,7 @@ void TestScanRoad::singleHitCarriesTypedPromotion()
         fx->office().setReply(action,
                               backoffice::ok(QJsonObject{{QStringLiteral("ProductList"), list}},
                                              QStringLiteral("查询成功")));
-        return sale->queryProductByObj(
-            QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("x")},
-                        {QStringLiteral("ContactId"), QStringLiteral("someone else")}});
+        return ProductApi::lookup(QStringLiteral("x"), QStringLiteral("C0001"));
     };
     const QJsonObject texts{{QStringLiteral("Type"), QStringLiteral("3")},
                             {QStringLiteral("DiscountRate"), QStringLiteral("80")},
@@ -940,34 +939,47 @@ void TestScanRoad::singleHitCarriesTypedPromotion()
                             {QStringLiteral("IsDouble"), QStringLiteral("abc")},
                             {QStringLiteral("Surplus"), QStringLiteral("dropped")}};
 
-    const ProductApi::Products one = answer({QJsonObject{
+    const ProductApi::Lookup one = answer({QJsonObject{
         {QStringLiteral("BarCode"), QStringLiteral("1")}, {QStringLiteral("DiscountObj"), texts}}});
     QVERIFY(one.ok);
     QCOMPARE(one.message, QStringLiteral("查询成功"));
     const QJsonObject typed =
-        one.products.first().toObject().value(QStringLiteral("DiscountObj")).toObject();
+        one.products.first().row.value(QStringLiteral("DiscountObj")).toObject();
     QCOMPARE(typed.value(QStringLiteral("Type")), QJsonValue(3));
     QCOMPARE(typed.value(QStringLiteral("DiscountRate")), QJsonValue(80));
     QCOMPARE(typed.value(QStringLiteral("IsDouble")), QJsonValue(0));
     QCOMPARE(typed.value(QStringLiteral("ActivityId")), QJsonValue(QStringLiteral("HD0301")));
     QVERIFY(!typed.contains(QStringLiteral("Surplus")));
     QCOMPARE(typed.size(), 5);
-    // The request names the session, whatever the caller put there.
-    QCOMPARE(fx->office().lastRequest(action).json.value(QStringLiteral("ContactId")).toString(),
+    const SalePricing::Promotion &promotion = one.products.first().product.promotion;
+    QCOMPARE(promotion.type, 3);
+    QCOMPARE(promotion.discountRate.percent(), 80.0);
+    QCOMPARE(promotion.activityId, QStringLiteral("HD0301"));
+    // The scan's question, under the session, whoever asks.
+    const QJsonObject asked = fx->office().lastRequest(action).json;
+    QCOMPARE(asked.value(QStringLiteral("ContactId")).toString(),
              Session::current().login().ContactId);
+    QCOMPARE(asked.value(QStringLiteral("SOBId")).toString(), Session::current().login().SOBId);
+    QCOMPARE(asked.value(QStringLiteral("BarCode")).toString(), QStringLiteral("x"));
+    QCOMPARE(asked.value(QStringLiteral("SearchKey")).toString(), QStringLiteral("x"));
+    QCOMPARE(asked.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(asked.value(QStringLiteral("Type")).toString(), QStringLiteral("1"));
+    QCOMPARE(asked.value(QStringLiteral("PageSize")).toInt(), 30);
+    QCOMPARE(asked.value(QStringLiteral("NowPage")).toInt(), 1);
 
-    const ProductApi::Products bare =
+    const ProductApi::Lookup bare =
         answer({QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("1")}}});
-    QCOMPARE(bare.products.first().toObject().value(QStringLiteral("DiscountObj")),
+    QCOMPARE(bare.products.first().row.value(QStringLiteral("DiscountObj")),
              QJsonValue(QJsonObject()));
 
-    const ProductApi::Products two = answer({QJsonObject{{QStringLiteral("DiscountObj"), texts}},
-                                             QJsonObject{{QStringLiteral("DiscountObj"), texts}}});
-    for (const QJsonValue &v : two.products)
-        QCOMPARE(v.toObject().value(QStringLiteral("DiscountObj")).toObject(), texts);
+    const ProductApi::Lookup two = answer({QJsonObject{{QStringLiteral("DiscountObj"), texts}},
+                                           QJsonObject{{QStringLiteral("DiscountObj"), texts}}});
+    QCOMPARE(two.products.size(), 2);
+    for (const ProductRecords::Found &hit : two.products)
+        QCOMPARE(hit.row.value(QStringLiteral("DiscountObj")).toObject(), texts);
 
     fx->office().setReply(action, backoffice::fail(QStringLiteral("商品服务维护中")));
-    const ProductApi::Products failed = sale->queryProductByObj({});
+    const ProductApi::Lookup failed = ProductApi::lookup(QString(), QString());
     QVERIFY(!failed.ok);
     QCOMPARE(failed.message, QStringLiteral("商品服务维护中"));
     QVERIFY(failed.products.isEmpty());
@@ -990,27 +1002,23 @@ void TestScanRoad::preciseSearchKeepsTheFirstMatch()
     ShopSettings::current().setScaleRule(QStringLiteral("NNNNN"));
     const ScaleLabel label = EleScale::getWEN(QStringLiteral("2010002012505"));
 
-    const ProductApi::Products narrowed = sale->preciseSearch(answer, label);
-    const QJsonArray data = narrowed.products;
+    const QJsonArray data = ScaleLabels::narrowToLabel(answer.products, label);
     QCOMPARE(data.size(), 1);
     const QJsonObject p = data.first().toObject();
     QCOMPARE(p.value(QStringLiteral("ProductName")).toString(), QStringLiteral("first"));
     QCOMPARE(p.value(QStringLiteral("isScaleProduct")).toBool(), true);
     QCOMPARE(p.value(QStringLiteral("ProductWeight")).toDouble(), 1.25);
 
-    // nothing matches: the answer comes back empty, its verdict kept
+    // nothing matches: nothing is left
     const ScaleLabel other = EleScale::getWEN(QStringLiteral("2077777012505"));
-    const ProductApi::Products none = sale->preciseSearch(answer, other);
-    QCOMPARE(none.products.size(), 0);
-    QVERIFY(none.ok);
-    QCOMPARE(none.message, QStringLiteral("ok"));
+    QCOMPARE(ScaleLabels::narrowToLabel(answer.products, other).size(), 0);
     // a code that is no label names nothing, not even a product without a barcode
     ProductApi::Products noCode;
     noCode.ok = true;
     noCode.products = QJsonArray{QJsonObject{{QStringLiteral("BarCode"), QString()}}};
-    const ProductApi::Products plain =
-        sale->preciseSearch(noCode, EleScale::getWEN(QStringLiteral("123")));
-    QCOMPARE(plain.products.size(), 0);
+    QCOMPARE(
+        ScaleLabels::narrowToLabel(noCode.products, EleScale::getWEN(QStringLiteral("123"))).size(),
+        0);
 }
 
 void TestScanRoad::totalsShownInTheirPlace_data()

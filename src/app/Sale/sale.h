@@ -16,6 +16,7 @@
 #include "Checkout/billcoupons.h"
 #include "Client/clientpayrules.h"
 #include "Sale/displayfeed.h"
+#include "Sale/salecontroller.h"
 #include "SysDataDBHelper.h"
 #include "Widgets/salescreen.h"
 #include "api/MemberApi.h"
@@ -41,7 +42,6 @@
 
 class Checkout;
 struct CheckoutInput;
-class SaleController;
 namespace CheckoutHandoff {
 struct SaleScreenState;
 }
@@ -163,11 +163,12 @@ public:
     void NoCashProductFailed();
 
     // ---- lines and totals
-    void fillData(const ProductApi::Products &answer);
+    // What a scan came to, on the screen: the line, the picker, the chooser of a weighed
+    // product, or what the cashier is told.
+    void showScan(const SaleController::ScanOutcome &scanned);
+    // A product found or chosen, added to the bill and shown.
+    void addFound(const ProductRecords::Found &found);
     void organizeData(const SalePricing::LineRecord &product);
-    ProductApi::Products queryProductByObj(QJsonObject request);
-    ProductApi::Products preciseSearch(const ProductApi::Products &answer,
-                                       const ScaleLabel &scaleLabel);
     bool queryProductCanPoint(const QString &productId, const QString &unitId);
     bool queryProductIsAllowDisocunt(const QJsonObject &line);
     void calTotalAmt();
@@ -417,8 +418,8 @@ private:
 
     // One reset question at a time; stays set once a restart is on its way.
     bool isResetQuestionOpen = false;
-    // Set by a product question that got no answer from the server: the scan and the
-    // taking back of a held bill ask nothing more, so that the cashier waits one
-    // time-out at most.
+    // Set by a product question that got no answer from the server: the taking back of a
+    // held bill asks nothing more, so that the cashier waits one time-out at most (the
+    // scan's own questions stop the same way in the controller).
     bool lookupUnanswered = false;
 };

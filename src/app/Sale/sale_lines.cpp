@@ -57,32 +57,7 @@ void countRule(QLineEdit *edit, int digits)
 
 } // namespace
 
-// ---- looking products up
-
-ProductApi::Products Sale::queryProductByObj(QJsonObject request)
-{
-    // The session names the account, whatever the request says.
-    request.remove(QStringLiteral("ContactId"));
-    request.remove(QStringLiteral("SOBId"));
-    ProductApi::Products found = ProductApi::byBarcode(request);
-    lookupUnanswered = lookupUnanswered || found.unanswered;
-    if (!found.ok) {
-        qWarning().noquote() << "获取商品信息失败" << found.message;
-        return found;
-    }
-    ProductRecords::readSingleHitPromotion(found.products);
-    return found;
-}
-
-ProductApi::Products Sale::preciseSearch(const ProductApi::Products &answer,
-                                         const ScaleLabel &scaleLabel)
-{
-    qDebug().noquote() << "扫描选择商品" << scaleLabel.productCode << scaleLabel.productAmt.text()
-                       << scaleLabel.productWeight;
-    ProductApi::Products narrowed = answer;
-    narrowed.products = ScaleLabels::narrowToLabel(answer.products, scaleLabel);
-    return narrowed;
-}
+// ---- the product questions of a held bill
 
 bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
 {
@@ -145,124 +120,61 @@ void Sale::on_scanBarcode_returnPressed()
             ui->scanClient->setFocus(Qt::OtherFocusReason);
         return;
     }
-    Common::updateScaleConfig();
-    lookupUnanswered = false;
-    QJsonObject request{
-        {QStringLiteral("BarCode"), code},
-        {QStringLiteral("ClientId"), order.clientId},
-        {QStringLiteral("Type"), QStringLiteral("1")},
-        {QStringLiteral("ContactId"), Session::current().login().ContactId},
-        {QStringLiteral("SearchKey"), code},
-        {QStringLiteral("PageSize"), 30},
-        {QStringLiteral("NowPage"), 1},
-    };
-    if (ShopSettings::current().isChain() || !ShopSettings::current().isScaleOn()) {
-        fillData(queryProductByObj(request));
-        return;
-    }
-
-    // Scale labels: the whole code and the label's product code are both asked for.
-    // Once a request got no answer the scan stops with the first failure's message: the
-    // next requests would only wait as long again.
-    const ScaleLabel label = ScaleLabels::parse(typed);
-    ProductApi::Products whole = queryProductByObj(request);
-    if (lookupUnanswered) {
-        fillData(whole);
-        return;
-    }
-    order.pointRule = ShopSettings::current().pointRule();
-    if (label.isScaleProduct) {
-        request.insert(QStringLiteral("BarCode"), label.productCode);
-        request.insert(QStringLiteral("SearchKey"), label.productCode);
-    }
-    const ProductApi::Products weighedAnswer = queryProductByObj(request);
-    if (lookupUnanswered) {
-        fillData(weighedAnswer);
-        return;
-    }
-    ProductApi::Products weighed = preciseSearch(weighedAnswer, label);
-
-    // Once a request got no answer the rest are not asked.
-    const auto canPoint = [this](const QString &productId, const QString &unitId) {
-        return !lookupUnanswered && queryProductCanPoint(productId, unitId);
-    };
-    ProductLookup::markCanPoint(whole.products, canPoint);
-    ProductLookup::markCanPoint(weighed.products, canPoint);
-    if (lookupUnanswered) {
-        ProductApi::Products unanswered;
-        unanswered.message = HttpClient::strErrors();
-        fillData(unanswered);
-        return;
-    }
-    const QJsonArray &wholeFound = whole.products;
-    const QJsonArray &weighedFound = weighed.products;
-
-    order.isAllowNegativeInventory =
-        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
-    if (order.isAllowNegativeInventory == 0 && !(wholeFound.isEmpty() && weighedFound.isEmpty())) {
-        bool inStock = false;
-        for (const QJsonArray &found : {wholeFound, weighedFound}) {
-            for (const QJsonValue &v : found)
-                inStock =
-                    inStock || Json::number(v.toObject(), QStringLiteral("CurStoreCount")) > 0;
-        }
-        if (!inStock) {
-            Common::banner(2, SalePricing::StockShortText, this);
-            ui->scanBarcode->clear();
-            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-
-    if (EleScale::choose(wholeFound, weighedFound, ui->scanBarcode, this,
-                         [this](const QJsonObject &chosen) { slot_ProFromScaleWin(chosen); }))
-        return;
-    // A code shaped like a label that names no weighed product is an ordinary barcode.
-    const bool useWeighed =
-        label.isScaleProduct && (!weighedFound.isEmpty() || wholeFound.isEmpty());
-    fillData(useWeighed ? weighed : whole);
+    showScan(controller->scan(typed));
 }
 
 void Sale::slot_ProFromScaleWin(const QJsonObject &product)
 {
     qDebug().noquote() << "标准查询商品数据" << StringUtil::QJsonToQString(product);
-    ProductApi::Products chosen;
-    chosen.ok = true;
-    chosen.products = QJsonArray{product};
-    fillData(chosen);
+    SaleController::ScanOutcome chosen;
+    chosen.kind = SaleController::ScanOutcome::Found;
+    chosen.product = ProductRecords::scanned(ProductRecords::found(product));
+    showScan(chosen);
 }
 
-void Sale::fillData(const ProductApi::Products &answer)
+void Sale::showScan(const SaleController::ScanOutcome &scanned)
 {
-    const QString searched = ui->scanBarcode->text();
-    if (!answer.ok) {
-        Common::banner(3, QStringLiteral("获取商品信息失败"), this);
-        qWarning().noquote() << "获取商品信息失败" << answer.message;
+    using Scan = SaleController::ScanOutcome;
+    if (scanned.kind == Scan::StockShort) {
+        Common::banner(2, scanned.message, this);
+        ui->scanBarcode->clear();
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-    } else {
-        const QJsonArray &products = answer.products;
-        if (products.size() == 1) {
-            QJsonObject product = products.first().toObject();
-            product.insert(QStringLiteral("ProductRemark"), QString());
-            product.insert(QStringLiteral("QueryType"),
-                           product.value(QStringLiteral("isScaleProduct")).toBool() ? 2 : 1);
-            // The scan is used up: the next code, which a scanner may already be typing,
-            // starts in an empty field.
-            ui->scanBarcode->clear();
-            confirmSelectProduct(product);
-        } else if (products.size() > 1) {
-            auto *picker =
-                new SelectProduct(products, order.clientId, searched, QStringLiteral("sale"), this);
-            connect(picker, &SelectProduct::sendProductInfo, this, &Sale::confirmSelectProduct);
-            picker->show();
-            picker->raise();
-            picker->setFocus(Qt::OtherFocusReason);
-            picker->focusList();
-        } else {
-            ui->scanBarcode->clear();
-            Common::alert(QStringLiteral("未找到匹配商品"), this);
-            ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-        }
+        return;
+    }
+    if (scanned.kind == Scan::ChooseWeighed) {
+        EleScale::choose(ProductRecords::rows(scanned.products),
+                         ProductRecords::rows(scanned.weighed), ui->scanBarcode, this,
+                         [this](const QJsonObject &chosen) { slot_ProFromScaleWin(chosen); });
+        return;
+    }
+    const QString searched = ui->scanBarcode->text();
+    switch (scanned.kind) {
+    case Scan::Failed:
+        Common::banner(3, QStringLiteral("获取商品信息失败"), this);
+        qWarning().noquote() << "获取商品信息失败" << scanned.message;
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        break;
+    case Scan::Found:
+        // The scan is used up: the next code, which a scanner may already be typing,
+        // starts in an empty field.
+        ui->scanBarcode->clear();
+        addFound(scanned.product);
+        break;
+    case Scan::Several: {
+        auto *picker = new SelectProduct(ProductRecords::rows(scanned.products), order.clientId,
+                                         searched, QStringLiteral("sale"), this);
+        connect(picker, &SelectProduct::sendProductInfo, this, &Sale::confirmSelectProduct);
+        picker->show();
+        picker->raise();
+        picker->setFocus(Qt::OtherFocusReason);
+        picker->focusList();
+        break;
+    }
+    default:
+        ui->scanBarcode->clear();
+        Common::alert(QStringLiteral("未找到匹配商品"), this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+        break;
     }
     // The field is emptied a moment later, unless the cashier has started the next code.
     Clock::singleShot(500, this, [this, searched] {
@@ -290,22 +202,17 @@ SalePricing::SaleState &Sale::pricingState()
 
 void Sale::confirmSelectProduct(QJsonObject product)
 {
+    addFound(ProductRecords::found(product));
+}
+
+void Sale::addFound(const ProductRecords::Found &found)
+{
     if (refuseWhileSaveUnsure())
         return;
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    // A price that is no number would sell the goods at 0.00.
-    if (!Json::isNumber(product.value(QStringLiteral("ProductSalePrice")))) {
-        const QString name = Json::text(product, QStringLiteral("ProductName"));
-        qWarning().noquote() << "商品售价无法识别" << StringUtil::QJsonToQString(product);
-        Common::banner(
-            3, QStringLiteral("商品“%1”的售价有误，无法销售，请在后台检查该商品的售价").arg(name),
-            this);
-        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const SalePricing::Outcome outcome = controller->addProduct(ProductRecords::product(product));
+    const SalePricing::Outcome outcome = controller->addFound(found);
     showPricingOutcome(outcome);
     if (outcome.applied) {
         if (!ui->deleteSelectBtn->isEnabled())
@@ -342,20 +249,9 @@ void Sale::on_noCodeCash_returnPressed()
     SaleTableModel *model = lineModel();
     if (!model)
         return;
-    // The product's id comes a moment after the window opened; a price typed before
-    // that still names the shop's no-code product.
-    if (order.noCodeProductId.isEmpty())
-        order.noCodeProductId =
-            Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
-    const bool canPoint =
-        ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
-    if (canPoint)
-        order.pointRule = ShopSettings::current().pointRule();
     const Money price = Money::fromText(typed);
-
     tellDisplay(DisplayEvent::LineAdded());
-    const SalePricing::Outcome outcome = SalePricing::addNoCodeLine(
-        order.bill(), pricingState(), price, canPoint, noCodeAllowDiscount);
+    const SalePricing::Outcome outcome = controller->addNoCodeAmount(price, noCodeAllowDiscount);
     showPricingOutcome(outcome);
     if (!ui->deleteSelectBtn->isEnabled())
         setDeleteButtonEnabled(true);

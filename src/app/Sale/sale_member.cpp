@@ -151,34 +151,29 @@ void Sale::on_scanClient_returnPressed()
         return;
     }
 
-    const MemberApi::Members answer = queryClient(key, QString());
-    if (!answer.ok) {
-        qWarning().noquote() << "获取会员信息失败" << answer.message;
+    const SaleController::MemberLookup found = controller->findMember(key);
+    using Found = SaleController::MemberLookup;
+    switch (found.kind) {
+    case Found::Failed:
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
-    }
-    const QJsonArray &members = answer.records;
-    if (members.isEmpty()) {
+    case Found::NotFound:
         ui->scanClient->setText(QStringLiteral("未找到匹配会员;"));
         Clock::singleShot(500, this, [this] { noClientTip(); });
         return;
-    }
-    if (members.size() == 1) {
-        QJsonObject member = members.first().toObject();
-        if (ClientRecord::isStopped(member)) {
-            Common::banner(2,
-                           QStringLiteral("会员") +
-                               Json::text(member, QStringLiteral("ClientCode")) +
-                               QStringLiteral("已停用"),
-                           this);
-            return;
-        }
+    case Found::Stopped:
+        Common::banner(2, found.message, this);
+        return;
+    case Found::One: {
+        QJsonObject member = found.records.first().toObject();
         fillClientInfo(&member);
         return;
     }
-
-    auto *picker = new SelectClient(members, key, this);
+    case Found::Several:
+        break;
+    }
+    auto *picker = new SelectClient(found.records, key, this);
     connect(picker, &SelectClient::sendClientInfo, this, &Sale::fillClientInfo);
     picker->setFocus(Qt::OtherFocusReason);
     picker->show();
@@ -190,48 +185,25 @@ void Sale::fillClientInfo(QJsonObject *record)
 {
     if (!record || refuseWhileSaveUnsure())
         return;
-    const QJsonObject &m = *record;
-    order.isAllowMemberFold =
-        ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
-    tellDisplay(ClientRecord::shownMember(m));
-
-    order.member = ClientRecord::boundMember(m);
-    order.member.wechat = ShopSettings::current().isMicroPayOn() &&
-                          Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
-    ui->clientName->setText(QString());
+    tellDisplay(ClientRecord::shownMember(*record));
+    const ClientRecord::Binding member = ClientRecord::binding(*record);
+    const SalePricing::Outcome out = controller->bindMember(member);
     ui->clientWarn->hide();
     ui->lbl_weixin->hide();
-    ui->clientName->setText(Json::text(m, QStringLiteral("ClientName")));
-    ui->allIntegral->setText(
-        Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
-    ui->scanClient->setText(Json::text(m, QStringLiteral("ClientCode")));
-
-    if (Birthday::isToday(Json::text(m, QStringLiteral("ClientBirth")),
-                          static_cast<int>(Json::number(m, QStringLiteral("BirthType")))))
+    ui->clientName->setText(order.member.name);
+    ui->allIntegral->setText(Common::formatNumberByDigit(member.totalPoints, 0));
+    ui->scanClient->setText(order.member.code);
+    if (Birthday::isToday(member.birth, member.birthType))
         ui->clientWarn->show();
     if (order.member.wechat)
         ui->lbl_weixin->show();
-
-    const QString previousMember = order.clientId;
-    order.clientId = Json::text(m, QStringLiteral("ClientId"));
-    // A record without a rate gives no discount rather than everything for nothing.
-    order.clientDiscountRate = order.member.rate;
     applyMemberStoreLayout();
-
     if (isMemberStoreMode) {
         ui->pb_topup->show();
         ui->pb_topup->setEnabled(true);
         ui->pb_topup->setStyleSheet(ShopSettings::current().isChain() ? kTopUpChain : kTopUpSingle);
     }
     showMemberBalance();
-    order.pointRule = ShopSettings::current().pointRule();
-
-    qDebug().noquote() << "bind member" << order.clientId << "rate"
-                       << order.clientDiscountRate.text()
-                       << (previousMember.isEmpty()
-                               ? QString()
-                               : QStringLiteral("replacing ") + previousMember);
-    const SalePricing::Outcome out = SalePricing::memberBound(order.bill(), pricingState());
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
@@ -242,12 +214,10 @@ void Sale::on_scanClient_textEdited(QString text)
 {
     if (!HttpClient::getNetIsConnection(1) || !text.trimmed().isEmpty())
         return;
-    order.clientId.clear();
-    order.member = BoundMember();
+    SalePricing::Outcome out = controller->clearMember();
     ui->clientName->setText(QStringLiteral("来宾"));
     showBillPoints(std::nullopt);
     ui->allIntegral->clear();
-    order.couponEffectIds.clear();
     applyMemberStoreLayout();
     if (isMemberStoreMode) {
         ui->pb_topup->show();
@@ -259,11 +229,6 @@ void Sale::on_scanClient_textEdited(QString text)
         ui->lblBalanceType->setText(QStringLiteral("1"));
         shownBalance = Money();
     }
-
-    // The guest pays guest prices whatever the member's rate was: member prices and
-    // member discounts go, limited-time lines take their own rate back.
-    SalePricing::Outcome out = SalePricing::memberCleared(order.bill(), pricingState());
-    order.clientDiscountRate = Rate::full();
     out.focusScan = false; // the cashier may be typing the next member's number
     showPricingOutcome(out);
     ui->clientWarn->hide();
@@ -274,20 +239,15 @@ void Sale::on_scanClient_textEdited(QString text)
 
 void Sale::resetClientInfo()
 {
-    if (order.saleRowCount > 0) {
-        // Lines left on the bill lose the member's prices with the member.
-        const SalePricing::Outcome out = SalePricing::memberCleared(order.bill(), pricingState());
+    // Lines left on the bill lose the member's prices with the member.
+    const SalePricing::Outcome out = controller->clearMember(false);
+    if (out.applied)
         showPricingOutcome(out);
-    }
-    order.clientId.clear();
-    order.member = BoundMember();
     ui->clientName->setText(QStringLiteral("来宾"));
     ui->allIntegral->clear();
-    order.clientDiscountRate = Rate::full();
     ui->scanClient->clear();
     ui->clientWarn->hide();
     ui->lbl_weixin->hide();
-    order.couponEffectIds.clear();
 
     applyMemberStoreLayout();
     if (isMemberStoreMode) {

@@ -2,11 +2,15 @@
 
 #include "checkout/billid.h"
 
+#include "Lines/elescale_rules.h"
+
+#include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
 #include "OrderJournal.h"
 #include "Session.h"
 #include "StringUtil.h"
+#include "api/MemberApi.h"
 #include "api/ProductApi.h"
 #include "api/SaleApi.h"
 #include "api/couponrecords.h"
@@ -176,4 +180,202 @@ void SaleController::endFullReduction()
     m_order.fullReduDisAmt = Money();
     m_order.fullReduAmt = Money();
     m_order.fullReduDisType = 0;
+}
+
+// ---- the scan and the member
+
+namespace {
+
+using ScanOutcome = SaleController::ScanOutcome;
+
+ScanOutcome outcomeOf(const ProductApi::Lookup &answer)
+{
+    ScanOutcome out;
+    if (!answer.ok) {
+        out.kind = ScanOutcome::Failed;
+        out.message = answer.message;
+    } else if (answer.products.size() == 1) {
+        out.kind = ScanOutcome::Found;
+        out.product = ProductRecords::scanned(answer.products.first());
+    } else if (answer.products.size() > 1) {
+        out.kind = ScanOutcome::Several;
+        out.products = answer.products;
+    }
+    return out;
+}
+
+} // namespace
+
+SaleController::ScanOutcome SaleController::scan(const QString &typed)
+{
+    const QString code = typed.trimmed();
+    Common::updateScaleConfig();
+    bool unanswered = false;
+    const auto ask = [&](const QString &key) {
+        const ProductApi::Lookup answer = ProductApi::lookup(key, m_order.clientId);
+        unanswered = unanswered || answer.unanswered;
+        if (!answer.ok)
+            qWarning().noquote() << "获取商品信息失败" << answer.message;
+        return answer;
+    };
+    if (ShopSettings::current().isChain() || !ShopSettings::current().isScaleOn())
+        return outcomeOf(ask(code));
+
+    // Scale labels: the whole code and the label's product code are both asked for.
+    const ScaleLabel label = ScaleLabels::parse(typed);
+    ProductApi::Lookup whole = ask(code);
+    if (unanswered)
+        return outcomeOf(whole);
+    m_order.pointRule = ShopSettings::current().pointRule();
+    const ProductApi::Lookup weighedAnswer = ask(label.isScaleProduct ? label.productCode : code);
+    if (unanswered)
+        return outcomeOf(weighedAnswer);
+    qDebug().noquote() << "扫描选择商品" << label.productCode << label.productAmt.text()
+                       << label.productWeight;
+    ProductApi::Lookup weighed = weighedAnswer;
+    weighed.products = ProductRecords::found(
+        ScaleLabels::narrowToLabel(ProductRecords::rows(weighedAnswer.products), label));
+
+    // Once a question got no answer the rest are not asked.
+    for (QList<ProductRecords::Found> *found : {&whole.products, &weighed.products}) {
+        for (ProductRecords::Found &hit : *found) {
+            bool canPoint = false;
+            if (!unanswered) {
+                const ServerReply reply =
+                    ProductApi::canPoint(hit.product.line.productId, hit.product.line.unitId);
+                unanswered = reply.unanswered;
+                canPoint =
+                    reply.ok && Json::flag(reply.dataObject().value(QStringLiteral("IsSupport")));
+            }
+            ProductRecords::setCanPoint(hit, canPoint);
+        }
+    }
+    ScanOutcome out;
+    if (unanswered) {
+        out.kind = ScanOutcome::Failed;
+        out.message = HttpClient::strErrors();
+        return out;
+    }
+
+    m_order.isAllowNegativeInventory =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
+    if (m_order.isAllowNegativeInventory == 0 &&
+        !(whole.products.isEmpty() && weighed.products.isEmpty())) {
+        bool inStock = false;
+        for (const QList<ProductRecords::Found> *found : {&whole.products, &weighed.products}) {
+            for (const ProductRecords::Found &hit : *found)
+                inStock = inStock || hit.product.line.curStoreCount > 0;
+        }
+        if (!inStock) {
+            out.kind = ScanOutcome::StockShort;
+            out.message = SalePricing::StockShortText;
+            return out;
+        }
+    }
+    if (!whole.products.isEmpty() && !weighed.products.isEmpty()) {
+        out.kind = ScanOutcome::ChooseWeighed;
+        out.products = whole.products;
+        out.weighed = weighed.products;
+        return out;
+    }
+    // A code shaped like a label that names no weighed product is an ordinary barcode.
+    const bool useWeighed =
+        label.isScaleProduct && (!weighed.products.isEmpty() || whole.products.isEmpty());
+    return outcomeOf(useWeighed ? weighed : whole);
+}
+
+SalePricing::Outcome SaleController::addFound(const ProductRecords::Found &found)
+{
+    if (!found.priceReadable) {
+        qWarning().noquote() << "商品售价无法识别" << StringUtil::QJsonToQString(found.row);
+        SalePricing::Outcome refused;
+        refused.notices.append(
+            {3, QStringLiteral("商品“%1”的售价有误，无法销售，请在后台检查该商品的售价")
+                    .arg(found.product.line.productName)});
+        refused.focusScan = true;
+        return refused;
+    }
+    return addProduct(found.product);
+}
+
+SalePricing::LineRecord SaleController::noCodeLine(Money price, bool allowDiscount)
+{
+    // The product's id comes a moment after the screen opened; a price typed before that
+    // still names the shop's no-code product.
+    if (m_order.noCodeProductId.isEmpty())
+        m_order.noCodeProductId =
+            Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
+    const bool canPoint =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
+    if (canPoint)
+        m_order.pointRule = ShopSettings::current().pointRule();
+    return SalePricing::noCodeProduct(pricingState(), price, canPoint, allowDiscount);
+}
+
+SalePricing::Outcome SaleController::addNoCodeAmount(Money price, bool allowDiscount)
+{
+    const bool canPoint = noCodeLine(price, allowDiscount).canPoint;
+    return SalePricing::addNoCodeLine(m_order.bill(), pricingState(), price, canPoint,
+                                      allowDiscount);
+}
+
+SaleController::MemberLookup SaleController::findMember(const QString &key)
+{
+    MemberLookup out;
+    const MemberApi::Members answer = MemberApi::query(key, QString());
+    if (!answer.ok) {
+        qWarning().noquote() << "获取会员信息失败" << answer.message;
+        out.kind = MemberLookup::Failed;
+        out.message = answer.message;
+        return out;
+    }
+    out.records = answer.records;
+    if (answer.records.isEmpty())
+        return out;
+    if (answer.records.size() > 1) {
+        out.kind = MemberLookup::Several;
+        return out;
+    }
+    const QJsonObject member = answer.records.first().toObject();
+    if (ClientRecord::isStopped(member)) {
+        out.kind = MemberLookup::Stopped;
+        out.message = QStringLiteral("会员") + Json::text(member, QStringLiteral("ClientCode")) +
+                      QStringLiteral("已停用");
+        return out;
+    }
+    out.kind = MemberLookup::One;
+    return out;
+}
+
+SalePricing::Outcome SaleController::bindMember(const ClientRecord::Binding &member)
+{
+    m_order.isAllowMemberFold =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
+    const QString previousMember = m_order.clientId;
+    m_order.member = member.member;
+    m_order.member.wechat = ShopSettings::current().isMicroPayOn() && member.microOpen;
+    m_order.clientId = member.member.id;
+    // A record without a rate gives no discount rather than everything for nothing.
+    m_order.clientDiscountRate = m_order.member.rate;
+    m_order.pointRule = ShopSettings::current().pointRule();
+    qDebug().noquote() << "bind member" << m_order.clientId << "rate"
+                       << m_order.clientDiscountRate.text()
+                       << (previousMember.isEmpty()
+                               ? QString()
+                               : QStringLiteral("replacing ") + previousMember);
+    return SalePricing::memberBound(m_order.bill(), pricingState());
+}
+
+SalePricing::Outcome SaleController::clearMember(bool evenWithoutLines)
+{
+    SalePricing::Outcome out;
+    // The guest pays guest prices whatever the member's rate was: member prices and
+    // member discounts go, limited-time lines take their own rate back.
+    if (evenWithoutLines || m_order.saleRowCount > 0)
+        out = SalePricing::memberCleared(m_order.bill(), pricingState());
+    m_order.clientId.clear();
+    m_order.member = BoundMember();
+    m_order.clientDiscountRate = Rate::full();
+    m_order.couponEffectIds.clear();
+    return out;
 }

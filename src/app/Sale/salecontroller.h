@@ -12,12 +12,15 @@
 
 #include "HttpClient.h"
 #include "Sale/heldbill.h"
+#include "api/clientrecord.h"
+#include "api/productrecords.h"
 #include "api/salerecords.h"
 #include "checkout/settlement.h"
 #include "money.h"
 #include "sale/salebill.h"
 #include "sale/saleorder.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -115,6 +118,63 @@ public:
     {
         return m_held.swap(holdBillOnScreen);
     }
+
+    // ---- the scan and the member: what a code finds and what becomes of the bill. The
+    // screen reads the field, asks the questions and shows what these answer.
+
+    // What a scanned code came to.
+    struct ScanOutcome
+    {
+        enum Kind
+        {
+            Failed,        // the server refused or did not answer: `message` says why
+            NotFound,      // no product has the code
+            Found,         // one product: `product`, as a scan adds it
+            Several,       // `products` to choose from
+            ChooseWeighed, // a label that names a weighed product beside the whole code's
+                           // products: `products`, then `weighed`, to choose from
+            StockShort     // none of what was found is in stock, and stock may not go below 0
+        };
+        Kind kind = NotFound;
+        QString message;
+        ProductRecords::Found product;
+        QList<ProductRecords::Found> products;
+        QList<ProductRecords::Found> weighed;
+    };
+    // Looks up `typed` as the cashier scanned it (blanks around it are not the code's): the
+    // whole code and, with the shop's scale on, the product a scale label names, each with
+    // whether it earns points. Once a question got no answer the scan asks nothing more:
+    // the next would only wait as long again.
+    ScanOutcome scan(const QString &typed);
+    // Adds a product found or chosen (or raises its line). A price that is no number is
+    // refused with a notice and adds nothing.
+    SalePricing::Outcome addFound(const ProductRecords::Found &found);
+    // The shop's no-code product at `price` as a line of it reads, and adding it: whether
+    // it earns points and may be discounted are the shop's.
+    SalePricing::LineRecord noCodeLine(Money price, bool allowDiscount);
+    SalePricing::Outcome addNoCodeAmount(Money price, bool allowDiscount);
+
+    // What a member's number came to.
+    struct MemberLookup
+    {
+        enum Kind
+        {
+            Failed,   // the query failed: `message` says why
+            NotFound, // no member
+            One,      // one active member: `records` holds it
+            Several,  // `records` to choose from
+            Stopped   // the one member found is stopped: `message` tells the cashier
+        };
+        Kind kind = NotFound;
+        QString message;
+        QJsonArray records; // as the member picker lists them
+    };
+    MemberLookup findMember(const QString &key);
+    // Binds the member to the bill: the lines take the member's prices and rate.
+    SalePricing::Outcome bindMember(const ClientRecord::Binding &member);
+    // The bill goes back to a guest's: member prices and member discounts go. With
+    // `evenWithoutLines` false an empty bill is not priced again (nothing is applied).
+    SalePricing::Outcome clearMember(bool evenWithoutLines = true);
 
 signals:
     void saveUnsureChanged(bool unsure);

@@ -17,6 +17,25 @@ Products byBarcode(const QJsonObject &request)
     return found;
 }
 
+Lookup lookup(const QString &code, const QString &clientId)
+{
+    Products answer = byBarcode(QJsonObject{
+        {QStringLiteral("BarCode"), code},
+        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("Type"), QStringLiteral("1")},
+        {QStringLiteral("SearchKey"), code},
+        {QStringLiteral("PageSize"), 30},
+        {QStringLiteral("NowPage"), 1},
+    });
+    Lookup found;
+    static_cast<ServerReply &>(found) = answer;
+    if (!found.ok)
+        return found;
+    ProductRecords::readSingleHitPromotion(answer.products);
+    found.products = ProductRecords::found(answer.products);
+    return found;
+}
+
 ServerReply canPoint(const QString &productId, const QString &unitId)
 {
     return HttpClient::post(QStringLiteral("Product/QueryProductCanPointMain"),

@@ -3,6 +3,7 @@
 // The product actions of the server (Product/...).
 
 #include "HttpClient.h"
+#include "api/productrecords.h"
 #include "sale/linerecord.h"
 
 #include <QJsonArray>
@@ -16,6 +17,16 @@ struct Products : ServerReply
 {
     QJsonArray products;
 };
+
+// The products a code finds, each read into its typed product (a single hit with its
+// promotion read, as it becomes a line at once).
+struct Lookup : ServerReply
+{
+    QList<ProductRecords::Found> products;
+};
+// The scan's question: the products whose barcode or search key is `code`, priced for
+// the member `clientId` (empty: a guest), the first page of 30.
+Lookup lookup(const QString &code, const QString &clientId);
 
 // The products a scan finds: `request` holds the scan's own keys (BarCode, SearchKey,
 // ClientId, Type, paging); the session's ContactId and SOBId go with them.

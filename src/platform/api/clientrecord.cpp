@@ -97,6 +97,17 @@ DisplayEvent::MemberBound shownMember(const QJsonObject &record)
     return m;
 }
 
+Binding binding(const QJsonObject &record)
+{
+    Binding b;
+    b.member = boundMember(record);
+    b.totalPoints = Json::number(record, QStringLiteral("TotalPoints"));
+    b.birth = Json::text(record, QStringLiteral("ClientBirth"));
+    b.birthType = static_cast<int>(Json::number(record, QStringLiteral("BirthType")));
+    b.microOpen = Json::number(record, QStringLiteral("IsOpenMicro")) == 1;
+    return b;
+}
+
 CheckoutMember checkoutMember(const QJsonObject &record)
 {
     CheckoutMember m;

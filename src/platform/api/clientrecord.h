@@ -43,6 +43,19 @@ BoundMember boundMember(const QJsonObject &record);
 // gives it, 0 where it gives none.
 DisplayEvent::MemberBound shownMember(const QJsonObject &record);
 
+// A member record as the sale screen binds it: the member of the bill, what the panel
+// shows beside it (the points as the record gives them, the birthday) and whether the
+// member follows the shop's WeChat account ("IsOpenMicro" 1).
+struct Binding
+{
+    BoundMember member;
+    double totalPoints = 0;
+    QString birth;
+    int birthType = 0;
+    bool microOpen = false;
+};
+Binding binding(const QJsonObject &record);
+
 // The member the checkout's member picker chose, as the checkout's tenders take it: the
 // balance is BalanceAmt where the record has that key, PreAmt otherwise, read from its
 // exact decimal text.

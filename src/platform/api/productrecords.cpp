@@ -217,6 +217,47 @@ SalePricing::Product product(const QJsonObject &p)
     return r;
 }
 
+Found found(const QJsonObject &row)
+{
+    Found f;
+    f.row = row;
+    f.product = product(row);
+    f.priceReadable = Json::isNumber(row.value(QStringLiteral("ProductSalePrice")));
+    return f;
+}
+
+QList<Found> found(const QJsonArray &rows)
+{
+    QList<Found> out;
+    out.reserve(rows.size());
+    for (const QJsonValue &v : rows)
+        out.append(found(v.toObject()));
+    return out;
+}
+
+QJsonArray rows(const QList<Found> &found)
+{
+    QJsonArray out;
+    for (const Found &f : found)
+        out.append(f.row);
+    return out;
+}
+
+Found scanned(const Found &hit)
+{
+    QJsonObject row = hit.row;
+    row.insert(QStringLiteral("ProductRemark"), QString());
+    row.insert(QStringLiteral("QueryType"),
+               row.value(QStringLiteral("isScaleProduct")).toBool() ? 2 : 1);
+    return found(row);
+}
+
+void setCanPoint(Found &hit, bool canPoint)
+{
+    hit.row.insert(QStringLiteral("CanPoint"), canPoint);
+    hit.product.line.canPoint = canPoint;
+}
+
 SalePricing::LineEdit lineEdit(const QJsonObject &edit)
 {
     SalePricing::LineEdit e;

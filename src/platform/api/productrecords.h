@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 
 namespace ProductRecords {
 
@@ -35,6 +36,26 @@ SalePricing::LineRecord lineRecord(const QJsonObject &product);
 // The whole product: its line record, its promotion (DiscountObj), and how it was found
 // (isScaleProduct, ProductWeight, QueryType, QueryClientIsSuccess).
 SalePricing::Product product(const QJsonObject &product);
+
+// A product a lookup found, read once: the pricing's product (its line with the stock,
+// its promotion, the label's scale mark and weight) and whether its price can be sold at.
+// The row stays as the server sent it, with what the scan completed on it: the pickers
+// list rows and hand the chosen one back.
+struct Found
+{
+    QJsonObject row;
+    SalePricing::Product product;
+    // ProductSalePrice is a number: a price that is none would sell the goods at 0.00.
+    bool priceReadable = false;
+};
+Found found(const QJsonObject &row);
+QList<Found> found(const QJsonArray &rows);
+QJsonArray rows(const QList<Found> &found);
+// The product as a scan's single hit becomes a line: without the server's remark, and a
+// weighed one with its promotion fetched before the line is made.
+Found scanned(const Found &hit);
+// Whether the product earns points, as the points question answered.
+void setCanPoint(Found &hit, bool canPoint);
 
 // The line editor's confirmed values ("SelectRow", "Count", "ProductSalePrice",
 // "Discount", "AfterDiscountAmt", "TotalAmt"): a key that is there is a value sent, even
