@@ -662,6 +662,24 @@ void TestSaleController::bindsAndClearsAMember()
                  .toString(),
              QStringLiteral("C0001"));
 
+    // The member card edited the member: a rate of 90 % prices the cola again at 2.70,
+    // 2.70 + 45.00 = 47.70; an edit naming no rate leaves the rate alone.
+    ClientRecord::Edited edit;
+    edit.name = QStringLiteral("张伟伟");
+    edit.code = QStringLiteral("8001");
+    edit.rate = Rate::fromPercent(90);
+    const std::optional<SalePricing::Outcome> repriced = c.memberEdited(edit);
+    QVERIFY(repriced && repriced->applied);
+    QCOMPARE(c.order().member.name, QStringLiteral("张伟伟"));
+    QCOMPARE(c.order().bill().line(0).amount.text(), QStringLiteral("2.70"));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("47.70"));
+    edit.name = QStringLiteral("张伟");
+    edit.rate.reset();
+    QVERIFY(!c.memberEdited(edit));
+    QCOMPARE(c.order().member.name, QStringLiteral("张伟"));
+    QCOMPARE(c.order().clientDiscountRate, Rate::fromPercent(90));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("47.70"));
+
     const SalePricing::Outcome cleared = c.clearMember();
     QVERIFY(cleared.applied);
     QVERIFY(c.order().clientId.isEmpty());

@@ -333,23 +333,13 @@ void Sale::slot_choseClientFromClientinfo()
 void Sale::slot_editClient(QJsonObject edited)
 {
     qDebug() << "into 重新遍历商品，查询折扣";
-    order.member.name = Json::text(edited, QStringLiteral("ClientName"));
-    order.member.code = Json::text(edited, QStringLiteral("ClientCode"));
+    const std::optional<SalePricing::Outcome> out =
+        controller->memberEdited(ClientRecord::edited(edited));
     ui->clientName->setText(order.member.name);
     ui->scanClient->setText(order.member.code);
-    const bool rated = Json::isNumber(edited.value(QStringLiteral("Rate")));
-    const Rate rate = Rate::fromPercent(Json::number(edited, QStringLiteral("Rate")));
-    // An edit that names no rate leaves the rate alone rather than setting it to 0.
-    if (!rated || rate == order.clientDiscountRate)
+    if (!out)
         return;
-    order.pointRule = ShopSettings::current().pointRule();
-
-    // Goods that may not be discounted keep their prices under the new rate too.
-    const SalePricing::Outcome out =
-        SalePricing::memberRateChanged(order.bill(), pricingState(), rate);
-    order.clientDiscountRate = rate;
-    order.member.rate = order.clientDiscountRate;
-    showPricingOutcome(out);
+    showPricingOutcome(*out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 

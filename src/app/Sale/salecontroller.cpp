@@ -379,3 +379,18 @@ SalePricing::Outcome SaleController::clearMember(bool evenWithoutLines)
     m_order.couponEffectIds.clear();
     return out;
 }
+
+std::optional<SalePricing::Outcome> SaleController::memberEdited(const ClientRecord::Edited &edit)
+{
+    m_order.member.name = edit.name;
+    m_order.member.code = edit.code;
+    if (!edit.rate || *edit.rate == m_order.clientDiscountRate)
+        return std::nullopt;
+    m_order.pointRule = ShopSettings::current().pointRule();
+    // Goods that may not be discounted keep their prices under the new rate too.
+    const SalePricing::Outcome out =
+        SalePricing::memberRateChanged(m_order.bill(), pricingState(), *edit.rate);
+    m_order.clientDiscountRate = *edit.rate;
+    m_order.member.rate = *edit.rate;
+    return out;
+}

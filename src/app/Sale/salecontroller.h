@@ -175,6 +175,9 @@ public:
     // The bill goes back to a guest's: member prices and member discounts go. With
     // `evenWithoutLines` false an empty bill is not priced again (nothing is applied).
     SalePricing::Outcome clearMember(bool evenWithoutLines = true);
+    // The bound member was edited: the name and card number change; a new rate prices the
+    // lines again (none when the rate stayed as it was).
+    std::optional<SalePricing::Outcome> memberEdited(const ClientRecord::Edited &edit);
 
 signals:
     void saveUnsureChanged(bool unsure);

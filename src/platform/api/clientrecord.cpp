@@ -108,6 +108,16 @@ Binding binding(const QJsonObject &record)
     return b;
 }
 
+Edited edited(const QJsonObject &record)
+{
+    Edited e;
+    e.name = Json::text(record, QStringLiteral("ClientName"));
+    e.code = Json::text(record, QStringLiteral("ClientCode"));
+    if (Json::isNumber(record.value(QStringLiteral("Rate"))))
+        e.rate = Rate::fromPercent(Json::number(record, QStringLiteral("Rate")));
+    return e;
+}
+
 CheckoutMember checkoutMember(const QJsonObject &record)
 {
     CheckoutMember m;

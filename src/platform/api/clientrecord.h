@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 namespace ClientRecord {
 
 // One member of the member query (MemberApi::query) with the record's keys: every value copied
@@ -55,6 +57,17 @@ struct Binding
     bool microOpen = false;
 };
 Binding binding(const QJsonObject &record);
+
+// A bound member's record as the member card hands it on after an edit: the name, the
+// card number and the rate, when the record names one as a number (an edit that names
+// none leaves the rate alone rather than setting it to 0).
+struct Edited
+{
+    QString name;
+    QString code;
+    std::optional<Rate> rate;
+};
+Edited edited(const QJsonObject &record);
 
 // The member the checkout's member picker chose, as the checkout's tenders take it: the
 // balance is BalanceAmt where the record has that key, PreAmt otherwise, read from its

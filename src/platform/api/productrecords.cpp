@@ -245,11 +245,15 @@ QJsonArray rows(const QList<Found> &found)
 
 Found scanned(const Found &hit)
 {
-    QJsonObject row = hit.row;
-    row.insert(QStringLiteral("ProductRemark"), QString());
-    row.insert(QStringLiteral("QueryType"),
-               row.value(QStringLiteral("isScaleProduct")).toBool() ? 2 : 1);
-    return found(row);
+    // The two keys are written on the row and on the product read from it alike: the
+    // product is not read again at every scan.
+    Found out = hit;
+    const int queryType = hit.row.value(QStringLiteral("isScaleProduct")).toBool() ? 2 : 1;
+    out.row.insert(QStringLiteral("ProductRemark"), QString());
+    out.row.insert(QStringLiteral("QueryType"), queryType);
+    out.product.line.remark.clear();
+    out.product.queryType = queryType;
+    return out;
 }
 
 void setCanPoint(Found &hit, bool canPoint)
