@@ -60,6 +60,7 @@ private slots:
     void swapsTheHeldBillForTheBillOnScreen_data();
     void swapsTheHeldBillForTheBillOnScreen();
     void heldLabelLineKeepsItsAmount();
+    void heldLinesAskTheProductQuestions();
 
     void scansACode_data();
     void scansACode();
@@ -486,6 +487,51 @@ void TestSaleController::heldLabelLineKeepsItsAmount()
     QCOMPARE(c.order().bill().line(0).quantity.toDouble(), 1.245);
     QCOMPARE(c.order().due().text(2), QStringLiteral("15.93"));
     QCOMPARE(c.record().saleAmt.text(), QStringLiteral("15.93"));
+}
+
+// A held bill's lines are asked again whether they earn points and may be discounted: the
+// cola may, the cigarettes may not. A refused discount question is told (the line's
+// promotion, asked next, still says what it takes); a refused points question earns no
+// points, quietly.
+void TestSaleController::heldLinesAskTheProductQuestions()
+{
+    const QString discount = QStringLiteral("Product/QueryProductDiscount");
+    const QString points = QStringLiteral("Product/QueryProductCanPointMain");
+    SaleController c;
+    scan(c, QStringLiteral("6901939621288"));
+    scan(c, QStringLiteral("6920273129014"));
+    for (bool refused : {false, true}) {
+        QVERIFY(c.hold(c.record()).held);
+        emptyTheBill(c);
+        const HeldBill::Fetched back = c.retrieveHeldBill();
+        QVERIFY2(back.ok, qPrintable(back.message));
+        if (refused) {
+            fx->office().setRefusal(discount, 500);
+            fx->office().setRefusal(points, 500);
+        }
+        const HeldBill::Rebuilt rebuilt = c.heldBill().rebuild(back.bill, true);
+        QVERIFY(!rebuilt.lookupUnanswered);
+        QCOMPARE(linesOf(c), (QStringList{QStringLiteral("P0003x1"), QStringLiteral("P0016x1")}));
+        const BillLine &cola = c.order().bill().line(0);
+        const BillLine &cigarettes = c.order().bill().line(1);
+        QCOMPARE(cola.canPoint, !refused);
+        QVERIFY(!cigarettes.isAllowDiscount);
+        if (!refused) {
+            QVERIFY(cola.isAllowDiscount);
+            QVERIFY(rebuilt.pricing.notices.isEmpty());
+            c.heldBill().cameBack(nullptr);
+            continue;
+        }
+        QCOMPARE(rebuilt.pricing.notices.size(), 2); // one for each line
+        for (const SalePricing::Notice &n : rebuilt.pricing.notices)
+            QCOMPARE(n, (SalePricing::Notice{3, QStringLiteral("查询商品是否允许打折失败")}));
+        QVERIFY(rebuilt.pricing.focusScan);
+        const QJsonObject asked = fx->office().lastRequest(discount).json;
+        QCOMPARE(asked.value(QStringLiteral("BarCode")).toString(),
+                 QStringLiteral("6920273129014"));
+        QCOMPARE(asked.value(QStringLiteral("SOBId")).toString(),
+                 Session::current().login().SOBId);
+    }
 }
 
 // ---- scanning

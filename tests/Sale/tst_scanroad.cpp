@@ -176,7 +176,6 @@ private slots:
     void barcodeField();
     void totalsShownInTheirPlace_data();
     void totalsShownInTheirPlace();
-    void productQuestions();
     void cellEdits_data();
     void cellEdits();
     void countEditCountsEveryLineOfTheProduct();
@@ -1096,34 +1095,6 @@ void TestScanRoad::barcodeField()
     timers.advance(500);
     QCOMPARE(field->text(), QStringLiteral("69019"));
     QCOMPARE(cell(0, Col::Quantity), QStringLiteral("2.000"));
-}
-
-void TestScanRoad::productQuestions()
-{
-    open();
-    const QJsonObject cigarettes{{QStringLiteral("ProductId"), QStringLiteral("P0016")},
-                                 {QStringLiteral("BarCode"), QStringLiteral("6920273129014")}};
-    const QJsonObject cola{{QStringLiteral("ProductId"), QStringLiteral("P0003")},
-                           {QStringLiteral("BarCode"), QStringLiteral("6901939621288")}};
-    QVERIFY(!sale->queryProductIsAllowDisocunt(cigarettes));
-    QVERIFY(sale->queryProductIsAllowDisocunt(cola));
-    QVERIFY(sale->queryProductCanPoint(QStringLiteral("P0003"), QString()));
-    QVERIFY(prompter->records().isEmpty());
-
-    // A failed discount question says so and treats the product as not discountable; a
-    // failed points question quietly answers no.
-    fx->office().setRefusal(QStringLiteral("Product/QueryProductDiscount"), 500);
-    fx->office().setRefusal(QStringLiteral("Product/QueryProductCanPointMain"), 500);
-    QVERIFY(!sale->queryProductCanPoint(QStringLiteral("P0003"), QString()));
-    QVERIFY(prompter->records().isEmpty());
-    QVERIFY(!sale->queryProductIsAllowDisocunt(cola));
-    QCOMPARE(prompter->records().size(), 1);
-    QCOMPARE(prompter->last().severity, 3);
-    QCOMPARE(prompter->last().text, QStringLiteral("查询商品是否允许打折失败"));
-    const QJsonObject asked =
-        fx->office().lastRequest(QStringLiteral("Product/QueryProductDiscount")).json;
-    QCOMPARE(asked.value(QStringLiteral("BarCode")).toString(), QStringLiteral("6901939621288"));
-    QCOMPARE(asked.value(QStringLiteral("SOBId")).toString(), Session::current().login().SOBId);
 }
 
 // ---- the cashier's edits

@@ -169,8 +169,6 @@ public:
     // A product found or chosen, added to the bill and shown.
     void addFound(const ProductRecords::Found &found);
     void organizeData(const SalePricing::LineRecord &product);
-    bool queryProductCanPoint(const QString &productId, const QString &unitId);
-    bool queryProductIsAllowDisocunt(const QJsonObject &line);
     void calTotalAmt();
     void calBillPoints();
     bool checkLineData(int row);
@@ -418,8 +416,4 @@ private:
 
     // One reset question at a time; stays set once a restart is on its way.
     bool isResetQuestionOpen = false;
-    // Set by a product question that got no answer from the server: the taking back of a
-    // held bill asks nothing more, so that the cashier waits one time-out at most (the
-    // scan's own questions stop the same way in the controller).
-    bool lookupUnanswered = false;
 };

@@ -1,8 +1,9 @@
 // Product lookup and the lines of the bill: barcode, scale-label and no-code entry, the
 // keypad's openers and its hand-over, a chosen product becoming or raising a line, the
-// recalculation after a cell changed, the bill discount, the totals and the points. The
-// arithmetic is the pricing's (salepricing.h); this file asks the server, shows what
-// the pricing decided and keeps the focus where the cashier expects it.
+// recalculation after a cell changed, the bill discount, the totals and the points. What a
+// code finds is the controller's (salecontroller.h), the arithmetic the pricing's
+// (salepricing.h); this file reads the fields, opens the pickers, shows what they decided
+// and keeps the focus where the cashier expects it.
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
@@ -11,9 +12,7 @@
 #include "clock.h"
 
 #include "Lines/elescale.h"
-#include "Lines/elescale_rules.h"
 #include "Product/SelectProduct.h"
-#include "Product/productlookup.h"
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
 #include "sale/salepricing.h"
@@ -21,22 +20,18 @@
 #include "APPConstants.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "Session.h"
 #include "StringUtil.h"
-#include "api/couponrecords.h"
 #include "api/productrecords.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
 
 #include <QEvent>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <QTimer>
 #include <QtDebug>
 
 #include <cmath>
@@ -56,31 +51,6 @@ void countRule(QLineEdit *edit, int digits)
 }
 
 } // namespace
-
-// ---- the product questions of a held bill
-
-bool Sale::queryProductCanPoint(const QString &productId, const QString &unitId)
-{
-    const ServerReply reply = ProductApi::canPoint(productId, unitId);
-    lookupUnanswered = lookupUnanswered || reply.unanswered;
-    return reply.ok && Json::flag(reply.dataObject().value(QStringLiteral("IsSupport")));
-}
-
-bool Sale::queryProductIsAllowDisocunt(const QJsonObject &line)
-{
-    const ServerReply reply =
-        ProductApi::allowsDiscount(Json::text(line, QStringLiteral("ProductId")), order.clientId,
-                                   Json::text(line, QStringLiteral("BarCode")));
-    lookupUnanswered = lookupUnanswered || reply.unanswered;
-    if (reply.ok)
-        return Json::flag(reply.dataObject().value(QStringLiteral("IsAllowDiscount")));
-    // Without an answer the road that asked tells the cashier once.
-    if (!reply.unanswered)
-        Common::banner(3, QStringLiteral("查询商品是否允许打折失败"), this);
-    qWarning().noquote() << "查询商品是否允许打折失败，原因：" + reply.message;
-    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-    return false;
-}
 
 // ---- the barcode field
 
