@@ -20,6 +20,7 @@
 #include "returns/returnrecords.h"
 #include "returns/returnsave.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -38,6 +39,17 @@ public:
     const Returns::ReturnOrder &order() const { return m_order; }
 
     // ---- the sale returned against
+
+    // The sales a bill number (as typed) or a member's id finds that can still be
+    // returned.
+    struct SalesFound
+    {
+        bool ok = false;
+        QString message; // not answered: what the server said
+        QVector<Returns::ReturnableSale> sales;
+        QJsonArray records; // the same sales as the bill picker lists them
+    };
+    SalesFound findSales(const QString &key);
 
     // A sale as the server gives it for a return.
     struct SaleLoad
