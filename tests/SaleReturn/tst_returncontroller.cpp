@@ -11,7 +11,6 @@
 
 #include "HttpClient.h"
 #include "Session.h"
-#include "api/SaleApi.h"
 #include "api/returnrecords.h"
 #include "checkout/settlement.h"
 
@@ -59,10 +58,8 @@ QJsonObject freeReturn(double count)
 // The id of the seeded sale numbered `saleNo`, as the sales query for a return finds it.
 QString saleIdOf(const QString &saleNo)
 {
-    const ServerReply r = SaleApi::forReturn(saleNo);
-    const QJsonArray sales = r.dataObject().value(QStringLiteral("SaleList")).toArray();
-    return sales.size() == 1 ? ReturnRecords::returnableSale(sales.first().toObject()).saleId
-                             : QString();
+    const ReturnController::SalesFound found = ReturnController().findSales(saleNo);
+    return found.sales.size() == 1 ? found.sales.first().saleId : QString();
 }
 
 // The record of the return's lines as the screen shows them, refunding `refund` with no
@@ -199,9 +196,15 @@ void TestReturnController::returnsASaleWhole()
 {
     // 张伟's sale XS202405200001: 2 waters at 2.00 and 3 soaps at 4.90, 18.70 in cash, a
     // point earned (a point for every 10 yuan).
-    const QString saleId = saleIdOf(QStringLiteral("XS202405200001"));
-    QVERIFY(!saleId.isEmpty());
     ReturnController c;
+    const ReturnController::SalesFound found = c.findSales(QStringLiteral("XS202405200001"));
+    QVERIFY2(found.ok, qPrintable(found.message));
+    QCOMPARE(found.sales.size(), 1);
+    QCOMPARE(found.records.size(), 1);
+    QCOMPARE(found.sales.first().saleNo, QStringLiteral("XS202405200001"));
+    QCOMPARE(found.sales.first().faReceAmt.text(), QStringLiteral("18.70"));
+    const QString saleId = found.sales.first().saleId;
+    QVERIFY(!saleId.isEmpty());
     const ReturnController::SaleLoad load = c.fetchSale(saleId);
     QVERIFY2(load.ok, qPrintable(load.message));
     QCOMPARE(load.sale.saleNo, QStringLiteral("XS202405200001"));

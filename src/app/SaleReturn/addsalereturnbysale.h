@@ -15,6 +15,7 @@
 // the settlement and the save): the screen keeps the form, the focus, the keys and the
 // prompts.
 
+#include "SaleReturn/returncontroller.h"
 #include "SaleReturn/returnrules.h"
 #include "SaleReturn/returntablemodel.h"
 #include "Widgets/scanscreen.h"
@@ -40,8 +41,6 @@ struct ScaleLabel;
 namespace Ui {
 class AddSaleReturnBySale;
 }
-
-class ReturnController;
 
 class AddSaleReturnBySale : public QWidget, public ScanScreen
 {
@@ -111,7 +110,9 @@ public:
     void clearMember();
 
     // finding and loading the original sale
-    void fillDataBySale(const ServerReply &reply, int kind, QJsonObject *member);
+    // The sales found for a bill number (`kind` 1) or a member (2): one is loaded, several
+    // go to the bill picker.
+    void fillDataBySale(const ReturnController::SalesFound &found, int kind, QJsonObject *member);
 
     // the lines
     void organizeSaleReturnData(const Returns::LineRecord &product);

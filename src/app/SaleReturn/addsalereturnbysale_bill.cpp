@@ -13,7 +13,6 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
-#include "api/SaleApi.h"
 #include "api/returnrecords.h"
 
 #include <QLabel>
@@ -34,26 +33,25 @@ void AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed()
         return;
     }
     if (order.isRelate) {
-        // The key goes as typed: blanks are the server's to read.
-        fillDataBySale(SaleApi::forReturn(text), 1, nullptr);
+        fillDataBySale(controller->findSales(text), 1, nullptr);
         return;
     }
     // Products scanned without an original sale.
     scanProduct(text);
 }
 
-void AddSaleReturnBySale::fillDataBySale(const ServerReply &reply, int kind, QJsonObject *member)
+void AddSaleReturnBySale::fillDataBySale(const ReturnController::SalesFound &found, int kind,
+                                         QJsonObject *member)
 {
-    if (!reply.ok) {
+    if (!found.ok) {
         Common::banner(3, QStringLiteral("查询销售单列表失败"), this);
-        qDebug() << "查询销售单列表失败" << reply.message;
+        qDebug() << "查询销售单列表失败" << found.message;
         // None of the previewed member's sales came: the member bound shows again.
         if (kind == 2)
             restoreBoundMember();
         return;
     }
-    const QJsonArray sales = reply.dataObject().value(QStringLiteral("SaleList")).toArray();
-    if (sales.isEmpty()) {
+    if (found.sales.isEmpty()) {
         QLineEdit *input = kind == 2 ? ui->scanClient : ui->scanBarcodeOrBillNo;
         input->setText(QStringLiteral("未找到销售单;"));
         if (kind == 2)
@@ -63,9 +61,8 @@ void AddSaleReturnBySale::fillDataBySale(const ServerReply &reply, int kind, QJs
         input->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (sales.size() == 1) {
-        const ReturnRules::ReturnableSale only =
-            ReturnRecords::returnableSale(sales.at(0).toObject());
+    if (found.sales.size() == 1) {
+        const ReturnRules::ReturnableSale &only = found.sales.first();
         // Nothing of it is left to return: said, as the bill picker says it, and the
         // screen stays as it is.
         if (only.billState == QLatin1String("2")) {
@@ -78,7 +75,7 @@ void AddSaleReturnBySale::fillDataBySale(const ServerReply &reply, int kind, QJs
         confirmSelectSaleBill(only.saleId);
         return;
     }
-    auto *picker = new SelectSaleList(sales, member, this);
+    auto *picker = new SelectSaleList(found.records, member, this);
     connect(picker, &SelectSaleList::sendSaleBillInfo, this,
             &AddSaleReturnBySale::confirmSelectSaleBill);
     connect(picker, &SelectSaleList::cancelChooseClient, this,

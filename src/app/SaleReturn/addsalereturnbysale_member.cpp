@@ -17,7 +17,6 @@
 #include "JsonRead.h"
 #include "StringUtil.h"
 #include "api/MemberApi.h"
-#include "api/SaleApi.h"
 #include "api/clientrecord.h"
 #include "api/returnrecords.h"
 #include "settings/shopsettings.h"
@@ -155,7 +154,7 @@ void AddSaleReturnBySale::getClientKeyQuerySale(QJsonObject *member)
     QJsonObject record = *member;
     const Returns::ReturnMember m = ReturnRecords::member(record);
     showMember(m, false);
-    fillDataBySale(SaleApi::forReturn(m.id), 2, &record);
+    fillDataBySale(controller->findSales(m.id), 2, &record);
 }
 
 // ---- the member input, the member list and binding a member without a sale

@@ -22,6 +22,20 @@ QString ReturnController::unsureSaveText()
     return QStringLiteral("网络异常，退货可能已保存，再次结算不会重复保存");
 }
 
+ReturnController::SalesFound ReturnController::findSales(const QString &key)
+{
+    SalesFound found;
+    // The key goes as typed: blanks are the server's to read.
+    const ServerReply reply = SaleApi::forReturn(key);
+    found.ok = reply.ok;
+    found.message = reply.message;
+    if (!reply.ok)
+        return found;
+    found.sales = ReturnRecords::returnableSales(reply.dataObject());
+    found.records = reply.dataObject().value(QStringLiteral("SaleList")).toArray();
+    return found;
+}
+
 ReturnController::SaleLoad ReturnController::fetchSale(const QString &saleId)
 {
     SaleLoad load;

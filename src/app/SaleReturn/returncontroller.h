@@ -1,8 +1,11 @@
 #pragma once
 
 // The return being made, without a window: the order (its lines and what the refund rules
-// read beside them) and its save. The return screen keeps the form, the focus, the keys
-// and the prompts; a suite can post a return through this with no screen at all.
+// read beside them), the sale it is made against, the bound member and the save. It asks
+// the server (the sale, the products, a line's promotion, the member) and hands back typed
+// records: the lines go typed from the query to the save. The return screen keeps the
+// form, the focus, the keys, the tips and the prompts; a suite can make and post a return
+// through this with no screen at all.
 //
 // The save's id is made at the first settlement and kept while the same goods are settled
 // again; while the outcome of the last send is unknown the return is locked as it was
@@ -17,6 +20,7 @@
 #include "returns/returnrecords.h"
 #include "returns/returnsave.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -35,6 +39,17 @@ public:
     const Returns::ReturnOrder &order() const { return m_order; }
 
     // ---- the sale returned against
+
+    // The sales a bill number (as typed) or a member's id finds that can still be
+    // returned.
+    struct SalesFound
+    {
+        bool ok = false;
+        QString message; // not answered: what the server said
+        QVector<Returns::ReturnableSale> sales;
+        QJsonArray records; // the same sales as the bill picker lists them
+    };
+    SalesFound findSales(const QString &key);
 
     // A sale as the server gives it for a return.
     struct SaleLoad

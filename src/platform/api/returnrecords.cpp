@@ -35,6 +35,14 @@ Returns::ReturnableSale returnableSale(const QJsonObject &o)
     return s;
 }
 
+QVector<Returns::ReturnableSale> returnableSales(const QJsonObject &data)
+{
+    QVector<Returns::ReturnableSale> out;
+    for (const QJsonValue &v : data.value(QStringLiteral("SaleList")).toArray())
+        out.append(returnableSale(v.toObject()));
+    return out;
+}
+
 Returns::SaleDetail saleDetail(const QJsonObject &o)
 {
     Returns::SaleDetail d;

@@ -19,6 +19,9 @@ namespace ReturnRecords {
 // One sale that can still be returned (an element of Data.SaleList of SaleApi::forReturn).
 Returns::ReturnableSale returnableSale(const QJsonObject &o);
 
+// Every sale of Data.SaleList of SaleApi::forReturn, in its order.
+QVector<Returns::ReturnableSale> returnableSales(const QJsonObject &data);
+
 // The loaded original sale (Data.SaleDetail of SaleApi::detail).
 Returns::SaleDetail saleDetail(const QJsonObject &o);
 // Its lines as they came, for the return lines made of them.
