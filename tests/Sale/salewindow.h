@@ -52,7 +52,7 @@ struct SaleProbe
     // The screen's flags and state.
     static int &balanceType(SaleRef s) { return s->balanceType; }
     static bool &noCodeAllowDiscount(SaleRef s) { return s->noCodeAllowDiscount; }
-    static bool &isResetPending(SaleRef s) { return s->isResetPending; }
+    static bool isResetPending(SaleRef s) { return s->saleDuties().resetPending(); }
     static bool &isMemberStoreMode(SaleRef s) { return s->isMemberStoreMode; }
     static bool &isOtherScreenShown(SaleRef s) { return s->isOtherScreenShown; }
     static bool isDisplayInStep(SaleRef s) { return s->displayFeed->inStep(); }
@@ -62,10 +62,10 @@ struct SaleProbe
     static bool &isLockScreen(SaleRef s) { return s->isLockScreen; }
     static bool &isShortCutsFormOpen(SaleRef s) { return s->isShortCutsFormOpen; }
     static int &editSelectMode(SaleRef s) { return s->editSelectMode; }
-    static bool &isCheckingSobState(SaleRef s) { return s->isCheckingSobState; }
+    static bool isCheckingSobState(SaleRef s) { return s->saleDuties().isCheckingSobState(); }
     static bool &isShiftStarting(SaleRef s) { return s->isShiftStarting; }
-    static bool &isQueryingNoticeTip(SaleRef s) { return s->isQueryingNoticeTip; }
-    static QString &noticeLastDateTime(SaleRef s) { return s->noticeLastDateTime; }
+    static bool isQueryingNoticeTip(SaleRef s) { return s->saleDuties().isInNoticeTick(); }
+    static QString noticeLastDateTime(SaleRef s) { return s->saleDuties().noticeLastDateTime(); }
     static QPointer<GoodsNotices> &goodsNotices(SaleRef s) { return s->goodsNotices; }
 
     // The slots of the screen's buttons, inputs, timers and of the windows it opens.
@@ -98,7 +98,7 @@ struct SaleProbe
     static void removeSelectedRow(SaleRef s, const QString &row) { s->removeSelectedRow(row); }
     static void directQuDan(SaleRef s) { s->directQuDan(); }
     static void swapQuDan(SaleRef s) { s->swapQuDan(); }
-    static void timerDown(SaleRef s) { s->timerDown(); }
+    static void timerDown(SaleRef s) { s->saleDuties().noticeTick(); }
     static void slot_PayOver(SaleRef s, const ClientPayRules::TopUpOutcome &result)
     {
         s->slot_PayOver(result);
@@ -108,9 +108,9 @@ struct SaleProbe
     {
         s->slot_editClient(member);
     }
-    static void slot_checkSobState(SaleRef s) { s->slot_checkSobState(); }
+    static void slot_checkSobState(SaleRef s) { s->saleDuties().checkSobState(); }
     static void slot_checkoutKeyChange(SaleRef s) { s->slot_checkoutKeyChange(); }
-    static void slot_checkIsReset(SaleRef s) { s->slot_checkIsReset(); }
+    static void slot_checkIsReset(SaleRef s) { s->saleDuties().checkReset(); }
     static void slot_FunCheckNocash(SaleRef s) { s->slot_FunCheckNocash(); }
     static void slot_closeTimer(SaleRef s) { s->slot_closeTimer(); }
     // The table's edits reach the screen through this slot; putLines writes around it.

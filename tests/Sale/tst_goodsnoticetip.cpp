@@ -110,7 +110,7 @@ Sale *TestGoodsNoticeTip::openActive()
 void TestGoodsNoticeTip::poll()
 {
     const int before = fx->office().requests(kPoll).size();
-    sale->queryGoodsNotice();
+    sale->saleDuties().pollNotices();
     QTRY_COMPARE(fx->office().requests(kPoll).size(), before + 1);
     // The answer is applied as the watcher reports the end.
     auto *watcher = sale->findChild<QFutureWatcherBase *>(QStringLiteral("noticePoll"));
@@ -304,7 +304,7 @@ void TestGoodsNoticeTip::offline()
 {
     openActive();
     HttpClient::setForcedConnection(0);
-    sale->queryGoodsNotice();
+    sale->saleDuties().pollNotices();
     QCOMPARE(prompter->last().severity, 3);
     QCOMPARE(prompter->last().text, QStringLiteral("网络异常,请检查您的网络"));
     QTest::qWait(50);
@@ -317,7 +317,7 @@ void TestGoodsNoticeTip::slowServerDoesNotHoldTheScreen()
     // The seed's answer, late: two new notices of ten.
     fx->office().setDelay(kPoll, 60000);
     auto *badge = child<QLabel>(sale.get(), "lblnoticecount");
-    sale->queryGoodsNotice();
+    sale->saleDuties().pollNotices();
     // Back before the server answered: the screen goes on meanwhile, and the timer's
     // next tick sends no second poll on top of the first.
     QVERIFY(!badge->isVisible());

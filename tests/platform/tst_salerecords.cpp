@@ -2,6 +2,7 @@
 // every key, its JSON type and its number spelling, from the sale lines through the rules
 // that spread the bill discount to the body posted; the keys a held bill leaves out.
 
+#include "Session.h"
 #include "api/salerecords.h"
 #include "sale/bill.h"
 
@@ -60,6 +61,7 @@ private slots:
     void wholeSaleWritten();
     void heldBillLeavesThePaymentOut();
     void heldBillCarriesTheLabelsAmount();
+    void heldBillReadBackAndGivenAgain();
     void numbersWrittenAsBefore_data();
     void numbersWrittenAsBefore();
     void settlementWrittenIntoTheRecord();
@@ -183,6 +185,77 @@ void TestSaleRecords::heldBillCarriesTheLabelsAmount()
     first.remove(QStringLiteral("ScaleAmt"));
     QCOMPARE(first, sold.at(0).toObject());
     QCOMPARE(held.at(1).toObject(), sold.at(1).toObject());
+}
+
+// A held bill as the server gives it back: its lines read as product records with their
+// count, price and remark (the label's 15.93 kept), its member and discount; given back
+// to the server, it goes as it came with its lines as the ProductList under this
+// session's keys, whatever the server's copy named; kept as text, it reads back the same.
+void TestSaleRecords::heldBillReadBackAndGivenAgain()
+{
+    const QJsonObject label{{QStringLiteral("ProductId"), QStringLiteral("P0022")},
+                            {QStringLiteral("UnitId"), QStringLiteral("U0022")},
+                            {QStringLiteral("BarCode"), QStringLiteral("10001")},
+                            {QStringLiteral("ProductName"), QStringLiteral("富士苹果")},
+                            {QStringLiteral("SaleCount"), QStringLiteral("1.245")},
+                            {QStringLiteral("SalePrice"), 12.8},
+                            {QStringLiteral("SaleRemark"), QStringLiteral("称重")},
+                            {QStringLiteral("SaleAmt"), 15.93},
+                            {QStringLiteral("ScaleAmt"), 15.93}};
+    const QJsonObject crisps{{QStringLiteral("ProductId"), QStringLiteral("P0004")},
+                             {QStringLiteral("UnitId"), QStringLiteral("U0004")},
+                             {QStringLiteral("SaleCount"), 2},
+                             {QStringLiteral("SalePrice"), QStringLiteral("7.50")}};
+    const QJsonObject data{{QStringLiteral("SaleId"), QStringLiteral("H1")},
+                           {QStringLiteral("SaleDetails"), QJsonArray{label, crisps}},
+                           {QStringLiteral("FavAmt"), QStringLiteral("5.00")},
+                           {QStringLiteral("DiscountRate"), 100},
+                           {QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                           {QStringLiteral("ClientName"), QStringLiteral("王芳")},
+                           {QStringLiteral("TotalPoints"), 3},
+                           {QStringLiteral("UserId"), QStringLiteral("someone else")}};
+
+    const SaleRecords::HeldRecord held = SaleRecords::heldRecord(data);
+    QCOMPARE(held.clientId, QStringLiteral("C0001"));
+    QCOMPARE(held.totalPoints, 3.0);
+    QCOMPARE(held.favAmt.text(), QStringLiteral("5.00"));
+    QCOMPARE(held.discountRate.text(), QStringLiteral("100.00"));
+    QCOMPARE(held.lines.size(), 2);
+    const SalePricing::LineRecord &first = held.lines.at(0).line;
+    QCOMPARE(first.productId, QStringLiteral("P0022"));
+    QCOMPARE(first.count, 1.245);
+    QCOMPARE(first.salePrice.text(2), QStringLiteral("12.80"));
+    QCOMPARE(first.remark, QStringLiteral("称重"));
+    QCOMPARE(first.scaleAmt.text(), QStringLiteral("15.93"));
+    QVERIFY(!first.canPoint);
+    QVERIFY(!first.allowDiscount);
+    QCOMPARE(held.lines.at(1).line.count, 2.0);
+    QCOMPARE(held.lines.at(1).line.salePrice.text(2), QStringLiteral("7.50"));
+
+    UserLoginInfo &user = Session::current().login();
+    user.ContactId = QStringLiteral("CT1");
+    user.SOBId = QStringLiteral("SOB1");
+    user.UserId = QStringLiteral("U1");
+    user.DeviceId = QStringLiteral("D1");
+    const QJsonObject again = SaleRecords::heldAgainRequest(held);
+    QCOMPARE(compact(again),
+             QStringLiteral("{\"ClientId\":\"C0001\",\"ClientName\":\"王芳\",\"ClientType\":2,"
+                            "\"ContactId\":\"CT1\",\"CreateUserId\":\"U1\",\"DeviceId\":\"D1\","
+                            "\"DiscountRate\":100,\"FavAmt\":\"5.00\",\"ProductList\":") +
+                 compact(QJsonArray{label, crisps}) +
+                 QStringLiteral(",\"SOBId\":\"SOB1\",\"TotalPoints\":3,\"Type\":2,"
+                                "\"UserId\":\"U1\"}"));
+
+    // Kept as the server's reply, as an earlier version kept it too.
+    const SaleRecords::HeldRecord kept = SaleRecords::heldFromText(SaleRecords::heldText(held));
+    QCOMPARE(kept.given, data);
+    QCOMPARE(kept.lines.size(), 2);
+    const QString earlier = compact(QJsonObject{{QStringLiteral("IsSuccess"), true},
+                                                {QStringLiteral("Message"), QStringLiteral("成功")},
+                                                {QStringLiteral("Data"), data}});
+    QCOMPARE(SaleRecords::heldFromText(earlier).given, data);
+    QVERIFY(SaleRecords::heldFromText(QStringLiteral("not a bill")).isEmpty());
+    QVERIFY(SaleRecords::heldText(SaleRecords::HeldRecord()).isEmpty());
 }
 
 // The figures of the record as the server receives them, byte for byte: the number forms

@@ -17,6 +17,7 @@
 #include "Client/clientpayrules.h"
 #include "Sale/displayfeed.h"
 #include "Sale/salecontroller.h"
+#include "Sale/saleduties.h"
 #include "SysDataDBHelper.h"
 #include "Widgets/salescreen.h"
 #include "api/MemberApi.h"
@@ -97,6 +98,7 @@ public:
     const SaleOrder &saleOrder() const { return order; }
     // The sale and its save, which the screen shows and asks for.
     SaleController &saleController() { return *controller; }
+    SaleDuties &saleDuties() { return *duties; }
     // The bill state as the pricing takes it, with the shop's formats and edition as they
     // are now (a login or a sync of the settings changes them).
     SalePricing::SaleState &pricingState();
@@ -143,7 +145,8 @@ public:
     // The form's buttons and inputs to their on_<name>_<signal> slots.
     void connectForm();
     void startTimers();
-    void startCheckTimers();
+    // The duties' signals to what the screen shows and asks.
+    void connectDuties();
     void checkMachineDate();
     // Whether a window of the screen's own lies over it (the return screen, a checkout, a
     // picker, the keypad, a dialog, the lock): keys then belong to that window.
@@ -155,8 +158,6 @@ public:
     // window still lies over the screen. The shortcut list of the first login, left under
     // the closed wizard, takes them back when nothing over it holds them.
     void focusScanUnlessCovered();
-    // The account-book check's answer, applied on the GUI thread.
-    void applySobState(const ServerReply &reply);
     void showStockTakingLock();
     void config();
     void initDefaultShortCutKeys();
@@ -232,8 +233,6 @@ public:
     void sendToDisplay(const DisplayMessage::Message &message);
 
     // ---- goods-notice tip
-    // One poll, in the background; a poll still under way makes the next one wait.
-    void queryGoodsNotice();
     void showGoodsNoticeTip(int count, const QString &billNo, const QString &auditDate,
                             int busiType);
 
@@ -293,11 +292,9 @@ private slots:
     void tableClick(QModelIndex index);
     void on_pbCompanyName_clicked();
     void shortCutsFormIsClose();
-    void timerDown();
     void on_scanClient_textEdited(QString text);
     void hidNoticeCountMark();
     void on_deleteSelectBtn_clicked();
-    void doCheckUpdateDate();
     void on_scanBarcode_textChanged(QString text);
     void timerShowKeyForm();
     void on_pb_newwizard_clicked();
@@ -310,14 +307,12 @@ private slots:
     void slot_finished();
     void slot_choseClientFromClientinfo();
     void slot_editClient(QJsonObject member);
-    void slot_checkSobState();
     void slot_noprint();
     void slot_checkOtherScreec();
     void slot_bindCoupon(const QList<SalePricing::CouponBinding> &coupons);
     void slot_setfcricon();
     void slot_checkoutKeyChange();
     void slot_amtchange();
-    void slot_checkIsReset();
     void slot_FunCheckNocash();
     void slot_closeTimer();
     void slot_ProFromScaleWin(const QJsonObject &product);
@@ -334,8 +329,8 @@ private:
     // The account book was reset on the server: ask once whether to log in again and,
     // confirmed, restart. `question` is the text of the road that asks.
     void askResetAndRestart(const QString &question);
-    // The answer of a goods-notice poll: the badge, the tip and the open window's list.
-    void applyGoodsNoticePoll(const ServerReply &reply);
+    // The goods-notice poll's badge on the goods-notice button; empty hides it.
+    void showNoticeBadge(const QString &badge);
     // The goods-notice window over the screen.
     void openGoodsNotices();
     // A function button's checks before its window opens: online (else nothing at all),
@@ -365,7 +360,6 @@ private:
     bool noCodeAllowDiscount = true;
 
     // ---- flags and small state
-    bool isResetPending = false;     // the server announced a reset of the account
     bool isMemberStoreMode = true;   // the member panel shows balance and top-up
     bool hasMultiScreen = false;     // a second screen was there when the window was built
     bool isOtherScreenShown = false; // the customer-display window exists
@@ -374,11 +368,7 @@ private:
     int editSelectMode = 0; // field the line editor selects first
     int clickedRow = -1;
     int prevClickedRow = -1;
-    bool isCheckingUpdateDate = false; // re-entry guard of doCheckUpdateDate
-    bool isCheckingSobState = false;   // an account-book check waits for the server
     bool isShiftStarting = false;      // the shift start waits for the server
-    bool isQueryingNoticeTip = false;  // re-entry guard of timerDown
-    QString noticeLastDateTime;        // "LastDateTime" of the goods-notice tip query
 
     // ---- owned objects and windows
     NumberKeyboard *numberKeyboard = nullptr;
@@ -392,7 +382,6 @@ private:
     QPointer<SobStateAlert> sobStateAlert;
     QPointer<GoodsNoticeTip> goodsNoticeTip;
     QPointer<GoodsNotices> goodsNotices; // the goods-notice window from its opening to its close
-    QFutureWatcher<ServerReply> *noticePoll = nullptr; // the goods-notice poll under way
     QPointer<ShortCutsForm> shortCutsForm;
     QPointer<OtherScreenForm> otherScreenForm;
     QPointer<SaleInfo> saleInfo;
@@ -400,20 +389,14 @@ private:
     DisplayFeed *displayFeed = nullptr;
     QDesktopWidget *desktop = nullptr;
 
-    // ---- timers (children of the window; the first four not for the demo user)
-    ClockTimer *resetCheckTimer = nullptr;
-    ClockTimer *updateDateTimer = nullptr;
-    ClockTimer *sobStateTimer = nullptr;
-    ClockTimer *spareTimer = nullptr; // kept with the date check, never started
+    // ---- timers (children of the window); the account book's checks and the goods-notice
+    // poll are the duties'
+    SaleDuties *duties;
     ClockTimer *otherScreenTimer = nullptr;
-    ClockTimer *noticeTipTimer = nullptr;
     ClockTimer *showKeyFormTimer = nullptr;
 
     // ---- window shape and dragging
     bool isMousePressed = false;
     QPoint dragPosition;
     QSize screenSize{-1, -1}; // the maximised size, remembered at the last restore
-
-    // One reset question at a time; stays set once a restart is on its way.
-    bool isResetQuestionOpen = false;
 };

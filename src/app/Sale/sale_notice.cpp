@@ -1,72 +1,26 @@
-// The goods notices on the sale screen: the poll every 10 s with the badge on the
-// goods-notice button, the tip that announces new notices, and the goods-notice window
+// The goods notices on the sale screen: the badge on the goods-notice button and the tip
+// that announce what the duties' poll found (saleduties.h), and the goods-notice window
 // the button opens.
-//
-// The poll runs in the background: a stalled server must not freeze the screen while
-// the cashier rings up a sale. Its answer is applied here on the GUI thread.
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
-#include "GoodsNotice/goodsnoticerules.h"
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticetip.h"
 #include "LockScreen.h"
 
-#include "Common.h"
-#include "HttpClient.h"
-#include "api/GoodsNoticeApi.h"
 #include "settings/tillpreferences.h"
 
-#include <QFutureWatcher>
 #include <QLabel>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QtDebug>
 
-void Sale::queryGoodsNotice()
+void Sale::showNoticeBadge(const QString &badge)
 {
-    // The last poll has not come back yet: it answers for this one too.
-    if (noticePoll && noticePoll->isRunning())
-        return;
-    const ApiCall request = GoodsNoticeApi::tips(noticeLastDateTime);
-    if (!HttpClient::getNetIsConnection()) {
-        Common::banner(3, QStringLiteral("网络异常,请检查您的网络"), this);
-        return;
-    }
-    if (!noticePoll) {
-        noticePoll = new QFutureWatcher<ServerReply>(this);
-        noticePoll->setObjectName(QStringLiteral("noticePoll"));
-        connect(noticePoll, &QFutureWatcherBase::finished, this,
-                [this] { applyGoodsNoticePoll(noticePoll->result()); });
-    }
-    noticePoll->setFuture(QtConcurrent::run(request));
-}
-
-void Sale::applyGoodsNoticePoll(const ServerReply &reply)
-{
-    if (!reply.ok) {
-        // Nothing changes: the next poll asks again with the same time.
-        qDebug().noquote() << "获取货流通知失败:" << reply.message;
-        return;
-    }
-    const GoodsNoticeRules::TipPoll poll = GoodsNoticeRules::readTipPoll(reply.dataObject());
-    if (poll.tipCount > 0)
-        noticeLastDateTime = poll.lastQueryDateTime;
-
-    const QString badge = GoodsNoticeRules::openNoticesBadge(poll.totalCount);
     if (badge.isEmpty()) {
         ui->lblnoticecount->hide();
     } else {
         ui->lblnoticecount->setText(badge);
         ui->lblnoticecount->show();
     }
-
-    if (poll.tipCount > 1)
-        showGoodsNoticeTip(poll.tipCount, QString(), QString(), poll.busiType);
-    else if (poll.tipCount == 1)
-        showGoodsNoticeTip(1, poll.busiNo, poll.auditDate, poll.busiType);
-    if (poll.tipCount >= 1)
-        emit sig_SendGoodsNotice();
 }
 
 void Sale::showGoodsNoticeTip(int count, const QString &billNo, const QString &auditDate,

@@ -49,7 +49,7 @@
 
 Sale::Sale(QWidget *parent)
     : QWidget(parent), ui(new Ui::Sale), controller(new SaleController(this)),
-      order(controller->order())
+      order(controller->order()), duties(new SaleDuties(this))
 {
     displayFeed = new DisplayFeed(order, this);
     connect(displayFeed, &DisplayFeed::openView, this, &Sale::sendToDisplay);
@@ -60,6 +60,7 @@ Sale::Sale(QWidget *parent)
     });
     ui->setupUi(this);
     connectForm();
+    connectDuties();
     // A promotion the server did not give is told where the cashier scans.
     connect(controller, &SaleController::promotionRefused, this, [this](const QString &message) {
         Common::banner(3, message, this);

@@ -4,6 +4,7 @@
 #include "Session.h"
 
 #include <QJsonDocument>
+#include <QVariant>
 
 namespace CommonApi {
 
@@ -27,6 +28,34 @@ ServerReply changePassword(const QString &oldTyped, const QString &newTyped)
             .arg(user.getTokenName(), user.getToken());
     return ServerReply::from(
         HttpClient::HttpRequest(ActionURL::EDITPWD_ACTION, headerLines, body, QString()));
+}
+
+namespace {
+
+int wholeOf(const QJsonValue &v)
+{
+    return v.toVariant().toString().trimmed().toInt();
+}
+
+} // namespace
+
+SobState readSobState(const ServerReply &reply)
+{
+    const QJsonObject data = reply.dataObject();
+    SobState s;
+    s.version = wholeOf(data.value(QStringLiteral("Ext1")));
+    s.state = wholeOf(data.value(QStringLiteral("SOBState")));
+    return s;
+}
+
+UpdateNotice readUpdateNotice(const QJsonObject &reply)
+{
+    const QJsonValue success = reply.value(QStringLiteral("IsSuccess"));
+    UpdateNotice n;
+    n.ok = success.toBool() || success.toString() == QLatin1String("true");
+    n.reset = n.ok &&
+              reply.value(QStringLiteral("Message")).toVariant().toString() == QLatin1String("4");
+    return n;
 }
 
 } // namespace CommonApi
