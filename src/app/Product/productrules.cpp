@@ -18,13 +18,6 @@ QString plain(double x)
     return Common::complexRound(Common::formatNumberByDigit(x, 6));
 }
 
-// A list price as the browser lists it: every digit it carries (three price digits run
-// below the fen), without trailing zeros.
-QString priceText(const QJsonValue &price)
-{
-    return Decimal::trimZeros(UnitPrice::fromYuan(Json::number(price)).text(6));
-}
-
 } // namespace
 
 int pageCount(int count, int pageSize)
@@ -34,54 +27,16 @@ int pageCount(int count, int pageSize)
     return count / pageSize + (count % pageSize ? 1 : 0);
 }
 
-int countOf(const QJsonValue &v)
+QString listPriceText(const UnitPrice &price)
 {
-    const double x = Json::number(v);
-    return x > 0 ? static_cast<int>(x) : 0;
-}
-
-QJsonObject browserRecord(const QJsonObject &r)
-{
-    const QJsonValue price = r.value(QStringLiteral("productsaleprice"));
-    const QJsonValue state = r.value(QStringLiteral("productstate"));
-    const bool wholeState = state.isDouble() && std::floor(state.toDouble()) == state.toDouble();
-    return QJsonObject{
-        {QStringLiteral("BarCode"), r.value(QStringLiteral("barcode"))},
-        {QStringLiteral("ClassId"), r.value(QStringLiteral("classid"))},
-        {QStringLiteral("CurStoreCount"), r.value(QStringLiteral("stockcount"))},
-        {QStringLiteral("IsAllowDiscount"), r.value(QStringLiteral("isAllowDiscount"))},
-        {QStringLiteral("IsAllowPoints"), r.value(QStringLiteral("isallowpoints"))},
-        {QStringLiteral("ProductId"), r.value(QStringLiteral("productid"))},
-        {QStringLiteral("ProductName"), r.value(QStringLiteral("productname"))},
-        {QStringLiteral("ProductSalePrice"), priceText(price)},
-        {QStringLiteral("ProductState"),
-         wholeState ? QString::number(static_cast<qint64>(state.toDouble())) : QStringLiteral("0")},
-        {QStringLiteral("UnitId"), r.value(QStringLiteral("unitid"))},
-        {QStringLiteral("UnitId1"), r.value(QStringLiteral("unitid1"))},
-        {QStringLiteral("UnitName"), r.value(QStringLiteral("unitname"))},
-        {QStringLiteral("UnitName1"), r.value(QStringLiteral("unitname1"))},
-        {QStringLiteral("UnitRatio"), r.value(QStringLiteral("unitratio"))},
-    };
-}
-
-bool isActive(const QJsonObject &record)
-{
-    return record.value(QStringLiteral("ProductState")).toString() == QLatin1String("1");
-}
-
-QString markText(const QJsonValue &v)
-{
-    return v.isString() ? v.toString() : QString();
+    // Every digit the price carries (three price digits run below the fen), without
+    // trailing zeros, then read to the fen.
+    return Money::fromText(Decimal::trimZeros(price.text(6))).text();
 }
 
 QString trimmedStock(double stock)
 {
     return Common::complexRound(Common::formatNumberByDigit(stock, 2));
-}
-
-double unitRatio(const QJsonValue &ratio)
-{
-    return Json::number(ratio);
 }
 
 QString unitStockText(double mainStock, double ratio, const QString &mainUnit,
