@@ -154,23 +154,6 @@ MemberApi::NewMember newMember(const NewMemberInput &in, int birthType)
     return m;
 }
 
-QJsonObject newMemberSms(const QString &clientId, const QString &busiDate)
-{
-    const UserLoginInfo &u = Session::current().login();
-    return QJsonObject{
-        {QStringLiteral("Type"), 2},
-        {QStringLiteral("BusiDate"), busiDate},
-        {QStringLiteral("ContactId"), u.ContactId},
-        {QStringLiteral("SOBId"), u.SOBId},
-        {QStringLiteral("ClientId"), clientId},
-        {QStringLiteral("UserId"), u.getUserId()},
-        {QStringLiteral("Points"), 0},
-        {QStringLiteral("Amt"), 0},
-        {QStringLiteral("GivingAmt"), 0},
-        {QStringLiteral("ReturnCount"), 0},
-    };
-}
-
 bool offersTopUp()
 {
     return Session::current().login().SOBState.toInt() != 0 &&

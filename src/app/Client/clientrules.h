@@ -6,7 +6,6 @@
 #include "api/MemberApi.h"
 #include "money.h"
 
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QVector>
@@ -119,8 +118,6 @@ NewMemberRefusal checkNewMember(const NewMemberInput &in);
 // only when both are given.
 MemberApi::NewMember newMember(const NewMemberInput &in, int birthType);
 
-// The text message about a new member.
-QJsonObject newMemberSms(const QString &clientId, const QString &busiDate);
 
 // Whether a saved new member is offered a top-up at once: the single-store edition of
 // a shop with stored value, its account book open.

@@ -45,6 +45,29 @@ QJsonObject fromServer(const QJsonObject &server)
     return record;
 }
 
+Member member(const QJsonObject &record)
+{
+    const auto text = [&record](const char *key) { return Json::text(record, QLatin1String(key)); };
+    const auto number = [&record](const char *key) {
+        return Json::number(record, QLatin1String(key));
+    };
+    Member m;
+    m.id = text("ClientId");
+    m.code = text("ClientCode");
+    m.name = text("ClientName");
+    m.tel = text("ClientTel");
+    m.remark = text("ClientRemark");
+    m.birth = text("ClientBirth");
+    m.birthType = static_cast<int>(number("BirthType"));
+    m.rankId = text("RankId");
+    m.rankName = text("RankName");
+    m.rate = number("DiscountRate");
+    m.totalPoints = number("TotalPoints");
+    m.balance = Json::money(record, QStringLiteral("PreAmt"));
+    m.openMicro = number("IsOpenMicro");
+    return m;
+}
+
 bool isStopped(const QJsonObject &record)
 {
     const QJsonValue state = record.value(QStringLiteral("ClientState"));

@@ -19,6 +19,26 @@ namespace ClientRecord {
 // BalanceAmt both come from "preamt".
 QJsonObject fromServer(const QJsonObject &server);
 
+// A member as the member card and the member editor show it, each value read by the
+// program's readers (JsonRead.h) from the record's keys.
+struct Member
+{
+    QString id;
+    QString code;
+    QString name;
+    QString tel;
+    QString remark;
+    QString birth;     // "M-D" as stored; empty without a birthday
+    int birthType = 0; // 0 solar, 1 lunar
+    QString rankId;
+    QString rankName;
+    double rate = 0;        // DiscountRate in per cent (0 when the record names none)
+    double totalPoints = 0; // TotalPoints
+    Money balance;          // PreAmt to the fen; below 0 the member owes
+    double openMicro = 0;   // IsOpenMicro: 1 follows the shop's WeChat account
+};
+Member member(const QJsonObject &record);
+
 // A member whose ClientState reads as 0 is stopped ("已停用"); any other value is active.
 // The state reads as a number whether it comes as a number or as its text (0, "0",
 // "0.00"). A state that is missing, null, empty, a boolean or text that is no number says
