@@ -1,7 +1,6 @@
 #include "Product/productrules.h"
 
 #include "Common.h"
-#include "JsonRead.h"
 #include "money.h"
 
 #include <QStringList>
@@ -68,15 +67,12 @@ bool outOfStock(const QString &mode, double stock, bool negativeAllowed)
     return mode == QLatin1String("sale") && stock <= 0 && !negativeAllowed;
 }
 
-QString pickerStockText(const QJsonObject &hit)
+QString pickerStockText(const PickerRecords::Hit &hit)
 {
-    const QString mainUnit = Json::text(hit, QStringLiteral("MainUnitName"));
-    const double stock = Json::number(hit, QStringLiteral("CurStoreCount"));
-    if (mainUnit.isEmpty())
-        return trimmedStock(stock);
+    if (hit.mainUnitName.isEmpty())
+        return trimmedStock(hit.stock);
     // The stock is counted in the main unit; a hit sold by a larger unit is told in both.
-    return Common::UnitMod(stock, Json::number(hit, QStringLiteral("UnitRatio")), mainUnit,
-                           Json::text(hit, QStringLiteral("UnitName")));
+    return Common::UnitMod(hit.stock, hit.unitRatio, hit.mainUnitName, hit.unitName);
 }
 
 QJsonObject searchRequest(const QString &key, const QString &clientId)
@@ -85,33 +81,6 @@ QJsonObject searchRequest(const QString &key, const QString &clientId)
                        {QStringLiteral("ClientId"), clientId},
                        {QStringLiteral("Type"), QStringLiteral("1")},
                        {QStringLiteral("SearchKey"), key}};
-}
-
-QJsonObject productInfo(const QJsonObject &hit, bool canPoint)
-{
-    const auto textOf = [&hit](const char *key) { return Json::text(hit, QLatin1String(key)); };
-    const auto numberOf = [&hit](const char *key) { return Json::number(hit, QLatin1String(key)); };
-    return QJsonObject{
-        {QStringLiteral("ProductId"), textOf("ProductId")},
-        {QStringLiteral("UnitId"), textOf("UnitId")},
-        {QStringLiteral("UnitName"), textOf("UnitName")},
-        {QStringLiteral("UnitRatio"), numberOf("UnitRatio")},
-        {QStringLiteral("MainUnitName"), textOf("MainUnitName")},
-        {QStringLiteral("MainUnitId"), textOf("MainUnitId")},
-        {QStringLiteral("BarCode"), textOf("BarCode")},
-        {QStringLiteral("ProductName"), textOf("ProductName")},
-        // A price that is no number goes on as it came: the sale screen refuses the line
-        // rather than sell it at 0.
-        {QStringLiteral("ProductSalePrice"),
-         Json::isNumber(hit.value(QStringLiteral("ProductSalePrice")))
-             ? QJsonValue(numberOf("ProductSalePrice"))
-             : hit.value(QStringLiteral("ProductSalePrice"))},
-        {QStringLiteral("CurStoreCount"), numberOf("CurStoreCount")},
-        {QStringLiteral("Discount"), QString()},
-        {QStringLiteral("ProductRemark"), QString()},
-        {QStringLiteral("QueryType"), 2},
-        {QStringLiteral("CanPoint"), canPoint},
-    };
 }
 
 } // namespace ProductRules

@@ -4,6 +4,7 @@
 // shows a price, how a stock reads in a product's second unit, the
 // pages of a list, and what the product picker hands its opener.
 
+#include "api/pickerrecords.h"
 #include "money.h"
 
 #include <QJsonObject>
@@ -42,13 +43,9 @@ bool outOfStock(const QString &mode, double stock, bool negativeAllowed);
 
 // The stock text of the picker's list: in the product's units when it has a main unit
 // other than the one sold, else the number without needless decimals.
-QString pickerStockText(const QJsonObject &hit);
+QString pickerStockText(const PickerRecords::Hit &hit);
 
 // The search request of the picker for `key` (already trimmed).
 QJsonObject searchRequest(const QString &key, const QString &clientId);
-
-// The record a picker emits for the hit it was asked for: 14 keys, the price and the
-// stock exactly as the server gave them.
-QJsonObject productInfo(const QJsonObject &hit, bool canPoint);
 
 } // namespace ProductRules
