@@ -27,10 +27,9 @@ BalanceText balanceText(Money preAmt)
     return {QStringLiteral("储值余额"), QStringLiteral("￥") + preAmt.text()};
 }
 
-QString rateCellText(const QJsonValue &rate)
+QString rateCellText(const QString &rateText)
 {
-    const QString text = rankRateText(rate);
-    return text.isEmpty() ? QStringLiteral("100") : text;
+    return rateText.isEmpty() ? QStringLiteral("100") : rateText;
 }
 
 namespace {
@@ -181,13 +180,6 @@ MemberApi::MemberEdit editRecord(const EditInput &in, const QString &clientId,
     m.rate = in.discount.toDouble();
     m.initPoints = points.trimmed().toDouble();
     return m;
-}
-
-QString rankRateText(const QJsonValue &rate)
-{
-    if (!Json::isNumber(rate))
-        return QString();
-    return Json::text(QJsonValue(Json::number(rate)));
 }
 
 QVector<int> rankColumnWidths(int levels, int width)

@@ -73,9 +73,7 @@ Ranks ranks()
         Rank r;
         r.id = Json::text(level, QStringLiteral("RankId"));
         r.name = Json::text(level, QStringLiteral("RankName"));
-        const QJsonValue rate = level.value(QStringLiteral("DiscountRate"));
-        if (Json::isNumber(rate))
-            r.rate = Json::text(QJsonValue(Json::number(rate)));
+        r.rate = ClientRecord::rateText(level.value(QStringLiteral("DiscountRate")));
         r.rateShown = Json::text(level, QStringLiteral("DiscountRateStr"));
         found.ranks.append(r);
     }
