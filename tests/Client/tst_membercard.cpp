@@ -144,9 +144,8 @@ void TestMemberCard::cardOfAMemberInArrears()
     QCOMPARE(value(card, "clientRemark"), QStringLiteral("备注:有欠款，结清后恢复储值"));
     QVERIFY(child<QWidget>(card, "widget_7")->isVisible());
     QVERIFY(child<QPushButton>(card, "pushButton")->hasFocus());
-    QCOMPARE(card->record().value(QStringLiteral("PreAmt")), QJsonValue(-50));
-    QVERIFY(!card->record().contains(QStringLiteral("BalanceAmt")));
-    QCOMPARE(card->record().value(QStringLiteral("RankId")).toString(), QStringLiteral("R03"));
+    QCOMPARE(card->member().balance, Money::fromText(QStringLiteral("-50")));
+    QCOMPARE(card->member().rankId, QStringLiteral("R03"));
 }
 
 void TestMemberCard::cutToFit_data()
@@ -192,7 +191,7 @@ void TestMemberCard::cutToFit()
     QCOMPARE(value(card, "ClientName"), shownName);
     QCOMPARE(value(card, "clientTel"), shownTel);
     // The record keeps them whole for the editor.
-    QCOMPARE(card->record().value(QStringLiteral("ClientCode")).toString(), code);
+    QCOMPARE(card->member().code, code);
 }
 
 void TestMemberCard::storedValue_data()
@@ -327,7 +326,8 @@ void TestMemberCard::failedLoadKeepsTheDashes()
     QVERIFY(card->isVisible());
     QCOMPARE(value(card, "clientNo"), QStringLiteral("-"));
     QCOMPARE(value(card, "preamt"), QStringLiteral("-"));
-    QVERIFY(card->record().isEmpty());
+    QVERIFY(!card->loaded());
+    QVERIFY(card->member().id.isEmpty());
     QVERIFY(prompter->records().isEmpty()); // logged only
     // Nothing to edit: "编辑" stays off, and no empty editor opens.
     auto *edit = child<QPushButton>(card, "btn_edit");

@@ -341,7 +341,7 @@ void TestMemberRules::rankRate()
 {
     QFETCH(QJsonValue, rate);
     QFETCH(QString, text);
-    QCOMPARE(ClientRules::rankRateText(rate), text);
+    QCOMPARE(ClientRecord::rateText(rate), text);
 }
 
 void TestMemberRules::rankColumns()

@@ -113,9 +113,14 @@ void TestTopUpAndNewMemberRules::workedRows()
     QCOMPARE(r.value(QStringLiteral("SOBId")), QJsonValue(QStringLiteral("SOB1")));
     QCOMPARE(r.value(QStringLiteral("TillBillId")).toString(), t.tillBillId);
 
-    const QJsonObject job = receiptJob(t, QStringLiteral("王芳"), QStringLiteral("CZ1"),
-                                       QStringLiteral("2026-3-5 09:04:01"),
-                                       QJsonObject{{QStringLiteral("NowPrint"), 1}});
+    MemberApi::TopUpReply answer;
+    answer.receiveNo = QStringLiteral("CZ1");
+    answer.receiveId = QStringLiteral("RC1");
+    const MemberApi::TopUpStored told =
+        stored(t, QStringLiteral("王芳"), answer, QStringLiteral("2026-3-5 09:04:01"), 600,
+               QStringLiteral("100"), QStringLiteral("10"));
+    const QJsonObject job = MemberApi::topUpReceiptJob(
+        record(t), told, QJsonObject{{QStringLiteral("NowPrint"), 1}});
     QCOMPARE(job.value(QStringLiteral("BillType")), QJsonValue(3));
     QTEST(job.value(QStringLiteral("RemainAmt")).toDouble(), "remainAmt");
     QTEST(job.value(QStringLiteral("RemainArrears")).toDouble(), "remainArrears");
@@ -126,15 +131,13 @@ void TestTopUpAndNewMemberRules::workedRows()
     QCOMPARE(job.value(QStringLiteral("PrintSet")).toObject().value(QStringLiteral("NowPrint")),
              QJsonValue(1));
 
-    const QJsonObject sms = smsBody(t, QStringLiteral("2026-3-5 09:04:01"), QStringLiteral("100"),
-                                    QStringLiteral("10"));
+    const QJsonObject sms = MemberApi::topUpSmsMessage(record(t), told);
     QTEST(sms.value(QStringLiteral("Balance")).toDouble(), "smsBalance");
     QCOMPARE(sms.value(QStringLiteral("Type")), QJsonValue(4));
     QCOMPARE(sms.value(QStringLiteral("Amt")), QJsonValue(QStringLiteral("100")));
     QCOMPARE(sms.value(QStringLiteral("UserId")), QJsonValue(QStringLiteral("U7")));
 
-    const QJsonObject wechat = wechatBody(t, QStringLiteral("RC1"), QStringLiteral("CZ1"), 600,
-                                          QStringLiteral("100"), QStringLiteral("10"));
+    const QJsonObject wechat = MemberApi::topUpPushMessage(record(t), told);
     QTEST(wechat.value(QStringLiteral("RemainAmt")).toDouble(), "remainAmt");
     QTEST(wechat.value(QStringLiteral("RemainArrears")).toDouble(), "remainArrears");
     QCOMPARE(wechat.value(QStringLiteral("BusinessId")), QJsonValue(QStringLiteral("RC1")));
@@ -423,7 +426,7 @@ void TestTopUpAndNewMemberRules::newMemberBody()
     QCOMPARE(body.value(QStringLiteral("BirthType")), QJsonValue(0));
 
     const QJsonObject sms =
-        ClientRules::newMemberSms(QStringLiteral("C0009"), QStringLiteral("2026-3-5 09:04:01"));
+        MemberApi::newMemberSmsMessage(QStringLiteral("C0009"), QStringLiteral("2026-3-5 09:04:01"));
     QCOMPARE(sms.value(QStringLiteral("Type")), QJsonValue(2));
     QCOMPARE(sms.value(QStringLiteral("ClientId")), QJsonValue(QStringLiteral("C0009")));
     QCOMPARE(sms.value(QStringLiteral("Amt")), QJsonValue(0));

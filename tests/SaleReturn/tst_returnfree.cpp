@@ -448,7 +448,7 @@ void TestReturnFree::memberSalesAgainstASale()
     auto *card = sale->findChild<ClientInfo *>();
     QVERIFY(card);
     QVERIFY(card->isVisible());
-    QCOMPARE(card->record().value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8001"));
+    QCOMPARE(card->member().code, QStringLiteral("8001"));
     QVERIFY(!screen->findChild<SelectClient *>());
     card->on_btn_rechose_clicked();
     QVERIFY(screen->findChild<SelectClient *>());

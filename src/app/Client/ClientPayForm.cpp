@@ -615,7 +615,8 @@ void ClientPayForm::SaveData()
     const QString when = dateTimeText(Clock::now());
     // The online order that paid it is kept until this save's outcome is known.
     OrderJournal::useFor(t.payOrderId, t.tillBillId);
-    const ServerReply reply = MemberApi::topUp(ClientPayRules::record(t));
+    const MemberApi::TopUp posted = ClientPayRules::record(t);
+    const MemberApi::TopUpReply reply = MemberApi::topUp(posted);
     QWidget *opener = parentWidget();
     if (!reply.ok) {
         qDebug().noquote() << "会员充值失敗:" << reply.status << reply.message;
@@ -639,9 +640,8 @@ void ClientPayForm::SaveData()
         return;
     }
 
-    const QJsonObject data = reply.dataObject();
-    const QString receiveNo = Json::text(data, QStringLiteral("ReceiveNo"));
-    const QString receiveId = Json::text(data, QStringLiteral("ReceiveId"));
+    const MemberApi::TopUpStored saved = ClientPayRules::stored(
+        t, clientName, reply, when, totalPoints, tx_balance->text(), tx_giving->text());
 
     // The receipt, or the drawer alone; the form does not wait for either. A printer
     // missing is told over the opener, since the form is gone by then.
@@ -654,17 +654,16 @@ void ClientPayForm::SaveData()
     } else {
         printThread->setPrintMode(1);
         printThread->setPrintJobs(
-            QJsonArray{receiptJob(t, clientName, receiveNo, when, printSettings)});
+            QJsonArray{MemberApi::topUpReceiptJob(posted, saved, printSettings)});
     }
     printStarted = true;
     printThread->start(QThread::InheritPriority);
 
     if (isOpenWeChat)
         AddClient::sendMsgToServer(ActionURL::PUSHMESSAGE_ACTION,
-                                   wechatBody(t, receiveId, receiveNo, totalPoints,
-                                              tx_balance->text(), tx_giving->text()));
+                                   MemberApi::topUpPushMessage(posted, saved));
     AddClient::sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
-                               smsBody(t, when, tx_balance->text(), tx_giving->text()));
+                               MemberApi::topUpSmsMessage(posted, saved));
 
     QWidget *bannerOver =
         parentIsClient && opener && opener->parentWidget() ? opener->parentWidget() : opener;

@@ -143,7 +143,7 @@ void AddClient::loadDefaultRank()
 {
     m_birthType = 0;
     m_pickerOpen = false;
-    const ServerReply reply = MemberApi::defaultRank();
+    const MemberApi::DefaultRank reply = MemberApi::defaultRank();
     if (!reply.ok) {
         qWarning().noquote() << "查询会员默认等级失败"
                              << (reply.transport
@@ -151,10 +151,9 @@ void AddClient::loadDefaultRank()
                                      : StringUtil::QJsonToQString(reply.raw) + reply.message);
         return;
     }
-    const QJsonObject data = reply.dataObject();
-    m_rankId = Json::text(data, QStringLiteral("RankId"));
-    rankName->setText(Json::text(data, QStringLiteral("RankName")));
-    discount->setText(Json::text(data, QStringLiteral("DiscountRate")));
+    m_rankId = reply.rank.id;
+    rankName->setText(reply.rank.name);
+    discount->setText(reply.rank.rate);
 }
 
 // ---- typing
@@ -271,7 +270,7 @@ void AddClient::on_save_btn_clicked()
         return;
     }
 
-    const ServerReply reply = MemberApi::add(ClientRules::newMember(in, m_birthType));
+    const MemberApi::Added reply = MemberApi::add(ClientRules::newMember(in, m_birthType));
     if (!reply.ok) {
         Common::banner(3, reply.message.isEmpty() ? QStringLiteral("新增会员失败") : reply.message,
                        this);
@@ -279,10 +278,10 @@ void AddClient::on_save_btn_clicked()
         return;
     }
     qDebug() << "新增客户保存成功";
-    const QString clientId = Json::text(reply.dataObject(), QStringLiteral("ClientId"));
+    const QString &clientId = reply.clientId;
     sendMsgToServer(
         ActionURL::SMSPUSHMESSAGE_ACTION,
-        ClientRules::newMemberSms(clientId, ClientPayRules::dateTimeText(Clock::now())));
+        MemberApi::newMemberSmsMessage(clientId, ClientPayRules::dateTimeText(Clock::now())));
     Common::banner(1, QStringLiteral("新增会员成功！"), parentWidget());
     if (clientId.trimmed().isEmpty()) {
         // A top-up names its member by this id: without it the money would go to nobody.

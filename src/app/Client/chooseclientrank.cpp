@@ -4,13 +4,11 @@
 #include "Client/clientstyle.h"
 
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "PopupKit.h"
 #include "Theme.h"
 #include "api/MemberApi.h"
 
 #include <QHeaderView>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -130,18 +128,12 @@ void ChooseClientRank::setUpTable()
 
 void ChooseClientRank::loadLevels()
 {
-    const ServerReply reply = MemberApi::ranks();
+    const MemberApi::Ranks reply = MemberApi::ranks();
     if (!reply.ok) {
         qWarning().noquote() << "获取会员等级信息失败" << reply.message;
         return;
     }
-    m_levels = QJsonArray();
-    for (const QJsonValue &v : reply.dataObject().value(QStringLiteral("RankList")).toArray()) {
-        QJsonObject level = v.toObject();
-        level.insert(QStringLiteral("DiscountRate"),
-                     ClientRules::rankRateText(level.value(QStringLiteral("DiscountRate"))));
-        m_levels.append(level);
-    }
+    m_levels = reply.ranks;
     if (m_levels.isEmpty())
         return;
 
@@ -152,15 +144,14 @@ void ChooseClientRank::loadLevels()
     for (int c = 0; c < 3; ++c)
         t->setColumnWidth(c, widths.at(c));
     for (int r = 0; r < m_levels.size(); ++r) {
-        const QJsonObject level = m_levels.at(r).toObject();
-        auto *name = new QTableWidgetItem(Json::text(level, QStringLiteral("RankName")));
+        const MemberApi::Rank &level = m_levels.at(r);
+        auto *name = new QTableWidgetItem(level.name);
         name->setTextAlignment(Qt::AlignCenter);
         t->setItem(r, 0, name);
-        auto *rate = new QTableWidgetItem(Json::text(level, QStringLiteral("DiscountRateStr")));
+        auto *rate = new QTableWidgetItem(level.rateShown);
         rate->setTextAlignment(Qt::AlignCenter);
         t->setItem(r, 1, rate);
-        const bool chosen =
-            !m_rankId.isEmpty() && Json::text(level, QStringLiteral("RankId")) == m_rankId;
+        const bool chosen = !m_rankId.isEmpty() && level.id == m_rankId;
         auto *mark = new QTableWidgetItem(
             QIcon(kImages + (chosen ? QStringLiteral("clientrankchoose.png")
                                     : QStringLiteral("clientranknochoose.png"))),
@@ -178,10 +169,12 @@ void ChooseClientRank::chooseItem(int row, int)
     if (m_done)
         return;
     m_done = true;
-    const QJsonObject level = m_levels.at(row).toObject(); // outside the list: empty
-    QString id = Json::text(level, QStringLiteral("RankId"));
-    QString name = Json::text(level, QStringLiteral("RankName"));
-    QString rate = Json::text(level, QStringLiteral("DiscountRate"));
+    // Outside the list: no level.
+    const MemberApi::Rank level =
+        row >= 0 && row < m_levels.size() ? m_levels.at(row) : MemberApi::Rank();
+    QString id = level.id;
+    QString name = level.name;
+    QString rate = level.rate;
     hide();
     deleteLater();
     emit chooseRank(&id, &name, &rate);

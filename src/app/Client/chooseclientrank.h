@@ -3,8 +3,10 @@
 // The member level picker: the shop's member levels with their discounts over the form
 // that opened it, the chosen level marked; a click (or Return) hands a level back.
 
-#include <QJsonArray>
+#include "api/MemberApi.h"
+
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class QTableWidget;
@@ -16,8 +18,8 @@ public:
     // `rankId`: the level chosen now, marked in the list; "" for none.
     ChooseClientRank(QWidget *parent, const QString &rankId);
 
-    // The levels of the last successful query, each DiscountRate as the text handed back.
-    QJsonArray levels() const { return m_levels; }
+    // The levels of the last successful query.
+    const QVector<MemberApi::Rank> &levels() const { return m_levels; }
     // Once shown: the list takes the keys.
     void focusList();
 
@@ -39,7 +41,7 @@ private:
     void loadLevels();
 
     QString m_rankId;
-    QJsonArray m_levels;
+    QVector<MemberApi::Rank> m_levels;
     bool m_done = false;
     QWidget *m_mainForm = nullptr;
     QWidget *m_content = nullptr;

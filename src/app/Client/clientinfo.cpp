@@ -176,44 +176,36 @@ void ClientInfo::InitUI(const QString &clientId)
     if (!answer.ok)
         return; // the card stays with its "-" and its buttons; the failure is logged
 
-    m_record = answer.records.at(0).toObject();
-    m_record.remove(QStringLiteral("BalanceAmt"));
-    const QJsonObject &m = m_record;
-    const auto text = [&m](const char *key) { return Json::text(m, QLatin1String(key)); };
+    // An answer without the member shows an empty card, as the query found nobody.
+    m_member = answer.members.value(0);
+    const ClientRecord::Member &m = m_member;
     const auto show = [this](const char *name, const QString &shown) {
         findChild<QLabel *>(QLatin1String(name))->setText(shown);
     };
-    show("clientNo", ClientRules::shortened(text("ClientCode"), 13));
-    show("ClientName", ClientRules::shortened(text("ClientName"), 9));
-    show("clientType", text("RankName"));
-    show("clientDiscount", Json::text(QJsonValue(Json::number(m, QStringLiteral("DiscountRate")))) +
-                               QStringLiteral("%"));
-    show("clientIntegral",
-         Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
-    show("clientTel", ClientRules::shortened(text("ClientTel"), 13));
-    show("clientRemark", QStringLiteral("备注:") + text("ClientRemark"));
+    show("clientNo", ClientRules::shortened(m.code, 13));
+    show("ClientName", ClientRules::shortened(m.name, 9));
+    show("clientType", m.rankName);
+    show("clientDiscount", Json::text(QJsonValue(m.rate)) + QStringLiteral("%"));
+    show("clientIntegral", Common::formatNumberByDigit(m.totalPoints, 0));
+    show("clientTel", ClientRules::shortened(m.tel, 13));
+    show("clientRemark", QStringLiteral("备注:") + m.remark);
 
-    const Money preAmt = Json::money(m, QStringLiteral("PreAmt"));
-    m_record.insert(QStringLiteral("PreAmt"), preAmt.yuan());
-    const ClientRules::BalanceText balance = ClientRules::balanceText(preAmt);
+    const ClientRules::BalanceText balance = ClientRules::balanceText(m.balance);
     show("label_20", balance.title);
     show("preamt", balance.amount);
 
-    const int birthType = static_cast<int>(Json::number(m, QStringLiteral("BirthType")));
     auto *weixin = findChild<QLabel *>(QStringLiteral("lbl_weixin"));
     auto *cake = findChild<QLabel *>(QStringLiteral("lbl_shengri"));
-    const bool wechat = ShopSettings::current().isMicroPayOn() &&
-                        Json::number(m, QStringLiteral("IsOpenMicro")) == 1;
+    const bool wechat = ShopSettings::current().isMicroPayOn() && m.openMicro == 1;
     weixin->setVisible(wechat);
     cake->setGeometry(wechat ? 129 : 111, 6, 14, 14);
-    const QString birth = text("ClientBirth");
-    cake->setVisible(Birthday::isToday(birth, birthType));
-    if (!birth.isEmpty()) {
+    cake->setVisible(Birthday::isToday(m.birth, m.birthType));
+    if (!m.birth.isEmpty()) {
         auto *calendar = findChild<QLabel *>(QStringLiteral("lbl_birthtype"));
         calendar->setPixmap(Common::picture(
-            kImages + (birthType == 0 ? QStringLiteral("gong.png") : QStringLiteral("nong.png"))));
+            kImages + (m.birthType == 0 ? QStringLiteral("gong.png") : QStringLiteral("nong.png"))));
         calendar->show();
-        show("clientBirthday", ClientRules::birthdayShown(birth));
+        show("clientBirthday", ClientRules::birthdayShown(m.birth));
     }
 
     m_loaded = true;
@@ -247,7 +239,7 @@ void ClientInfo::on_btn_edit_clicked()
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         return;
     }
-    auto *editor = new editclientinfo(this, m_record);
+    auto *editor = new editclientinfo(this, m_member);
     editor->show();
     editor->raise();
     editor->setFocus(Qt::OtherFocusReason);

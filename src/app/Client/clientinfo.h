@@ -4,6 +4,8 @@
 // window that opened it. From it the cashier closes it, chooses another member or opens
 // the member editor; a saved edit closes editor and card and goes to the opener.
 
+#include "api/clientrecord.h"
+
 #include <QJsonObject>
 #include <QWidget>
 
@@ -18,8 +20,10 @@ public:
 
     // Loads the member and fills the card.
     void InitUI(const QString &clientId);
-    // The member as the card loaded it (empty when the query failed).
-    QJsonObject record() const { return m_record; }
+    // The member as the card loaded it.
+    const ClientRecord::Member &member() const { return m_member; }
+    // Whether the query answered with the member.
+    bool loaded() const { return m_loaded; }
 
 signals:
     // The card was closed by its cross or a key.
@@ -45,7 +49,7 @@ private:
     void buildForm();
     void applyEditionColours();
 
-    QJsonObject m_record;
+    ClientRecord::Member m_member;
     bool m_loaded = false; // the query answered
     QWidget *m_mainForm = nullptr;
     QWidget *m_content = nullptr;

@@ -127,59 +127,25 @@ MemberApi::TopUp record(const TopUp &t)
     return r;
 }
 
-QJsonObject receiptJob(const TopUp &t, const QString &name, const QString &receiveNo,
-                       const QString &createDate, const QJsonObject &printSet)
+MemberApi::TopUpStored stored(const TopUp &t, const QString &name,
+                              const MemberApi::TopUpReply &saved, const QString &createDate,
+                              double totalPoints, const QString &amountShown,
+                              const QString &giftShown)
 {
     const Figures f = figures(t.amount, t.gift, t.balance);
-    // The receipt prints the record as it was posted, with the receipt's keys over it.
-    QJsonObject job = MemberApi::topUpRequest(record(t));
-    job.insert(QStringLiteral("ClientCode"), memberLabel(t.clientCode));
-    job.insert(QStringLiteral("ClientName"), memberLabel(name));
-    job.insert(QStringLiteral("ReceiveNo"), receiveNo);
-    job.insert(QStringLiteral("CreateDate"), createDate);
-    job.insert(QStringLiteral("AccountName"), accountName(t.payWay));
-    job.insert(QStringLiteral("PrintSet"), printSet);
-    job.insert(QStringLiteral("BillType"), 3);
-    job.insert(QStringLiteral("RemainAmt"), f.remainAmt.yuan());
-    job.insert(QStringLiteral("RemainArrears"), f.remainArrears.yuan());
-    return job;
-}
-
-QJsonObject wechatBody(const TopUp &t, const QString &receiveId, const QString &receiveNo,
-                       double totalPoints, const QString &amountShown, const QString &giftShown)
-{
-    const Figures f = figures(t.amount, t.gift, t.balance);
-    return QJsonObject{
-        {QStringLiteral("Type"), 4},
-        {QStringLiteral("BusinessId"), receiveId},
-        {QStringLiteral("BusinessNo"), receiveNo},
-        {QStringLiteral("ClientId"), t.clientId},
-        {QStringLiteral("TotalPoints"), totalPoints},
-        {QStringLiteral("Amt"), amountShown},
-        {QStringLiteral("GivingAmt"), giftShown},
-        {QStringLiteral("RemainAmt"), f.remainAmt.yuan()},
-        {QStringLiteral("RemainArrears"), f.remainArrears.yuan()},
-        {QStringLiteral("RemainTotalPoints"), totalPoints},
-    };
-}
-
-QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amountShown,
-                    const QString &giftShown)
-{
-    const UserLoginInfo &u = Session::current().login();
-    return QJsonObject{
-        {QStringLiteral("Type"), 4},
-        {QStringLiteral("BusiDate"), busiDate},
-        {QStringLiteral("ContactId"), u.ContactId},
-        {QStringLiteral("SOBId"), u.SOBId},
-        {QStringLiteral("ClientId"), t.clientId},
-        {QStringLiteral("UserId"), u.UserId},
-        {QStringLiteral("Points"), 0},
-        {QStringLiteral("Amt"), amountShown},
-        {QStringLiteral("GivingAmt"), giftShown},
-        {QStringLiteral("Balance"), figures(t.amount, t.gift, t.balance).remainAmt.yuan()},
-        {QStringLiteral("ReturnCount"), 0},
-    };
+    MemberApi::TopUpStored s;
+    s.receiveNo = saved.receiveNo;
+    s.receiveId = saved.receiveId;
+    s.createDate = createDate;
+    s.clientCode = memberLabel(t.clientCode);
+    s.clientName = memberLabel(name);
+    s.accountName = accountName(t.payWay);
+    s.remainAmt = f.remainAmt;
+    s.remainArrears = f.remainArrears;
+    s.totalPoints = totalPoints;
+    s.amountShown = amountShown;
+    s.giftShown = giftShown;
+    return s;
 }
 
 TopUpOutcome savedRecord(const TopUp &t)

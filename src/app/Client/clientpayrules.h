@@ -101,18 +101,14 @@ struct TopUp
 // The record of a top-up (MemberApi::topUp) with its figures.
 MemberApi::TopUp record(const TopUp &t);
 
-// The receipt job (BillType 3) of a saved top-up for the member `name`; the receipt
-// prints the member's code and name with two blanks after each, as the form shows them.
-// `receiveNo` is the saved number.
-QJsonObject receiptJob(const TopUp &t, const QString &name, const QString &receiveNo,
-                       const QString &createDate, const QJsonObject &printSet);
-
-// The member's WeChat notice and text message. `amountShown` and `giftShown` are the
-// fields' texts.
-QJsonObject wechatBody(const TopUp &t, const QString &receiveId, const QString &receiveNo,
-                       double totalPoints, const QString &amountShown, const QString &giftShown);
-QJsonObject smsBody(const TopUp &t, const QString &busiDate, const QString &amountShown,
-                    const QString &giftShown);
+// What the receipt and the member's messages of a saved top-up (`saved`, at
+// `createDate`) tell for the member `name` with `totalPoints`: the receipt prints the
+// member's code and name with two blanks after each, as the form shows them.
+// `amountShown` and `giftShown` are the fields' texts.
+MemberApi::TopUpStored stored(const TopUp &t, const QString &name,
+                              const MemberApi::TopUpReply &saved, const QString &createDate,
+                              double totalPoints, const QString &amountShown,
+                              const QString &giftShown);
 
 // The member a top-up is for, as the form's opener hands it.
 struct TopUpMember

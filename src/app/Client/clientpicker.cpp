@@ -7,7 +7,6 @@
 #include "Widgets/tablemodelfactory.h"
 
 #include "Common.h"
-#include "JsonRead.h"
 #include "PopupKit.h"
 
 #include <QGridLayout>
@@ -111,31 +110,27 @@ void setUpTable(QTableView *t)
     ListPicker::setUpTable(t, 30);
 }
 
-void writeMember(QStandardItemModel *model, int r, const QJsonObject &m, bool plainTexts)
+void writeMember(QStandardItemModel *model, int r, const ClientRecord::Listed &m, bool plainTexts)
 {
     const auto put = [model, r](int column, const QString &text) {
         model->setItem(r, column, new QStandardItem(text));
     };
-    const auto whole = [&m](const char *key) {
-        return QString::number(m.value(QLatin1String(key)).toInt());
-    };
-    put(Col::CardNumber, plainTexts ? Json::text(m, QStringLiteral("ClientCode")) : QString());
-    put(Col::Name, plainTexts ? Json::text(m, QStringLiteral("ClientName")) : QString());
-    put(Col::Tel, plainTexts ? Json::text(m, QStringLiteral("ClientTel")) : QString());
-    put(Col::Points,
-        Common::formatNumberByDigit(Json::number(m, QStringLiteral("TotalPoints")), 0));
-    put(Col::Balance, Json::money(m, QStringLiteral("BalanceAmt")).text());
-    put(Col::Arrears, Json::money(m, QStringLiteral("ReceivablesAmt")).text());
-    put(Col::RankName, Json::text(m, QStringLiteral("RankName")));
-    put(Col::ClientId, Json::text(m, QStringLiteral("ClientId")));
-    put(Col::Discount, ClientRules::rateCellText(m.value(QStringLiteral("DiscountRate"))));
-    put(Col::ClientRemak, Json::text(m, QStringLiteral("ClientRemark")));
-    put(Col::ClientBirth, Json::text(m, QStringLiteral("ClientBirth")));
-    put(Col::BirthType, whole("BirthType"));
+    put(Col::CardNumber, plainTexts ? m.code : QString());
+    put(Col::Name, plainTexts ? m.name : QString());
+    put(Col::Tel, plainTexts ? m.tel : QString());
+    put(Col::Points, Common::formatNumberByDigit(m.totalPoints, 0));
+    put(Col::Balance, m.balance.text());
+    put(Col::Arrears, m.receivables.text());
+    put(Col::RankName, m.rankName);
+    put(Col::ClientId, m.id);
+    put(Col::Discount, ClientRules::rateCellText(m.rateText));
+    put(Col::ClientRemak, m.remark);
+    put(Col::ClientBirth, m.birth);
+    put(Col::BirthType, QString::number(m.birthType));
     // As it came: a state sent as text ("1") is not turned into 0 on the way.
-    put(Col::ClientState, Json::text(m, QStringLiteral("ClientState")));
-    put(Col::PreAmt, Json::money(m, QStringLiteral("PreAmt")).text());
-    put(Col::IsOpenMicro, whole("IsOpenMicro"));
+    put(Col::ClientState, m.state);
+    put(Col::PreAmt, m.preAmt.text());
+    put(Col::IsOpenMicro, QString::number(m.openMicro));
 }
 
 } // namespace ClientPicker

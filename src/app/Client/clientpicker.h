@@ -5,8 +5,8 @@
 // buttons "加入" and "取消", under the object names the style sheets and tests use.
 
 #include "Widgets/listpicker.h"
+#include "api/clientrecord.h"
 
-class QJsonObject;
 class QStandardItemModel;
 
 namespace ClientPicker {
@@ -27,6 +27,7 @@ void setUpTable(QTableView *table);
 // card number, name and phone as plain text when `plainTexts`, else left empty for the
 // opener's own marked texts; points without decimals; balance (signed), arrears and
 // PreAmt as amounts; the rate as the pickers keep it.
-void writeMember(QStandardItemModel *model, int row, const QJsonObject &member, bool plainTexts);
+void writeMember(QStandardItemModel *model, int row, const ClientRecord::Listed &member,
+                 bool plainTexts);
 
 } // namespace ClientPicker

@@ -27,10 +27,9 @@ BalanceText balanceText(Money preAmt)
     return {QStringLiteral("储值余额"), QStringLiteral("￥") + preAmt.text()};
 }
 
-QString rateCellText(const QJsonValue &rate)
+QString rateCellText(const QString &rateText)
 {
-    const QString text = rankRateText(rate);
-    return text.isEmpty() ? QStringLiteral("100") : text;
+    return rateText.isEmpty() ? QStringLiteral("100") : rateText;
 }
 
 namespace {
@@ -154,23 +153,6 @@ MemberApi::NewMember newMember(const NewMemberInput &in, int birthType)
     return m;
 }
 
-QJsonObject newMemberSms(const QString &clientId, const QString &busiDate)
-{
-    const UserLoginInfo &u = Session::current().login();
-    return QJsonObject{
-        {QStringLiteral("Type"), 2},
-        {QStringLiteral("BusiDate"), busiDate},
-        {QStringLiteral("ContactId"), u.ContactId},
-        {QStringLiteral("SOBId"), u.SOBId},
-        {QStringLiteral("ClientId"), clientId},
-        {QStringLiteral("UserId"), u.getUserId()},
-        {QStringLiteral("Points"), 0},
-        {QStringLiteral("Amt"), 0},
-        {QStringLiteral("GivingAmt"), 0},
-        {QStringLiteral("ReturnCount"), 0},
-    };
-}
-
 bool offersTopUp()
 {
     return Session::current().login().SOBState.toInt() != 0 &&
@@ -198,13 +180,6 @@ MemberApi::MemberEdit editRecord(const EditInput &in, const QString &clientId,
     m.rate = in.discount.toDouble();
     m.initPoints = points.trimmed().toDouble();
     return m;
-}
-
-QString rankRateText(const QJsonValue &rate)
-{
-    if (!Json::isNumber(rate))
-        return QString();
-    return Json::text(QJsonValue(Json::number(rate)));
 }
 
 QVector<int> rankColumnWidths(int levels, int width)

@@ -6,8 +6,6 @@
 #include "api/MemberApi.h"
 #include "money.h"
 
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QString>
 #include <QVector>
 
@@ -32,8 +30,9 @@ BalanceText balanceText(Money preAmt);
 
 // The discount kept in the picker's hidden column: the member's rate, or "100" (no
 // discount) when the server sent none that reads as a number, so that a member without
-// a rate is never bound at 0 %, which would give the goods away.
-QString rateCellText(const QJsonValue &rate);
+// a rate is never bound at 0 %, which would give the goods away. `rateText` is the rate
+// as the member list read it (ClientRecord::rateText), "" for none.
+QString rateCellText(const QString &rateText);
 
 // ---- the member editor
 
@@ -119,19 +118,12 @@ NewMemberRefusal checkNewMember(const NewMemberInput &in);
 // only when both are given.
 MemberApi::NewMember newMember(const NewMemberInput &in, int birthType);
 
-// The text message about a new member.
-QJsonObject newMemberSms(const QString &clientId, const QString &busiDate);
 
 // Whether a saved new member is offered a top-up at once: the single-store edition of
 // a shop with stored value, its account book open.
 bool offersTopUp();
 
 // ---- the level picker
-
-// A level's discount as the pickers hand it on: its value as decimal text (95 -> "95",
-// 95.5 -> "95.5", the text "90" -> "90"); "" when it is missing or not a number, which
-// the forms refuse rather than give a member everything for nothing.
-QString rankRateText(const QJsonValue &rate);
 // Widths of the level table's three columns for `levels` levels in a table `width`
 // pixels wide.
 QVector<int> rankColumnWidths(int levels, int width);

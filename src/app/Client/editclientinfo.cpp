@@ -6,12 +6,10 @@
 
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "api/MemberApi.h"
 #include "settings/shopsettings.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +32,7 @@ QLineEdit *input(QWidget *parent, const char *name, int width)
 
 } // namespace
 
-editclientinfo::editclientinfo(QWidget *parent, const QJsonObject &member)
+editclientinfo::editclientinfo(QWidget *parent, const ClientRecord::Member &member)
     : QWidget(parent), m_member(member)
 {
     buildForm();
@@ -115,20 +113,20 @@ void editclientinfo::buildForm()
 
 void editclientinfo::init()
 {
-    const QJsonObject &m = m_member;
-    m_clientId = Json::text(m, QStringLiteral("ClientId"));
-    m_code = Json::text(m, QStringLiteral("ClientCode"));
-    m_rankName = Json::text(m, QStringLiteral("RankName"));
-    m_balance = Json::money(m, QStringLiteral("PreAmt"));
-    m_points = Json::number(m, QStringLiteral("TotalPoints"));
-    m_rate = Rate::fromPercent(Json::number(m, QStringLiteral("DiscountRate")));
-    m_birthType = static_cast<int>(Json::number(m, QStringLiteral("BirthType")));
-    m_wechat = static_cast<int>(Json::number(m, QStringLiteral("IsOpenMicro")));
-    const QString birth = Json::text(m, QStringLiteral("ClientBirth"));
+    const ClientRecord::Member &m = m_member;
+    m_clientId = m.id;
+    m_code = m.code;
+    m_rankName = m.rankName;
+    m_balance = m.balance;
+    m_points = m.totalPoints;
+    m_rate = Rate::fromPercent(m.rate);
+    m_birthType = m.birthType;
+    m_wechat = static_cast<int>(m.openMicro);
+    const QString &birth = m.birth;
 
     m_id->setText(m_code);
-    m_name->setText(Json::text(m, QStringLiteral("ClientName")));
-    m_tel->setText(Json::text(m, QStringLiteral("ClientTel")));
+    m_name->setText(m.name);
+    m_tel->setText(m.tel);
 
     m_inUse = judgeClientIdIsUse(m_clientId);
     m_pointEdit->setEnabled(!m_inUse);
@@ -137,7 +135,7 @@ void editclientinfo::init()
 
     m_rankId = findRankId(m_rankName);
     if (m_rankId.isEmpty()) // no level of that name: the member keeps the one it has
-        m_rankId = Json::text(m, QStringLiteral("RankId"));
+        m_rankId = m.rankId;
 
     showBirthType();
     const int dash = birth.indexOf(QLatin1Char('-'));
@@ -162,26 +160,25 @@ void editclientinfo::init()
 
 bool editclientinfo::judgeClientIdIsUse(const QString &clientId)
 {
-    const ServerReply reply = MemberApi::isInUse(clientId);
+    const MemberApi::InUse reply = MemberApi::isInUse(clientId);
     if (!reply.ok) {
         // Unsure means in use: card number and points stay as they are.
         qWarning().noquote() << "判断会员是否被引用失败:" << reply.message;
         return true;
     }
-    return Json::flag(reply.dataObject(), QStringLiteral("IsUse"));
+    return reply.inUse;
 }
 
 QString editclientinfo::findRankId(const QString &rankName)
 {
-    const ServerReply reply = MemberApi::ranks();
+    const MemberApi::Ranks reply = MemberApi::ranks();
     if (!reply.ok) {
         qWarning().noquote() << "查询会员等级失败:" << reply.message;
         return QString();
     }
-    for (const QJsonValue &v : reply.dataObject().value(QStringLiteral("RankList")).toArray()) {
-        const QJsonObject rank = v.toObject();
-        if (Json::text(rank, QStringLiteral("RankName")) == rankName)
-            return Json::text(rank, QStringLiteral("RankId"));
+    for (const MemberApi::Rank &rank : reply.ranks) {
+        if (rank.name == rankName)
+            return rank.id;
     }
     return QString();
 }

@@ -7,6 +7,7 @@
 
 #include "Client/clientrules.h"
 #include "Client/clientstyle.h"
+#include "api/clientrecord.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -22,7 +23,7 @@ class editclientinfo : public QWidget
     Q_OBJECT
 public:
     // `parent` is the member card; `member` the card's member record.
-    editclientinfo(QWidget *parent, const QJsonObject &member);
+    editclientinfo(QWidget *parent, const ClientRecord::Member &member);
 
     // Whether the member has done business, as the server says; true when it cannot say.
     bool judgeClientIdIsUse(const QString &clientId);
@@ -51,7 +52,7 @@ private:
     QString findRankId(const QString &rankName);
     void focusField(ClientRules::EditField field, bool selectAll);
 
-    QJsonObject m_member;
+    ClientRecord::Member m_member;
     QString m_clientId;
     QString m_code;
     QString m_rankId;

@@ -7,7 +7,6 @@
 #include "Widgets/scanscreen.h"
 
 #include "Common.h"
-#include "JsonRead.h"
 #include "api/MemberApi.h"
 #include "api/clientrecord.h"
 #include "settings/shopsettings.h"
@@ -45,7 +44,7 @@ SelectClient::SelectClient(const QJsonArray &members, const QString &text, QWidg
 
     m_memberStore = ShopSettings::current().configInt(QStringLiteral("IsMemberStore"));
     setUpTable();
-    fill(members);
+    fill(ClientRecord::listed(members));
     m_search->setText(text);
     // Wired by hand: the picker has no close cross for on_close_clicked to find by name.
     wireButtons();
@@ -82,18 +81,17 @@ void SelectClient::setUpTable()
 
 // ---- the list
 
-void SelectClient::fill(const QJsonArray &members)
+void SelectClient::fill(const QVector<ClientRecord::Listed> &members)
 {
     m_model->removeRows(0, m_model->rowCount());
     m_members.clear();
     int r = 0;
-    for (const QJsonValue &v : members) {
-        const QJsonObject m = v.toObject();
-        if (ClientRecord::isStopped(m))
+    for (const ClientRecord::Listed &m : members) {
+        if (m.stopped)
             continue;
-        const QString code = Json::text(m, QStringLiteral("ClientCode"));
-        const QString name = Json::text(m, QStringLiteral("ClientName"));
-        const QString tel = Json::text(m, QStringLiteral("ClientTel"));
+        const QString &code = m.code;
+        const QString &name = m.name;
+        const QString &tel = m.tel;
         m_model->insertRow(r);
         m_members.append(m);
         ClientPicker::writeMember(m_model, r, m, false);
@@ -128,7 +126,7 @@ void SelectClient::queryClient(const QString &key)
         qWarning().noquote() << "获取会员信息失败" << result.message;
         return;
     }
-    const QJsonArray &found = result.records;
+    const QVector<ClientRecord::Listed> found = ClientRecord::listed(result.records);
     if (found.isEmpty()) {
         m_search->setText(kNoMatch);
         // Cleared a moment later, unless the cashier has begun the next search.
@@ -147,8 +145,7 @@ void SelectClient::queryClient(const QString &key)
 void SelectClient::tableDoubleClick(QModelIndex index)
 {
     const int r = index.row();
-    if (m_done || r < 0 || r >= m_members.size() ||
-        Json::text(m_members.at(r), QStringLiteral("ClientId")).isEmpty())
+    if (m_done || r < 0 || r >= m_members.size() || m_members.at(r).id.isEmpty())
         return;
     QJsonObject chosen = ClientRecord::picked(m_members.at(r));
     m_done = true;

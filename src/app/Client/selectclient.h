@@ -7,6 +7,7 @@
 
 #include "Widgets/tablemodelfactory.h"
 #include "Widgets/listpicker.h"
+#include "api/clientrecord.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,12 +48,12 @@ protected:
 private:
     void buildForm();
     void setUpTable();
-    void fill(const QJsonArray &members);
+    void fill(const QVector<ClientRecord::Listed> &members);
 
     QString m_searchText;
     int m_memberStore = 0; // "IsMemberStore": 0 shows points, anything else the balance
     bool m_done = false;   // a member was handed over or the picker was closed
     TableModelFactory m_factory;
     QStandardItemModel *m_model = nullptr;
-    QVector<QJsonObject> m_members; // the members of the table's rows, in their order
+    QVector<ClientRecord::Listed> m_members; // the members of the table's rows, in their order
 };

@@ -76,7 +76,7 @@ void SelectClientCheckOut::queryClient(const QString &key)
         qWarning().noquote() << "获取会员信息失败" << result.message;
         return;
     }
-    QJsonArray found = result.records;
+    const QVector<ClientRecord::Listed> found = ClientRecord::listed(result.records);
     if (found.isEmpty()) {
         m_search->setText(kNoMatch);
         // Cleared a moment later, unless the cashier has begun the next search.
@@ -90,23 +90,21 @@ void SelectClientCheckOut::queryClient(const QString &key)
     m_table->setFocus(Qt::OtherFocusReason);
 }
 
-void SelectClientCheckOut::fillClientTable(QJsonArray &members)
+void SelectClientCheckOut::fillClientTable(const QVector<ClientRecord::Listed> &members)
 {
     m_model->removeRows(0, m_model->rowCount());
     m_members.clear();
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    for (int i = 0; i < members.size();) {
-        if (ClientRecord::isStopped(members.at(i).toObject())) {
-            members.removeAt(i);
+    for (const ClientRecord::Listed &m : members) {
+        if (m.stopped)
             continue;
-        }
-        m_model->insertRow(i);
-        m_members.append(members.at(i).toObject());
-        ClientPicker::writeMember(m_model, i, members.at(i).toObject(), true);
-        ++i;
+        const int row = m_members.size();
+        m_model->insertRow(row);
+        m_members.append(m);
+        ClientPicker::writeMember(m_model, row, m, true);
     }
-    m_count->setText(QString::number(members.size()));
-    fillBlankRows(members.size());
+    m_count->setText(QString::number(m_members.size()));
+    fillBlankRows(m_members.size());
     m_table->setCurrentIndex(m_model->index(0, 0));
 }
 

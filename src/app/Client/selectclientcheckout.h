@@ -9,6 +9,7 @@
 
 #include "Widgets/tablemodelfactory.h"
 #include "Widgets/listpicker.h"
+#include "api/clientrecord.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,7 +25,7 @@ public:
     explicit SelectClientCheckOut(QWidget *parent);
 
     void queryClient(const QString &key);
-    void fillClientTable(QJsonArray &members);
+    void fillClientTable(const QVector<ClientRecord::Listed> &members);
     void fillBlankRows(int firstRow);
 
 signals:
@@ -49,5 +50,5 @@ private:
     bool m_done = false; // a member was handed over or the picker was cancelled
     TableModelFactory m_factory;
     QStandardItemModel *m_model = nullptr;
-    QVector<QJsonObject> m_members; // the members of the table's first rows, in their order
+    QVector<ClientRecord::Listed> m_members; // the members of the table's first rows, in their order
 };

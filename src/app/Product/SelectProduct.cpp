@@ -8,7 +8,6 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "PopupKit.h"
 #include "Session.h"
 #include "StringUtil.h"
@@ -75,7 +74,7 @@ SelectProduct::SelectProduct(const QJsonArray &products, const QString &clientId
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
     loadStyleSheet();
     setUpTable();
-    fill(products);
+    fill(PickerRecords::hits(products));
     m_search->setText(searchText);
 }
 
@@ -201,7 +200,7 @@ void SelectProduct::setUpTable()
 
 // ---- the list
 
-void SelectProduct::fill(const QJsonArray &products)
+void SelectProduct::fill(const QVector<PickerRecords::Hit> &products)
 {
     using namespace ProductRules;
     m_hits = products;
@@ -209,25 +208,22 @@ void SelectProduct::fill(const QJsonArray &products)
     m_count->setText(matchCountText(products.size()));
     const bool negativeAllowed = m_negativeAllowed != 0;
     for (int r = 0; r < products.size(); ++r) {
-        const QJsonObject hit = products.at(r).toObject();
-        const double stock = Json::number(hit, QStringLiteral("CurStoreCount"));
+        const PickerRecords::Hit &hit = products.at(r);
+        const double stock = hit.stock;
         const bool out = outOfStock(m_mode, stock, negativeAllowed);
-        const QString barCode = Json::text(hit, QStringLiteral("BarCode"));
-        const QString name = Json::text(hit, QStringLiteral("ProductName"));
+        const QString &barCode = hit.barCode;
+        const QString &name = hit.productName;
         m_model->insertRow(r);
         m_model->setItem(r, Col::BarCode, item(QString()));
         m_model->setItem(r, Col::Name, item(QString()));
-        m_model->setItem(r, Col::Unit,
-                         item(Json::text(hit, QStringLiteral("UnitName")), Qt::AlignCenter));
+        m_model->setItem(r, Col::Unit, item(hit.unitName, Qt::AlignCenter));
         m_model->setItem(r, Col::Stock, item(pickerStockText(hit)));
         m_model->setItem(r, Col::Price,
-                         item(Json::money(hit, QStringLiteral("ProductSalePrice")).text(),
-                              Qt::AlignRight | Qt::AlignVCenter));
-        m_model->setItem(r, Col::ProductId, item(Json::text(hit, QStringLiteral("ProductId"))));
-        m_model->setItem(r, Col::UnitId, item(Json::text(hit, QStringLiteral("UnitId"))));
+                         item(hit.price.text(), Qt::AlignRight | Qt::AlignVCenter));
+        m_model->setItem(r, Col::ProductId, item(hit.productId));
+        m_model->setItem(r, Col::UnitId, item(hit.unitId));
         m_model->setItem(r, Col::CanPoint,
-                         item(Json::flag(hit, QStringLiteral("CanPoint")) ? QStringLiteral("1")
-                                                                          : QStringLiteral("0")));
+                         item(hit.canPoint ? QStringLiteral("1") : QStringLiteral("0")));
         m_model->setItem(r, Col::ProductCode, item(barCode));
         m_model->setItem(r, Col::ProductName, item(name));
         m_model->setItem(r, Col::CurStoreCount,
@@ -258,7 +254,7 @@ void SelectProduct::queryProduct(const QString &key)
     request.insert(QStringLiteral("ContactId"), Session::current().login().ContactId);
     const ProductApi::Products result = queryProductByObj(request);
     if (result.ok) {
-        const QJsonArray &found = result.products;
+        const QVector<PickerRecords::Hit> found = PickerRecords::hits(result.products);
         if (found.isEmpty()) {
             m_search->setText(kNoMatch);
             // Cleared a moment later, unless the cashier has begun the next search.
@@ -293,10 +289,9 @@ void SelectProduct::tableDoubleClick(QModelIndex index)
     if (m_done || m_model->index(r, Col::ProductId).data().toString().isEmpty() ||
         r >= m_hits.size())
         return;
-    const QJsonObject hit = m_hits.at(r).toObject();
+    const PickerRecords::Hit hit = m_hits.at(r);
     // The stock as the server gave it, not as the list shows it.
-    const double stock = Json::number(hit, QStringLiteral("CurStoreCount"));
-    if (ProductRules::outOfStock(m_mode, stock, m_negativeAllowed != 0)) {
+    if (ProductRules::outOfStock(m_mode, hit.stock, m_negativeAllowed != 0)) {
         Common::banner(2, QStringLiteral("库存不足，您可至后台开启负库存销售"), this);
         m_table->setFocus(Qt::OtherFocusReason);
         return;
@@ -308,7 +303,7 @@ void SelectProduct::tableDoubleClick(QModelIndex index)
 
     m_done = true;
     hide();
-    emit sendProductInfo(ProductRules::productInfo(hit, canPoint));
+    emit sendProductInfo(PickerRecords::chosen(hit, canPoint));
     deleteLater();
 }
 

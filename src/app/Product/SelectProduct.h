@@ -10,6 +10,7 @@
 #include "Widgets/listpicker.h"
 
 #include "api/ProductApi.h"
+#include "api/pickerrecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -62,9 +63,9 @@ private:
     void buildForm();
     void loadStyleSheet();
     void setUpTable();
-    void fill(const QJsonArray &products);
+    void fill(const QVector<PickerRecords::Hit> &products);
 
-    QJsonArray m_hits;
+    QVector<PickerRecords::Hit> m_hits;
     QString m_clientId;
     QString m_searchText;
     QString m_mode;

@@ -1,7 +1,6 @@
 #include "Product/productrules.h"
 
 #include "Common.h"
-#include "JsonRead.h"
 #include "money.h"
 
 #include <QStringList>
@@ -18,13 +17,6 @@ QString plain(double x)
     return Common::complexRound(Common::formatNumberByDigit(x, 6));
 }
 
-// A list price as the browser lists it: every digit it carries (three price digits run
-// below the fen), without trailing zeros.
-QString priceText(const QJsonValue &price)
-{
-    return Decimal::trimZeros(UnitPrice::fromYuan(Json::number(price)).text(6));
-}
-
 } // namespace
 
 int pageCount(int count, int pageSize)
@@ -34,54 +26,16 @@ int pageCount(int count, int pageSize)
     return count / pageSize + (count % pageSize ? 1 : 0);
 }
 
-int countOf(const QJsonValue &v)
+QString listPriceText(const UnitPrice &price)
 {
-    const double x = Json::number(v);
-    return x > 0 ? static_cast<int>(x) : 0;
-}
-
-QJsonObject browserRecord(const QJsonObject &r)
-{
-    const QJsonValue price = r.value(QStringLiteral("productsaleprice"));
-    const QJsonValue state = r.value(QStringLiteral("productstate"));
-    const bool wholeState = state.isDouble() && std::floor(state.toDouble()) == state.toDouble();
-    return QJsonObject{
-        {QStringLiteral("BarCode"), r.value(QStringLiteral("barcode"))},
-        {QStringLiteral("ClassId"), r.value(QStringLiteral("classid"))},
-        {QStringLiteral("CurStoreCount"), r.value(QStringLiteral("stockcount"))},
-        {QStringLiteral("IsAllowDiscount"), r.value(QStringLiteral("isAllowDiscount"))},
-        {QStringLiteral("IsAllowPoints"), r.value(QStringLiteral("isallowpoints"))},
-        {QStringLiteral("ProductId"), r.value(QStringLiteral("productid"))},
-        {QStringLiteral("ProductName"), r.value(QStringLiteral("productname"))},
-        {QStringLiteral("ProductSalePrice"), priceText(price)},
-        {QStringLiteral("ProductState"),
-         wholeState ? QString::number(static_cast<qint64>(state.toDouble())) : QStringLiteral("0")},
-        {QStringLiteral("UnitId"), r.value(QStringLiteral("unitid"))},
-        {QStringLiteral("UnitId1"), r.value(QStringLiteral("unitid1"))},
-        {QStringLiteral("UnitName"), r.value(QStringLiteral("unitname"))},
-        {QStringLiteral("UnitName1"), r.value(QStringLiteral("unitname1"))},
-        {QStringLiteral("UnitRatio"), r.value(QStringLiteral("unitratio"))},
-    };
-}
-
-bool isActive(const QJsonObject &record)
-{
-    return record.value(QStringLiteral("ProductState")).toString() == QLatin1String("1");
-}
-
-QString markText(const QJsonValue &v)
-{
-    return v.isString() ? v.toString() : QString();
+    // Every digit the price carries (three price digits run below the fen), without
+    // trailing zeros, then read to the fen.
+    return Money::fromText(Decimal::trimZeros(price.text(6))).text();
 }
 
 QString trimmedStock(double stock)
 {
     return Common::complexRound(Common::formatNumberByDigit(stock, 2));
-}
-
-double unitRatio(const QJsonValue &ratio)
-{
-    return Json::number(ratio);
 }
 
 QString unitStockText(double mainStock, double ratio, const QString &mainUnit,
@@ -113,15 +67,12 @@ bool outOfStock(const QString &mode, double stock, bool negativeAllowed)
     return mode == QLatin1String("sale") && stock <= 0 && !negativeAllowed;
 }
 
-QString pickerStockText(const QJsonObject &hit)
+QString pickerStockText(const PickerRecords::Hit &hit)
 {
-    const QString mainUnit = Json::text(hit, QStringLiteral("MainUnitName"));
-    const double stock = Json::number(hit, QStringLiteral("CurStoreCount"));
-    if (mainUnit.isEmpty())
-        return trimmedStock(stock);
+    if (hit.mainUnitName.isEmpty())
+        return trimmedStock(hit.stock);
     // The stock is counted in the main unit; a hit sold by a larger unit is told in both.
-    return Common::UnitMod(stock, Json::number(hit, QStringLiteral("UnitRatio")), mainUnit,
-                           Json::text(hit, QStringLiteral("UnitName")));
+    return Common::UnitMod(hit.stock, hit.unitRatio, hit.mainUnitName, hit.unitName);
 }
 
 QJsonObject searchRequest(const QString &key, const QString &clientId)
@@ -130,33 +81,6 @@ QJsonObject searchRequest(const QString &key, const QString &clientId)
                        {QStringLiteral("ClientId"), clientId},
                        {QStringLiteral("Type"), QStringLiteral("1")},
                        {QStringLiteral("SearchKey"), key}};
-}
-
-QJsonObject productInfo(const QJsonObject &hit, bool canPoint)
-{
-    const auto textOf = [&hit](const char *key) { return Json::text(hit, QLatin1String(key)); };
-    const auto numberOf = [&hit](const char *key) { return Json::number(hit, QLatin1String(key)); };
-    return QJsonObject{
-        {QStringLiteral("ProductId"), textOf("ProductId")},
-        {QStringLiteral("UnitId"), textOf("UnitId")},
-        {QStringLiteral("UnitName"), textOf("UnitName")},
-        {QStringLiteral("UnitRatio"), numberOf("UnitRatio")},
-        {QStringLiteral("MainUnitName"), textOf("MainUnitName")},
-        {QStringLiteral("MainUnitId"), textOf("MainUnitId")},
-        {QStringLiteral("BarCode"), textOf("BarCode")},
-        {QStringLiteral("ProductName"), textOf("ProductName")},
-        // A price that is no number goes on as it came: the sale screen refuses the line
-        // rather than sell it at 0.
-        {QStringLiteral("ProductSalePrice"),
-         Json::isNumber(hit.value(QStringLiteral("ProductSalePrice")))
-             ? QJsonValue(numberOf("ProductSalePrice"))
-             : hit.value(QStringLiteral("ProductSalePrice"))},
-        {QStringLiteral("CurStoreCount"), numberOf("CurStoreCount")},
-        {QStringLiteral("Discount"), QString()},
-        {QStringLiteral("ProductRemark"), QString()},
-        {QStringLiteral("QueryType"), 2},
-        {QStringLiteral("CanPoint"), canPoint},
-    };
 }
 
 } // namespace ProductRules

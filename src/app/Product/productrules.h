@@ -1,11 +1,13 @@
 #pragma once
 
-// Rules of the two product windows that need no screen: how the product browser's
-// reply rows become table texts, how a stock reads in a product's second unit, the
+// Rules of the two product windows that need no screen: how the product browser
+// shows a price, how a stock reads in a product's second unit, the
 // pages of a list, and what the product picker hands its opener.
 
+#include "api/pickerrecords.h"
+#include "money.h"
+
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QString>
 
 namespace ProductRules {
@@ -17,28 +19,11 @@ constexpr int PageSize = 12;
 // Pages for `count` matching products: 25 gives 3, 24 gives 2, 0 gives 0.
 int pageCount(int count, int pageSize = PageSize);
 
-// The number of matching products a list reply gives under "CountObj": a JSON number or
-// a numeric text; 0 when absent or unreadable.
-int countOf(const QJsonValue &v);
-
-// One row of the browser's reply (lower-case keys) as the window's record (the keys the
-// window reads): ids, names and units copied, the price as its decimal text, the state
-// as "1" or "0" (anything but a whole number reads "0").
-QJsonObject browserRecord(const QJsonObject &replyRow);
-
-// A product row shows its state: only "1" is an active product.
-bool isActive(const QJsonObject &record);
-
-// A discount or points mark of the browser's reply: a text shows as it came, anything
-// else shows nothing.
-QString markText(const QJsonValue &v);
+// A list price as the browser shows it: to the fen, from every digit the price carries.
+QString listPriceText(const UnitPrice &price);
 
 // A stock without needless decimals: 12 for 12.00, 12.5 for 12.50, 12.05 kept.
 QString trimmedStock(double stock);
-
-// How many main units one second unit holds, given as a number or as a numeric text;
-// 0 when the record has none.
-double unitRatio(const QJsonValue &ratio);
 
 // The stock (`mainStock` in main units) told in the chosen unit. With a ratio above 1
 // it is split into whole second units and a rest in main units, each part truncated
@@ -58,13 +43,9 @@ bool outOfStock(const QString &mode, double stock, bool negativeAllowed);
 
 // The stock text of the picker's list: in the product's units when it has a main unit
 // other than the one sold, else the number without needless decimals.
-QString pickerStockText(const QJsonObject &hit);
+QString pickerStockText(const PickerRecords::Hit &hit);
 
 // The search request of the picker for `key` (already trimmed).
 QJsonObject searchRequest(const QString &key, const QString &clientId);
-
-// The record a picker emits for the hit it was asked for: 14 keys, the price and the
-// stock exactly as the server gave them.
-QJsonObject productInfo(const QJsonObject &hit, bool canPoint);
 
 } // namespace ProductRules

@@ -7,7 +7,6 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "Session.h"
 #include "StringUtil.h"
 #include "Theme.h"
@@ -23,7 +22,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -355,29 +353,24 @@ void queryproduct::setUpTable()
 
 void queryproduct::loadCategories()
 {
-    const ServerReply reply = ProductApi::classes();
-    const QJsonArray list = reply.dataObject().value(QStringLiteral("List")).toArray();
+    const ProductApi::Classes reply = ProductApi::classes();
 
     QFont font(QStringLiteral("宋体"), 14);
     font.setBold(false);
     auto *root = new QTreeWidgetItem(QStringList{QStringLiteral("全部分类"), QString()});
     root->setFont(0, font);
     // Depth first, to any depth.
-    std::function<void(QTreeWidgetItem *, const QJsonArray &)> add =
-        [&](QTreeWidgetItem *parent, const QJsonArray &classes) {
-            for (const QJsonValue &v : classes) {
-                const QJsonObject c = v.toObject();
-                auto *item = new QTreeWidgetItem(
-                    QStringList{Json::text(c.value(QStringLiteral("ClassName"))),
-                                Json::text(c.value(QStringLiteral("ClassId")))});
+    std::function<void(QTreeWidgetItem *, const QVector<ProductApi::ProductClass> &)> add =
+        [&](QTreeWidgetItem *parent, const QVector<ProductApi::ProductClass> &classes) {
+            for (const ProductApi::ProductClass &c : classes) {
+                auto *item = new QTreeWidgetItem(QStringList{c.name, c.id});
                 item->setFont(0, font);
                 parent->addChild(item);
-                const QJsonArray children = c.value(QStringLiteral("List")).toArray();
-                if (!children.isEmpty())
-                    add(item, children);
+                if (!c.children.isEmpty())
+                    add(item, c.children);
             }
         };
-    add(root, list);
+    add(root, reply.classes);
     treeWidget->clear();
     treeWidget->addTopLevelItem(root);
     treeWidget->expandToDepth(0);
@@ -391,10 +384,9 @@ void queryproduct::slotItemClicked(QTreeWidgetItem *item, int)
     if (m_classId.isEmpty()) {
         classLocation->setText(QStringLiteral("全部分类"));
     } else {
-        const ServerReply reply = ProductApi::classLocation(m_classId);
+        const ProductApi::ClassLocation reply = ProductApi::classLocation(m_classId);
         if (reply.ok)
-            classLocation->setText(
-                Json::text(reply.dataObject().value(QStringLiteral("LocationName"))));
+            classLocation->setText(reply.name);
         else
             qDebug().noquote() << __FILE__ << Q_FUNC_INFO << "获取当前分类失败" << reply.message;
     }
@@ -415,7 +407,7 @@ void queryproduct::queryProductData()
     query.page = m_currentPage;
     query.pageSize = m_pageSize;
     query.productState = m_productState;
-    const ServerReply reply = ProductApi::list(query);
+    const ProductApi::ProductPage reply = ProductApi::list(query);
     if (!reply.ok) {
         qDebug().noquote() << __FILE__ << Q_FUNC_INFO << "获取商品信息失败" << reply.message;
         // The table still holds the page it showed: paging goes on from there.
@@ -423,8 +415,7 @@ void queryproduct::queryProductData()
         updatePageButtons();
         return;
     }
-    const QJsonObject data = reply.dataObject();
-    const QJsonArray list = data.value(QStringLiteral("ProductList")).toArray();
+    const QVector<ProductApi::ListedProduct> &list = reply.products;
     if (list.isEmpty()) {
         placePlaceholder();
         placeholder->show();
@@ -437,13 +428,11 @@ void queryproduct::queryProductData()
         m_rowCursor = 0;
         const int shown = std::min<int>(list.size(), m_pageSize);
         for (int i = 0; i < shown; ++i)
-            buildRow((m_currentPage - 1) * m_pageSize + i + 1,
-                     ProductRules::browserRecord(list.at(i).toObject()));
+            buildRow((m_currentPage - 1) * m_pageSize + i + 1, list.at(i));
         connect(mapper, &QSignalMapper::mappedString, this, &queryproduct::slot_mapChage);
         while (m_rowCursor < m_pageSize)
             blankRow();
-        m_pageCount = ProductRules::pageCount(
-            ProductRules::countOf(data.value(QStringLiteral("CountObj"))), m_pageSize);
+        m_pageCount = ProductRules::pageCount(reply.count, m_pageSize);
     }
     m_shownPage = m_currentPage;
     showPage();
@@ -463,13 +452,13 @@ void queryproduct::placePlaceholder()
     placeholder->setGeometry(kTreeWidth, 145, area->width() - kTreeWidth, area->height() - 145);
 }
 
-void queryproduct::buildRow(int seq, const QJsonObject &record)
+void queryproduct::buildRow(int seq, const ProductApi::ListedProduct &product)
 {
     QTableWidget *t = twproductList;
     const int row = m_rowCursor;
-    const bool active = ProductRules::isActive(record);
+    const bool active = product.active;
     const QColor grey = active ? QColor() : kGrey;
-    const double stock = record.value(QStringLiteral("CurStoreCount")).toDouble();
+    const double stock = product.stock;
     const QString stockText =
         active ? Common::formatNumberByDigit(stock, ShopSettings::current().countPlaces())
                : ProductRules::trimmedStock(stock);
@@ -477,38 +466,28 @@ void queryproduct::buildRow(int seq, const QJsonObject &record)
 
     t->setItem(row, SeqCol,
                active ? cell(QString::number(seq)) : cell(QStringLiteral("停用"), true, kGrey));
-    t->setItem(row, BarCodeCol,
-               cell(Json::text(record.value(QStringLiteral("BarCode"))), true, grey));
-    t->setItem(row, NameCol,
-               cell(Json::text(record.value(QStringLiteral("ProductName"))), true, grey));
-    setUnitCell(row, record, active);
+    t->setItem(row, BarCodeCol, cell(product.barCode, true, grey));
+    t->setItem(row, NameCol, cell(product.name, true, grey));
+    setUnitCell(row, product, active);
     t->setItem(row, StockCol, cell(stockText, true, grey));
-    t->setItem(
-        row, PriceCol,
-        cell(Money::fromText(record.value(QStringLiteral("ProductSalePrice")).toString()).text(),
-             true, grey));
-    t->setItem(row, DiscountCol,
-               cell(ProductRules::markText(record.value(QStringLiteral("IsAllowDiscount"))), true,
-                    markColour));
-    t->setItem(row, PointsCol,
-               cell(ProductRules::markText(record.value(QStringLiteral("IsAllowPoints"))), true,
-                    markColour));
+    t->setItem(row, PriceCol, cell(ProductRules::listPriceText(product.price), true, grey));
+    t->setItem(row, DiscountCol, cell(product.discountMark, true, markColour));
+    t->setItem(row, PointsCol, cell(product.pointsMark, true, markColour));
     t->setItem(row, MainStockCol, cell(stockText, false));
-    t->setItem(row, ProductIdCol,
-               cell(Json::text(record.value(QStringLiteral("ProductId"))), false));
-    t->setItem(row, UnitIdCol, cell(Json::text(record.value(QStringLiteral("UnitId"))), false));
-    t->setItem(row, UnitId1Col, cell(Json::text(record.value(QStringLiteral("UnitId1"))), false));
+    t->setItem(row, ProductIdCol, cell(product.productId, false));
+    t->setItem(row, UnitIdCol, cell(product.unitId, false));
+    t->setItem(row, UnitId1Col, cell(product.unitId1, false));
     t->setRowHeight(row, kRowHeight);
     ++m_rowCursor;
 }
 
-void queryproduct::setUnitCell(int row, const QJsonObject &record, bool active)
+void queryproduct::setUnitCell(int row, const ProductApi::ListedProduct &product, bool active)
 {
     QTableWidget *t = twproductList;
     t->removeCellWidget(row, UnitCol);
     t->setItem(row, UnitCol, cell(QString()));
-    const QString mainUnit = Json::text(record.value(QStringLiteral("UnitName")));
-    const QString secondUnit = Json::text(record.value(QStringLiteral("UnitName1")));
+    const QString &mainUnit = product.unitName;
+    const QString &secondUnit = product.unitName1;
     if (secondUnit.trimmed().isEmpty()) {
         t->setItem(row, UnitCol, cell(mainUnit, true, active ? QColor() : kGrey));
         return;
@@ -517,8 +496,7 @@ void queryproduct::setUnitCell(int row, const QJsonObject &record, bool active)
     selector->setObjectName(QStringLiteral("unitSelector"));
     selector->setView(new QListView(selector));
     selector->addItem(mainUnit, 0);
-    selector->addItem(secondUnit,
-                      ProductRules::unitRatio(record.value(QStringLiteral("UnitRatio"))));
+    selector->addItem(secondUnit, product.unitRatio);
     selector->setCurrentIndex(0);
     QString look =
         QStringLiteral("QComboBox{background:transparent;border:none;padding-left:20px;"
@@ -550,17 +528,6 @@ void queryproduct::blankRow()
 
 // ---- a row's unit
 
-QJsonObject queryproduct::getProductIsAllowDiscountAndPoint(const QString &productId,
-                                                            const QString &unitId)
-{
-    const ServerReply reply = ProductApi::pointAndDiscount(productId, unitId);
-    if (reply.ok)
-        return reply.dataObject();
-    qDebug().noquote() << __FILE__ << Q_FUNC_INFO
-                       << "获取商品是否允许打折积分信息失败:" + reply.message;
-    return QJsonObject();
-}
-
 void queryproduct::slot_mapChage(const QString &mapping)
 {
     QTableWidget *t = twproductList;
@@ -582,28 +549,28 @@ void queryproduct::slot_mapChage(const QString &mapping)
     // The unit chosen, whatever its ratio says: a second unit without a usable ratio is
     // still the second unit.
     const QString unitId = textAt(selector->currentIndex() == 1 ? UnitId1Col : UnitIdCol);
-    const QJsonObject record = getProductIsAllowDiscountAndPoint(textAt(ProductIdCol), unitId);
-    if (record.isEmpty()) {
+    const ProductApi::UnitMarks record = ProductApi::pointAndDiscount(textAt(ProductIdCol), unitId);
+    if (!record.ok)
+        qDebug().noquote() << __FILE__ << Q_FUNC_INFO
+                           << "获取商品是否允许打折积分信息失败:" + record.message;
+    if (!record.found) {
         // Nothing of the other unit may stay beside the new stock.
         for (int c : {BarCodeCol, PriceCol, DiscountCol, PointsCol})
             t->setItem(row, c, new QTableWidgetItem);
         return;
     }
-    const int state = record.value(QStringLiteral("ProductState")).toInt();
-    const QColor grey = state == 0 ? kGrey : QColor();
-    t->setItem(row, BarCodeCol,
-               cell(Json::text(record.value(QStringLiteral("BarCode"))), true, grey));
-    t->setItem(row, PriceCol,
-               cell(Json::money(record, QStringLiteral("ProductSalePrice")).text(), true, grey));
-    const QColor markColour = state == 1 ? kGreen : kGrey;
-    const auto mark = [&](int column, const char *key) {
-        if (record.value(QLatin1String(key)).toBool())
+    const QColor grey = record.state == 0 ? kGrey : QColor();
+    t->setItem(row, BarCodeCol, cell(record.barCode, true, grey));
+    t->setItem(row, PriceCol, cell(record.price.text(), true, grey));
+    const QColor markColour = record.state == 1 ? kGreen : kGrey;
+    const auto mark = [&](int column, bool allowed) {
+        if (allowed)
             t->setItem(row, column, cell(QStringLiteral("√"), true, markColour));
         else
             t->setItem(row, column, new QTableWidgetItem);
     };
-    mark(DiscountCol, "IsAllowDiscount");
-    mark(PointsCol, "IsAllowPoints");
+    mark(DiscountCol, record.allowDiscount);
+    mark(PointsCol, record.allowPoints);
 }
 
 // ---- search, paging, the switch

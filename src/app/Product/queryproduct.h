@@ -7,8 +7,8 @@
 // changes anything on the server.
 
 #include "SysDataDBHelper.h"
+#include "api/ProductApi.h"
 
-#include <QJsonObject>
 #include <QModelIndex>
 #include <QPointer>
 #include <QString>
@@ -55,10 +55,6 @@ public:
     int currentPage() const { return m_currentPage; }
     int pageCount() const { return m_pageCount; }
 
-    // The unit price record of one unit of a product, or an empty object when the server
-    // refused or did not answer.
-    QJsonObject getProductIsAllowDiscountAndPoint(const QString &productId, const QString &unitId);
-
 public slots:
     void slotItemClicked(QTreeWidgetItem *item, int column);
     void slotExpanded(QModelIndex index);
@@ -81,8 +77,8 @@ private:
     void loadCategories();
     void loadProductState();
     void queryProductData();
-    void buildRow(int seq, const QJsonObject &record);
-    void setUnitCell(int row, const QJsonObject &record, bool active);
+    void buildRow(int seq, const ProductApi::ListedProduct &product);
+    void setUnitCell(int row, const ProductApi::ListedProduct &product, bool active);
     void blankRow();
     void showPage();
     void updatePageButtons();

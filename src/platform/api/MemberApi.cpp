@@ -2,6 +2,7 @@
 
 #include "api/clientrecord.h"
 
+#include "JsonRead.h"
 #include "SaveJournal.h"
 #include "Session.h"
 
@@ -20,8 +21,11 @@ Members members(const QJsonObject &request)
         qWarning().noquote() << "会员查询失败:" << found.message;
         return found;
     }
-    for (const QJsonValue &v : found.dataObject().value(QStringLiteral("ClientInfoList")).toArray())
-        found.records.append(ClientRecord::fromServer(v.toObject()));
+    for (const QJsonValue &v : found.dataObject().value(QStringLiteral("ClientInfoList")).toArray()) {
+        const QJsonObject record = ClientRecord::fromServer(v.toObject());
+        found.records.append(record);
+        found.members.append(ClientRecord::member(record));
+    }
     return found;
 }
 
@@ -46,23 +50,47 @@ Members byId(const QString &clientId)
                                        ServerRequest::WithAppId | ServerRequest::WithSobState));
 }
 
-ServerReply isInUse(const QString &clientId)
+InUse isInUse(const QString &clientId)
 {
-    return HttpClient::post(
+    InUse used;
+    static_cast<ServerReply &>(used) = HttpClient::post(
         QStringLiteral("ClientInfo/IsUseOfClientId"),
         ServerRequest::make({{QStringLiteral("ClientId"), clientId}}, ServerRequest::Session));
+    used.inUse = Json::flag(used.dataObject(), QStringLiteral("IsUse"));
+    return used;
 }
 
-ServerReply ranks()
+Ranks ranks()
 {
-    return HttpClient::post(QStringLiteral("ClientInfo/GetRankList"),
-                            ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    Ranks found;
+    static_cast<ServerReply &>(found) =
+        HttpClient::post(QStringLiteral("ClientInfo/GetRankList"),
+                         ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    if (!found.ok)
+        return found;
+    for (const QJsonValue &v : found.dataObject().value(QStringLiteral("RankList")).toArray()) {
+        const QJsonObject level = v.toObject();
+        Rank r;
+        r.id = Json::text(level, QStringLiteral("RankId"));
+        r.name = Json::text(level, QStringLiteral("RankName"));
+        r.rate = ClientRecord::rateText(level.value(QStringLiteral("DiscountRate")));
+        r.rateShown = Json::text(level, QStringLiteral("DiscountRateStr"));
+        found.ranks.append(r);
+    }
+    return found;
 }
 
-ServerReply defaultRank()
+DefaultRank defaultRank()
 {
-    return HttpClient::post(QStringLiteral("ClientInfo/QueryDefaultRank"),
-                            ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    DefaultRank found;
+    static_cast<ServerReply &>(found) =
+        HttpClient::post(QStringLiteral("ClientInfo/QueryDefaultRank"),
+                         ServerRequest::make(QJsonObject(), ServerRequest::WithAppId));
+    const QJsonObject data = found.dataObject();
+    found.rank.id = Json::text(data, QStringLiteral("RankId"));
+    found.rank.name = Json::text(data, QStringLiteral("RankName"));
+    found.rank.rate = Json::text(data, QStringLiteral("DiscountRate"));
+    return found;
 }
 
 QJsonObject newMemberRequest(const NewMember &m)
@@ -86,9 +114,13 @@ QJsonObject newMemberRequest(const NewMember &m)
     return request;
 }
 
-ServerReply add(const NewMember &m)
+Added add(const NewMember &m)
 {
-    return HttpClient::post(QStringLiteral("ClientInfo/AddClientInfo"), newMemberRequest(m));
+    Added added;
+    static_cast<ServerReply &>(added) =
+        HttpClient::post(QStringLiteral("ClientInfo/AddClientInfo"), newMemberRequest(m));
+    added.clientId = Json::text(added.dataObject(), QStringLiteral("ClientId"));
+    return added;
 }
 
 QJsonObject editRequest(const MemberEdit &m)
@@ -140,9 +172,81 @@ QJsonObject topUpRequest(const TopUp &t)
     return r;
 }
 
-ServerReply topUp(const TopUp &t)
+TopUpReply topUp(const TopUp &t)
 {
-    return SaveJournal::post(QStringLiteral("ClientInfo/AddClientReceive"), topUpRequest(t));
+    TopUpReply reply;
+    static_cast<ServerReply &>(reply) =
+        SaveJournal::post(QStringLiteral("ClientInfo/AddClientReceive"), topUpRequest(t));
+    const QJsonObject data = reply.dataObject();
+    reply.receiveNo = Json::text(data, QStringLiteral("ReceiveNo"));
+    reply.receiveId = Json::text(data, QStringLiteral("ReceiveId"));
+    return reply;
+}
+
+QJsonObject topUpReceiptJob(const TopUp &t, const TopUpStored &s, const QJsonObject &printSet)
+{
+    QJsonObject job = topUpRequest(t);
+    job.insert(QStringLiteral("ClientCode"), s.clientCode);
+    job.insert(QStringLiteral("ClientName"), s.clientName);
+    job.insert(QStringLiteral("ReceiveNo"), s.receiveNo);
+    job.insert(QStringLiteral("CreateDate"), s.createDate);
+    job.insert(QStringLiteral("AccountName"), s.accountName);
+    job.insert(QStringLiteral("PrintSet"), printSet);
+    job.insert(QStringLiteral("BillType"), 3);
+    job.insert(QStringLiteral("RemainAmt"), s.remainAmt.yuan());
+    job.insert(QStringLiteral("RemainArrears"), s.remainArrears.yuan());
+    return job;
+}
+
+QJsonObject topUpPushMessage(const TopUp &t, const TopUpStored &s)
+{
+    return QJsonObject{
+        {QStringLiteral("Type"), 4},
+        {QStringLiteral("BusinessId"), s.receiveId},
+        {QStringLiteral("BusinessNo"), s.receiveNo},
+        {QStringLiteral("ClientId"), t.clientId},
+        {QStringLiteral("TotalPoints"), s.totalPoints},
+        {QStringLiteral("Amt"), s.amountShown},
+        {QStringLiteral("GivingAmt"), s.giftShown},
+        {QStringLiteral("RemainAmt"), s.remainAmt.yuan()},
+        {QStringLiteral("RemainArrears"), s.remainArrears.yuan()},
+        {QStringLiteral("RemainTotalPoints"), s.totalPoints},
+    };
+}
+
+QJsonObject topUpSmsMessage(const TopUp &t, const TopUpStored &s)
+{
+    const UserLoginInfo &u = Session::current().login();
+    return QJsonObject{
+        {QStringLiteral("Type"), 4},
+        {QStringLiteral("BusiDate"), s.createDate},
+        {QStringLiteral("ContactId"), u.ContactId},
+        {QStringLiteral("SOBId"), u.SOBId},
+        {QStringLiteral("ClientId"), t.clientId},
+        {QStringLiteral("UserId"), u.UserId},
+        {QStringLiteral("Points"), 0},
+        {QStringLiteral("Amt"), s.amountShown},
+        {QStringLiteral("GivingAmt"), s.giftShown},
+        {QStringLiteral("Balance"), s.remainAmt.yuan()},
+        {QStringLiteral("ReturnCount"), 0},
+    };
+}
+
+QJsonObject newMemberSmsMessage(const QString &clientId, const QString &busiDate)
+{
+    const UserLoginInfo &u = Session::current().login();
+    return QJsonObject{
+        {QStringLiteral("Type"), 2},
+        {QStringLiteral("BusiDate"), busiDate},
+        {QStringLiteral("ContactId"), u.ContactId},
+        {QStringLiteral("SOBId"), u.SOBId},
+        {QStringLiteral("ClientId"), clientId},
+        {QStringLiteral("UserId"), u.getUserId()},
+        {QStringLiteral("Points"), 0},
+        {QStringLiteral("Amt"), 0},
+        {QStringLiteral("GivingAmt"), 0},
+        {QStringLiteral("ReturnCount"), 0},
+    };
 }
 
 } // namespace MemberApi

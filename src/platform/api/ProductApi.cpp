@@ -100,39 +100,111 @@ ServerReply promotionForReturn(const QString &productId, const QString &barCode,
                               clientId);
 }
 
-ServerReply pointAndDiscount(const QString &productId, const QString &unitId)
+// ---- the product browser
+
+namespace {
+
+QString markOf(const QJsonValue &v)
 {
-    return HttpClient::post(QStringLiteral("Product/QueryProductCanPointAndDiscount"),
-                            ServerRequest::make({{QStringLiteral("ProductId"), productId},
-                                                 {QStringLiteral("UnitId"), unitId}},
-                                                ServerRequest::Session));
+    return v.isString() ? v.toString() : QString();
 }
 
-ServerReply classes()
+QVector<ProductClass> classTree(const QJsonArray &list)
 {
-    return HttpClient::post(
+    QVector<ProductClass> out;
+    for (const QJsonValue &v : list) {
+        const QJsonObject c = v.toObject();
+        ProductClass k;
+        k.id = Json::text(c.value(QStringLiteral("ClassId")));
+        k.name = Json::text(c.value(QStringLiteral("ClassName")));
+        k.children = classTree(c.value(QStringLiteral("List")).toArray());
+        out.append(k);
+    }
+    return out;
+}
+
+ListedProduct listed(const QJsonObject &r)
+{
+    ListedProduct p;
+    const auto text = [&r](const char *key) { return Json::text(r, QLatin1String(key)); };
+    p.productId = text("productid");
+    p.barCode = text("barcode");
+    p.name = text("productname");
+    p.unitId = text("unitid");
+    p.unitName = text("unitname");
+    p.unitId1 = text("unitid1");
+    p.unitName1 = text("unitname1");
+    p.unitRatio = Json::number(r, QStringLiteral("unitratio"));
+    p.price = UnitPrice::fromYuan(Json::number(r, QStringLiteral("productsaleprice")));
+    p.stock = r.value(QStringLiteral("stockcount")).toDouble();
+    const QJsonValue state = r.value(QStringLiteral("productstate"));
+    p.active = state.isDouble() && state.toDouble() == 1;
+    p.discountMark = markOf(r.value(QStringLiteral("isAllowDiscount")));
+    p.pointsMark = markOf(r.value(QStringLiteral("isallowpoints")));
+    return p;
+}
+
+} // namespace
+
+UnitMarks pointAndDiscount(const QString &productId, const QString &unitId)
+{
+    UnitMarks m;
+    static_cast<ServerReply &>(m) =
+        HttpClient::post(QStringLiteral("Product/QueryProductCanPointAndDiscount"),
+                         ServerRequest::make({{QStringLiteral("ProductId"), productId},
+                                              {QStringLiteral("UnitId"), unitId}},
+                                             ServerRequest::Session));
+    const QJsonObject record = m.ok ? m.dataObject() : QJsonObject();
+    m.found = !record.isEmpty();
+    m.barCode = Json::text(record.value(QStringLiteral("BarCode")));
+    m.price = Json::money(record, QStringLiteral("ProductSalePrice"));
+    m.state = record.value(QStringLiteral("ProductState")).toInt();
+    m.allowDiscount = record.value(QStringLiteral("IsAllowDiscount")).toBool();
+    m.allowPoints = record.value(QStringLiteral("IsAllowPoints")).toBool();
+    return m;
+}
+
+Classes classes()
+{
+    Classes c;
+    static_cast<ServerReply &>(c) = HttpClient::post(
         QStringLiteral("Product/QueryProductClassList"),
         ServerRequest::make({}, ServerRequest::Session | ServerRequest::WithAppId));
+    c.classes = classTree(c.dataObject().value(QStringLiteral("List")).toArray());
+    return c;
 }
 
-ServerReply classLocation(const QString &classId)
+ClassLocation classLocation(const QString &classId)
 {
-    return HttpClient::post(
+    ClassLocation l;
+    static_cast<ServerReply &>(l) = HttpClient::post(
         QStringLiteral("Product/GetClassLocation"),
         ServerRequest::make({{QStringLiteral("ClassId"), classId}}, ServerRequest::Session));
+    l.name = Json::text(l.dataObject().value(QStringLiteral("LocationName")));
+    return l;
 }
 
-ServerReply list(const ListQuery &q)
+ProductPage list(const ListQuery &q)
 {
-    return HttpClient::post(QStringLiteral("Product/QueryProductList"),
-                            ServerRequest::make({{QStringLiteral("SearchKey"), q.searchKey},
-                                                 {QStringLiteral("ClassId"), q.classId},
-                                                 {QStringLiteral("Page"), q.page},
-                                                 {QStringLiteral("rp"), q.pageSize},
-                                                 {QStringLiteral("ProductState"), q.productState},
-                                                 {QStringLiteral("NowPage"), q.page},
-                                                 {QStringLiteral("PageSize"), q.pageSize}},
-                                                ServerRequest::Session));
+    ProductPage page;
+    static_cast<ServerReply &>(page) =
+        HttpClient::post(QStringLiteral("Product/QueryProductList"),
+                         ServerRequest::make({{QStringLiteral("SearchKey"), q.searchKey},
+                                              {QStringLiteral("ClassId"), q.classId},
+                                              {QStringLiteral("Page"), q.page},
+                                              {QStringLiteral("rp"), q.pageSize},
+                                              {QStringLiteral("ProductState"), q.productState},
+                                              {QStringLiteral("NowPage"), q.page},
+                                              {QStringLiteral("PageSize"), q.pageSize}},
+                                             ServerRequest::Session));
+    if (!page.ok)
+        return page;
+    const QJsonObject data = page.dataObject();
+    for (const QJsonValue &v : data.value(QStringLiteral("ProductList")).toArray())
+        page.products.append(listed(v.toObject()));
+    const double count = Json::number(data.value(QStringLiteral("CountObj")));
+    page.count = count > 0 ? static_cast<int>(count) : 0;
+    return page;
 }
 
 } // namespace ProductApi

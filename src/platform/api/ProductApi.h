@@ -4,11 +4,13 @@
 
 #include "HttpClient.h"
 #include "api/productrecords.h"
+#include "money.h"
 #include "sale/linerecord.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QVector>
 
 namespace ProductApi {
 
@@ -45,12 +47,43 @@ ServerReply promotionForReturn(const QJsonObject &product, const QString &client
 // The same for a line of the return screen, its ids as text.
 ServerReply promotionForReturn(const QString &productId, const QString &barCode,
                                const QString &unitId, const QString &clientId);
-// Points and discount of a product's unit: Data {IsSupport, IsAllowDiscount}.
-ServerReply pointAndDiscount(const QString &productId, const QString &unitId);
-// The product classes: Data {List}.
-ServerReply classes();
+
+// ---- the product browser
+// Its replies read into typed rows; the browser formats them and reads no key.
+
+// Points and discount of a product's unit (Data {ProductState, BarCode,
+// ProductSalePrice, IsAllowDiscount, IsAllowPoints}). `found` only when the server
+// answered with a record.
+struct UnitMarks : ServerReply
+{
+    bool found = false;
+    QString barCode;
+    Money price;
+    int state = 0;              // ProductState: 1 active, 0 stopped
+    bool allowDiscount = false; // the boolean true only
+    bool allowPoints = false;   // the boolean true only
+};
+UnitMarks pointAndDiscount(const QString &productId, const QString &unitId);
+
+// The product classes, a tree to any depth (Data {List: [{ClassId, ClassName, List}]}).
+struct ProductClass
+{
+    QString id;
+    QString name;
+    QVector<ProductClass> children;
+};
+struct Classes : ServerReply
+{
+    QVector<ProductClass> classes;
+};
+Classes classes();
+
 // Where a class stands in the tree: Data {LocationName}.
-ServerReply classLocation(const QString &classId);
+struct ClassLocation : ServerReply
+{
+    QString name;
+};
+ClassLocation classLocation(const QString &classId);
 
 // A page of the product browser.
 struct ListQuery
@@ -61,7 +94,30 @@ struct ListQuery
     int pageSize = 0;
     QString productState;
 };
-// Data {ProductList, Count...}.
-ServerReply list(const ListQuery &q);
+// One product of a page, from the reply's lower-case keys.
+struct ListedProduct
+{
+    QString productId;
+    QString barCode;
+    QString name;
+    QString unitId;
+    QString unitName;
+    QString unitId1;   // the second unit; empty without one
+    QString unitName1;
+    double unitRatio = 0; // main units in one second unit, 0 when none is given
+    UnitPrice price;
+    double stock = 0;     // in main units; a stock that is no JSON number reads 0
+    bool active = false;  // productstate is the whole number 1
+    QString discountMark; // isAllowDiscount as the server wrote it, when it is text
+    QString pointsMark;   // isallowpoints, the same
+};
+// Data {ProductList, CountObj}: the products and how many match in all (0 when the
+// count is missing or unreadable).
+struct ProductPage : ServerReply
+{
+    QVector<ListedProduct> products;
+    int count = 0;
+};
+ProductPage list(const ListQuery &q);
 
 } // namespace ProductApi

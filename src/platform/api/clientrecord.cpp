@@ -45,30 +45,91 @@ QJsonObject fromServer(const QJsonObject &server)
     return record;
 }
 
+Member member(const QJsonObject &record)
+{
+    const auto text = [&record](const char *key) { return Json::text(record, QLatin1String(key)); };
+    const auto number = [&record](const char *key) {
+        return Json::number(record, QLatin1String(key));
+    };
+    Member m;
+    m.id = text("ClientId");
+    m.code = text("ClientCode");
+    m.name = text("ClientName");
+    m.tel = text("ClientTel");
+    m.remark = text("ClientRemark");
+    m.birth = text("ClientBirth");
+    m.birthType = static_cast<int>(number("BirthType"));
+    m.rankId = text("RankId");
+    m.rankName = text("RankName");
+    m.rate = number("DiscountRate");
+    m.totalPoints = number("TotalPoints");
+    m.balance = Json::money(record, QStringLiteral("PreAmt"));
+    m.openMicro = number("IsOpenMicro");
+    return m;
+}
+
 bool isStopped(const QJsonObject &record)
 {
     const QJsonValue state = record.value(QStringLiteral("ClientState"));
     return Json::isNumber(state) && Json::number(state) == 0;
 }
 
-QJsonObject picked(const QJsonObject &record)
+QString rateText(const QJsonValue &rate)
 {
-    const auto text = [&record](const char *key) { return Json::text(record, QLatin1String(key)); };
-    const QJsonValue rate = record.value(QStringLiteral("DiscountRate"));
+    if (!Json::isNumber(rate))
+        return QString();
+    return Json::text(QJsonValue(Json::number(rate)));
+}
+
+QVector<Listed> listed(const QJsonArray &records)
+{
+    QVector<Listed> out;
+    out.reserve(records.size());
+    for (const QJsonValue &v : records) {
+        const QJsonObject record = v.toObject();
+        const auto text = [&record](const char *key) {
+            return Json::text(record, QLatin1String(key));
+        };
+        Listed m;
+        m.id = text("ClientId");
+        m.code = text("ClientCode");
+        m.name = text("ClientName");
+        m.tel = text("ClientTel");
+        m.rankName = text("RankName");
+        m.remark = text("ClientRemark");
+        m.birth = text("ClientBirth");
+        m.state = text("ClientState");
+        m.stopped = isStopped(record);
+        m.totalPoints = Json::number(record, QStringLiteral("TotalPoints"));
+        m.balance = Json::money(record, QStringLiteral("BalanceAmt"));
+        m.receivables = Json::money(record, QStringLiteral("ReceivablesAmt"));
+        m.preAmt = Json::money(record, QStringLiteral("PreAmt"));
+        const QJsonValue rate = record.value(QStringLiteral("DiscountRate"));
+        if (Json::isNumber(rate))
+            m.rate = Json::number(rate);
+        m.rateText = rateText(rate);
+        m.birthType = record.value(QStringLiteral("BirthType")).toInt();
+        m.openMicro = record.value(QStringLiteral("IsOpenMicro")).toInt();
+        out.append(m);
+    }
+    return out;
+}
+
+QJsonObject picked(const Listed &m)
+{
     return QJsonObject{
-        {QStringLiteral("ClientCode"), text("ClientCode")},
-        {QStringLiteral("ClientName"), text("ClientName")},
-        {QStringLiteral("ClientTel"), text("ClientTel")},
-        {QStringLiteral("TotalPoints"),
-         Decimal::read(Decimal::round(Json::number(record, QStringLiteral("TotalPoints")), 0))},
-        {QStringLiteral("RankName"), text("RankName")},
-        {QStringLiteral("ClientId"), text("ClientId")},
-        {QStringLiteral("DiscountRate"), Json::isNumber(rate) ? Json::number(rate) : 100.0},
-        {QStringLiteral("ClientRemark"), text("ClientRemark")},
-        {QStringLiteral("ClientBirth"), text("ClientBirth")},
-        {QStringLiteral("BirthType"), record.value(QStringLiteral("BirthType")).toInt()},
-        {QStringLiteral("PreAmt"), Json::money(record, QStringLiteral("PreAmt")).yuan()},
-        {QStringLiteral("IsOpenMicro"), record.value(QStringLiteral("IsOpenMicro")).toInt()},
+        {QStringLiteral("ClientCode"), m.code},
+        {QStringLiteral("ClientName"), m.name},
+        {QStringLiteral("ClientTel"), m.tel},
+        {QStringLiteral("TotalPoints"), Decimal::read(Decimal::round(m.totalPoints, 0))},
+        {QStringLiteral("RankName"), m.rankName},
+        {QStringLiteral("ClientId"), m.id},
+        {QStringLiteral("DiscountRate"), m.rate ? *m.rate : 100.0},
+        {QStringLiteral("ClientRemark"), m.remark},
+        {QStringLiteral("ClientBirth"), m.birth},
+        {QStringLiteral("BirthType"), m.birthType},
+        {QStringLiteral("PreAmt"), m.preAmt.yuan()},
+        {QStringLiteral("IsOpenMicro"), m.openMicro},
     };
 }
 

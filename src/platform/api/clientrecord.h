@@ -11,6 +11,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QVector>
+
+#include <optional>
 
 #include <optional>
 
@@ -21,6 +24,26 @@ namespace ClientRecord {
 // BalanceAmt both come from "preamt".
 QJsonObject fromServer(const QJsonObject &server);
 
+// A member as the member card and the member editor show it, each value read by the
+// program's readers (JsonRead.h) from the record's keys.
+struct Member
+{
+    QString id;
+    QString code;
+    QString name;
+    QString tel;
+    QString remark;
+    QString birth;     // "M-D" as stored; empty without a birthday
+    int birthType = 0; // 0 solar, 1 lunar
+    QString rankId;
+    QString rankName;
+    double rate = 0;        // DiscountRate in per cent (0 when the record names none)
+    double totalPoints = 0; // TotalPoints
+    Money balance;          // PreAmt to the fen; below 0 the member owes
+    double openMicro = 0;   // IsOpenMicro: 1 follows the shop's WeChat account
+};
+Member member(const QJsonObject &record);
+
 // A member whose ClientState reads as 0 is stopped ("已停用"); any other value is active.
 // The state reads as a number whether it comes as a number or as its text (0, "0",
 // "0.00"). A state that is missing, null, empty, a boolean or text that is no number says
@@ -28,12 +51,40 @@ QJsonObject fromServer(const QJsonObject &server);
 // lists members asks this one rule.
 bool isStopped(const QJsonObject &record);
 
-// The record the member picker hands on for the member `record` of its list: ClientCode,
+// A rate in per cent as the member windows write it: the number's shortest text ("95",
+// "92.5", from "92.50" too); "" when the value gives no number.
+QString rateText(const QJsonValue &rate);
+
+// A member of a member list, as the member pickers list it and hand it on.
+struct Listed
+{
+    QString id;
+    QString code;
+    QString name;
+    QString tel;
+    QString rankName;
+    QString remark;
+    QString birth;
+    QString state;              // ClientState as it came, as text
+    bool stopped = false;       // isStopped()
+    double totalPoints = 0;
+    Money balance;              // BalanceAmt
+    Money receivables;          // ReceivablesAmt: what the member owes
+    Money preAmt;               // PreAmt
+    std::optional<double> rate; // DiscountRate when it gives a number
+    QString rateText;           // rateText() of it
+    int birthType = 0;          // BirthType and IsOpenMicro as whole JSON numbers (else 0)
+    int openMicro = 0;
+};
+// The members of a member query's records, in their order.
+QVector<Listed> listed(const QJsonArray &records);
+
+// The record the member picker hands on for the member `m` of its list: ClientCode,
 // ClientName, ClientTel, TotalPoints, RankName, ClientId, DiscountRate, ClientRemark,
 // ClientBirth, BirthType, PreAmt, IsOpenMicro, and nothing more. The figures are those
 // the list shows: whole points, the balance to the fen, a rate of 100 for a member
 // without one; the birthday kind and the WeChat mark as whole numbers.
-QJsonObject picked(const QJsonObject &record);
+QJsonObject picked(const Listed &m);
 
 // The member a record binds to the bill (ClientId, ClientCode, ClientName, DiscountRate,
 // PreAmt, TotalPoints). A record without a rate gives no discount rather than everything
