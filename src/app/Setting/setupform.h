@@ -12,7 +12,6 @@
 #include "SysDataDBHelper.h"
 #include "display/displayevent.h"
 
-#include <QJsonObject>
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
