@@ -525,7 +525,9 @@ void TestLayer::failedDownloadLeavesNoFile()
         QSignalSpy done(&dl, SIGNAL(Completed(QString)));
         QSignalSpy failed(&dl, SIGNAL(downLoadError(QString)));
         dl.start();
-        QVERIFY2(failed.wait(10000), qPrintable(url));
+        // The refusal may come before start() returns (a URL no scheme serves), so the
+        // spy's count is waited on rather than a signal still to come.
+        QTRY_VERIFY2_WITH_TIMEOUT(failed.size() == 1, qPrintable(url), 30000);
         QCOMPARE(done.size(), 0);
         QVERIFY(!QFile::exists(target));
         QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
