@@ -147,17 +147,17 @@ void TestSaleDuties::resetAnnouncedIsAskedUntilAnswered()
     duties->startChecks();
 
     // A refusal announces nothing; a success names a reset ("4") or data to synchronise.
-    QVERIFY(!duties->updateAnnounced(
-        {{QStringLiteral("IsSuccess"), false}, {QStringLiteral("Message"), QStringLiteral("4")}}));
+    QVERIFY(!duties->updateAnnounced(CommonApi::readUpdateNotice(
+        {{QStringLiteral("IsSuccess"), false}, {QStringLiteral("Message"), QStringLiteral("4")}})));
     QVERIFY(!duties->resetPending());
-    QVERIFY(duties->updateAnnounced(
-        {{QStringLiteral("IsSuccess"), QStringLiteral("true")}, {QStringLiteral("Message"), 1}}));
+    QVERIFY(duties->updateAnnounced(CommonApi::readUpdateNotice(
+        {{QStringLiteral("IsSuccess"), QStringLiteral("true")}, {QStringLiteral("Message"), 1}})));
     QVERIFY(!duties->resetPending());
     advance(2000);
     QCOMPARE(asked.count(), 0);
 
-    QVERIFY(!duties->updateAnnounced(
-        {{QStringLiteral("IsSuccess"), true}, {QStringLiteral("Message"), QStringLiteral("4")}}));
+    QVERIFY(!duties->updateAnnounced(CommonApi::readUpdateNotice(
+        {{QStringLiteral("IsSuccess"), true}, {QStringLiteral("Message"), QStringLiteral("4")}})));
     QVERIFY(duties->resetPending());
     QVERIFY(!duties->findChild<ClockTimer *>(QStringLiteral("updateDateTimer"))->isActive());
     advance(2000);

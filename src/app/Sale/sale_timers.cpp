@@ -171,7 +171,7 @@ void Sale::doStartSyncData()
 void Sale::checkUpdateDataResult1(QJsonObject reply)
 {
     // A reset the layer announced is asked about by the duties' next reset tick.
-    if (duties->updateAnnounced(reply))
+    if (duties->updateAnnounced(CommonApi::readUpdateNotice(reply)))
         doStartSyncData();
 }
 

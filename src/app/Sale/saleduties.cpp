@@ -3,7 +3,6 @@
 #include "GoodsNotice/goodsnoticerules.h"
 
 #include "Session.h"
-#include "api/CommonApi.h"
 #include "api/GoodsNoticeApi.h"
 #include "clock.h"
 #include "settings/shopsettings.h"
@@ -166,9 +165,8 @@ void SaleDuties::checkReset()
     askReset(QStringLiteral("当前系统正在重置，请稍后再试"));
 }
 
-bool SaleDuties::updateAnnounced(const QJsonObject &reply)
+bool SaleDuties::updateAnnounced(const CommonApi::UpdateNotice &notice)
 {
-    const CommonApi::UpdateNotice notice = CommonApi::readUpdateNotice(reply);
     if (!notice.ok)
         return false;
     if (notice.reset) {

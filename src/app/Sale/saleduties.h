@@ -11,9 +11,9 @@
 // The demo user's session has no account book to watch: none of its checks run.
 
 #include "HttpClient.h"
+#include "api/CommonApi.h"
 
 #include <QFutureWatcher>
-#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -49,10 +49,9 @@ public:
     void noticeTick();
     // One goods-notice poll; a poll still under way answers for this one.
     void pollNotices();
-    // The layer's real-time update answered (the reply as it came): a success whose
-    // Message is "4" announces a reset of the account, which the next reset tick asks
-    // about; `sync` is told to start for any other success.
-    bool updateAnnounced(const QJsonObject &reply);
+    // The layer's real-time update answered: a reset of the account is asked about at the
+    // next reset tick; true when the shop's data is to be synchronised.
+    bool updateAnnounced(const CommonApi::UpdateNotice &notice);
     // The cashier declined to log in again after a reset: a later tick asks again.
     void resetQuestionDeclined() { m_resetQuestionOpen = false; }
 
