@@ -257,6 +257,35 @@ void TestReturnController::returnsASaleWhole()
     QCOMPARE(list.at(0).toObject().value(QStringLiteral("ReturnCount")).toDouble(), 2.0);
     QCOMPARE(list.at(1).toObject().value(QStringLiteral("ReturnCount")).toDouble(), 3.0);
 
+    // What follows the save is written from the return as it was settled and the server's
+    // answer: the receipt is the body that went, with the bill number the server gave it.
+    QCOMPARE(out.settled.saleId, saleId);
+    QCOMPARE(out.settled.tillBillId, posted.value(QStringLiteral("TillBillId")).toString());
+    QVERIFY(!out.saved.returnId.isEmpty());
+    QVERIFY(!out.saved.returnNo.isEmpty());
+    QCOMPARE(ReturnRecords::request(out.settled), posted);
+    // 张伟 had 1280 points and gives the 1 back; 18.70 paid back in cash, 5 units.
+    ReturnSave::Member member;
+    member.clientId = QStringLiteral("C0001");
+    member.clientCode = QStringLiteral("8001");
+    member.allPoints = 1280;
+    member.points = 1;
+    const QJsonObject receipt = ReturnRecords::receipt(out.settled, out.saved, member);
+    QCOMPARE(receipt.value(QStringLiteral("ReturnNo")).toString(), out.saved.returnNo);
+    QCOMPARE(receipt.value(QStringLiteral("FAReceAmt")).toDouble(), 18.7);
+    QCOMPARE(receipt.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8001"));
+    QCOMPARE(receipt.value(QStringLiteral("ProductList")).toArray(), list);
+    const QJsonObject push =
+        ReturnRecords::memberPush(out.settled, out.saved, QStringLiteral("XS202405200001"), member);
+    QCOMPARE(push.value(QStringLiteral("BusinessId")).toString(), out.saved.returnId);
+    QCOMPARE(push.value(QStringLiteral("BusinessNo")).toString(), QStringLiteral("XS202405200001"));
+    QCOMPARE(push.value(QStringLiteral("Amt")).toDouble(), 18.7);
+    QCOMPARE(push.value(QStringLiteral("RemainTotalPoints")).toDouble(), 1279.0);
+    const QJsonObject sms = ReturnRecords::smsPush(out.settled, out.saved, member);
+    QCOMPARE(sms.value(QStringLiteral("ReturnCount")).toDouble(), 5.0);
+    QCOMPARE(sms.value(QStringLiteral("UserId")).toString(),
+             Session::current().login().getUserId());
+
     // Nothing of the sale is left to return.
     const ReturnController::SaleLoad after = ReturnController().fetchSale(saleId);
     QVERIFY(after.ok);
@@ -408,11 +437,10 @@ void TestReturnController::storesAReturnOnce()
     QVERIFY(!c.saveUnsure());
     QVERIFY(c.tillBillId().isEmpty());
     QCOMPARE(storedReturns(), before + 1);
-    QVERIFY(!out.saved.value(QStringLiteral("ReturnNo")).toString().isEmpty());
+    QVERIFY(!out.saved.returnNo.isEmpty());
     QCOMPARE(sent().size(), 1);
     QCOMPARE(sent().first().value(QStringLiteral("FAReceAmt")).toDouble(), 12.8);
-    QCOMPARE(sent().first().value(QStringLiteral("TillBillId")).toString(),
-             out.record.value(QStringLiteral("TillBillId")).toString());
+    QCOMPARE(sent().first().value(QStringLiteral("TillBillId")).toString(), out.tillBillId);
 }
 
 void TestReturnController::unsureReturnGoesAgainUnderItsId()

@@ -167,17 +167,13 @@ void TestReturnRecordsRead::returnRequestWritten()
 
 void TestReturnRecordsRead::messagesAndReceipt()
 {
-    QJsonObject bill{{QStringLiteral("returnTotalCount"), 3}};
+    QJsonObject bill;
     // 20 onto the card of a member who owes 30.
     Returns::RefundSettlement refund;
     refund.due = Money::fromFen(2000);
     refund.storedValue = Money::fromFen(2000);
     refund.memberPurse = Money::fromFen(-3000);
     refund.tenders = {CheckoutRules::StoredValue};
-    const QJsonObject saved{{QStringLiteral("ReturnId"), QStringLiteral("R-1")},
-                            {QStringLiteral("ReturnNo"), QStringLiteral("XT202601010001")},
-                            {QStringLiteral("CreateDate"), QStringLiteral("2026-01-01 10:00:00")},
-                            {QStringLiteral("ReturnDate"), QStringLiteral("2026-01-01T10:00:00")}};
     ReturnSave::Member m;
     m.clientId = QStringLiteral("C0003");
     m.clientCode = QStringLiteral("8003");
@@ -193,27 +189,63 @@ void TestReturnRecordsRead::messagesAndReceipt()
     ReturnRecords::addRefund(bill, refund, &fullReduction, QStringLiteral("S1"));
     QCOMPARE(bill.value(QStringLiteral("FullReduAmt")).toDouble(), 3.0);
     QCOMPARE(bill.value(QStringLiteral("FractionAmt")).toDouble(), -0.415);
-    ReturnRecords::addSaved(bill, refund, saved, m);
-    // Owing 30 and 20 refunded onto the card: 10 still owed.
-    QCOMPARE(bill.value(QStringLiteral("ClientBalance")).toDouble(), 0.0);
-    QCOMPARE(bill.value(QStringLiteral("ClientArrears")).toDouble(), 10.0);
-    QCOMPARE(bill.value(QStringLiteral("ReturnNo")).toString(), QStringLiteral("XT202601010001"));
-    QCOMPARE(bill.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8003"));
-    QCOMPARE(bill.value(QStringLiteral("AllIntegral")).toDouble(), 600.0);
 
-    const QJsonObject push = ReturnRecords::memberPush(bill, refund, saved, QString(), m);
+    // The return as it was sent: three units, under its save-once id.
+    ReturnRecords::Settled settled;
+    settled.record.contactId = QStringLiteral("CT");
+    settled.record.sobId = QStringLiteral("SOB");
+    settled.record.userId = QStringLiteral("U1");
+    settled.record.clientId = QStringLiteral("C0003");
+    settled.record.count = Quantity::units(3);
+    settled.refund = refund;
+    settled.fullReduAmt = fullReduction;
+    settled.saleId = QStringLiteral("S1");
+    settled.tillBillId = QStringLiteral("T-9");
+    const QJsonObject sent = ReturnRecords::request(settled);
+    QCOMPARE(sent.value(QStringLiteral("TillBillId")).toString(), QStringLiteral("T-9"));
+    QCOMPARE(sent.value(QStringLiteral("SaleId")).toString(), QStringLiteral("S1"));
+    QCOMPARE(sent.value(QStringLiteral("FullReduAmt")).toDouble(), 3.0);
+    QCOMPARE(sent.value(QStringLiteral("PreAmt")).toDouble(), 20.0);
+    QCOMPARE(sent.value(QStringLiteral("returnTotalCount")).toDouble(), 3.0);
+
+    const ReturnRecords::Saved saved = ReturnRecords::saved(
+        QJsonObject{{QStringLiteral("ReturnId"), QStringLiteral("R-1")},
+                    {QStringLiteral("ReturnNo"), QStringLiteral("XT202601010001")},
+                    {QStringLiteral("CreateDate"), QStringLiteral("2026-01-01 10:00:00")},
+                    {QStringLiteral("ReturnDate"), QStringLiteral("2026-01-01T10:00:00")}});
+    QCOMPARE(saved.returnId, QStringLiteral("R-1"));
+    const QJsonObject receipt = ReturnRecords::receipt(settled, saved, m);
+    // Owing 30 and 20 refunded onto the card: 10 still owed.
+    QCOMPARE(receipt.value(QStringLiteral("ClientBalance")).toDouble(), 0.0);
+    QCOMPARE(receipt.value(QStringLiteral("ClientArrears")).toDouble(), 10.0);
+    QCOMPARE(receipt.value(QStringLiteral("ReturnNo")).toString(),
+             QStringLiteral("XT202601010001"));
+    QCOMPARE(receipt.value(QStringLiteral("CreateDate")).toString(),
+             QStringLiteral("2026-01-01 10:00:00"));
+    QCOMPARE(receipt.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8003"));
+    QCOMPARE(receipt.value(QStringLiteral("AllIntegral")).toDouble(), 600.0);
+    QCOMPARE(receipt.value(QStringLiteral("TotalPoints")).toDouble(), 2.0);
+    QCOMPARE(receipt.value(QStringLiteral("TillBillId")).toString(), QStringLiteral("T-9"));
+    // 20 onto the card of a member with 5 on it: 25 left, nothing owed.
+    ReturnRecords::Settled topped = settled;
+    topped.refund.memberPurse = Money::fromFen(500);
+    const QJsonObject toppedReceipt = ReturnRecords::receipt(topped, saved, m);
+    QCOMPARE(toppedReceipt.value(QStringLiteral("ClientBalance")).toDouble(), 25.0);
+    QCOMPARE(toppedReceipt.value(QStringLiteral("ClientArrears")).toDouble(), 0.0);
+
+    const QJsonObject push = ReturnRecords::memberPush(settled, saved, QString(), m);
     QCOMPARE(push.value(QStringLiteral("Type")).toInt(), 2);
     QCOMPARE(push.value(QStringLiteral("BusinessId")).toString(), QStringLiteral("R-1"));
     QCOMPARE(push.value(QStringLiteral("BusinessNo")).toString(), QStringLiteral("未关联"));
     QCOMPARE(push.value(QStringLiteral("Amt")).toDouble(), 20.0);
+    QCOMPARE(push.value(QStringLiteral("RemainAmt")).toDouble(), 0.0);
     QCOMPARE(push.value(QStringLiteral("RemainArrears")).toDouble(), 10.0);
     QCOMPARE(push.value(QStringLiteral("RemainTotalPoints")).toDouble(), 598.0);
-    QCOMPARE(ReturnRecords::memberPush(bill, refund, saved, QStringLiteral("XS1"), m)
+    QCOMPARE(ReturnRecords::memberPush(settled, saved, QStringLiteral("XS1"), m)
                  .value(QStringLiteral("BusinessNo"))
                  .toString(),
              QStringLiteral("XS1"));
-    const QJsonObject sms = ReturnRecords::smsPush(bill, refund, saved, m, QStringLiteral("CT"),
-                                                   QStringLiteral("SOB"), QStringLiteral("U1"));
+    const QJsonObject sms = ReturnRecords::smsPush(settled, saved, m);
     QCOMPARE(sms.value(QStringLiteral("Type")).toInt(), 5);
     QCOMPARE(sms.value(QStringLiteral("BusiDate")).toString(),
              QStringLiteral("2026-01-01 10:00:00"));
@@ -221,15 +253,17 @@ void TestReturnRecordsRead::messagesAndReceipt()
     QCOMPARE(sms.value(QStringLiteral("TotalPoints")).toDouble(), 598.0);
     QCOMPARE(sms.value(QStringLiteral("ReturnCount")).toDouble(), 3.0);
     QCOMPARE(sms.value(QStringLiteral("SOBId")).toString(), QStringLiteral("SOB"));
+    QCOMPARE(sms.value(QStringLiteral("ContactId")).toString(), QStringLiteral("CT"));
+    QCOMPARE(sms.value(QStringLiteral("UserId")).toString(), QStringLiteral("U1"));
 
     const QJsonObject printSet{{QStringLiteral("NowPrint"), 1}};
-    QJsonObject job = ReturnRecords::receiptJob(bill, printSet, false, 1);
+    QJsonObject job = ReturnRecords::receiptJob(receipt, printSet, false, 1);
     QCOMPARE(job.value(QStringLiteral("BillType")).toInt(), 2);
     QCOMPARE(job.value(QStringLiteral("IsFraction")).toInt(), 1);
     QCOMPARE(job.value(QStringLiteral("isOpenClientPayVal")).toInt(), 1);
     QCOMPARE(job.value(QStringLiteral("PrintSet")).toObject(), printSet);
     QCOMPARE(job.value(QStringLiteral("ReturnNo")).toString(), QStringLiteral("XT202601010001"));
-    job = ReturnRecords::receiptJob(bill, printSet, true, 1);
+    job = ReturnRecords::receiptJob(receipt, printSet, true, 1);
     QCOMPARE(job.value(QStringLiteral("isOpenClientPayVal")).toInt(), 0);
 }
 

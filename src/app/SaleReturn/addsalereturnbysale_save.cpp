@@ -199,21 +199,20 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
             Common::banner(3, outcome.message, this);
         return;
     }
-    QJsonObject bill = outcome.record;
-    const QJsonObject &saved = outcome.saved;
+    const ReturnRecords::Settled &settled = outcome.settled;
 
     // From here on the return is saved: a step that fails is reported as what it is.
     auto afterSave = [this](const QString &what, const std::function<void()> &step) {
         SavedBill::afterSave(QStringLiteral("退货已保存"), what, this, step);
     };
 
-    emit signal_returnProInfo(bill.value(QStringLiteral("ProductList")).toArray());
+    emit signal_returnProInfo(
+        ReturnRecords::request(settled).value(QStringLiteral("ProductList")).toArray());
     ReturnSave::Member member;
     member.clientId = order.clientId;
     member.clientCode = controller->member().code;
     member.allPoints = controller->member().totalPoints;
     member.points = double(figures.points);
-    ReturnRecords::addSaved(bill, refund, saved, member);
     if (!openedSaleId.isEmpty())
         emit addSaleReturnOver();
     if (refundDialog)
@@ -225,12 +224,9 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
         if (isOpenMicro == 1)
             AddClient::sendMsgToServer(
                 ActionURL::PUSHMESSAGE_ACTION,
-                ReturnRecords::memberPush(bill, refund, saved, originalSaleNo, member));
-        const UserLoginInfo &user = Session::current().login();
+                ReturnRecords::memberPush(settled, outcome.saved, originalSaleNo, member));
         AddClient::sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
-                                   ReturnRecords::smsPush(bill, refund, saved, member,
-                                                          user.getContactId(), user.getSobId(),
-                                                          user.getUserId()));
+                                   ReturnRecords::smsPush(settled, outcome.saved, member));
     });
     if (originalSaleNo.isEmpty())
         originalSaleNo = QStringLiteral("未关联");
@@ -245,7 +241,8 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
         const QJsonObject printSet = Common::getPrintSet();
         if (!printSet.isEmpty() && refund.print) {
             const QJsonObject job = ReturnRecords::receiptJob(
-                bill, printSet, ShopSettings::current().isChain(),
+                ReturnRecords::receipt(settled, outcome.saved, member), printSet,
+                ShopSettings::current().isChain(),
                 ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));
             qDebug().noquote() << "return print:" << StringUtil::QJsonToQString(job);
             printer->setPrintMode(1);

@@ -225,7 +225,14 @@ ReturnController::settle(const ReturnSave::Record &record, const Returns::Refund
     QJsonObject body = SaleApi::returnRequest(record);
     ReturnRecords::addRefund(body, refund, fullReduAmt, saleId);
     APPConstants::isOrdering = false;
-    return save(body);
+    out = save(body);
+    out.settled.record = record;
+    out.settled.refund = refund;
+    if (fullReduAmt)
+        out.settled.fullReduAmt = *fullReduAmt;
+    out.settled.saleId = saleId;
+    out.settled.tillBillId = out.tillBillId;
+    return out;
 }
 
 ReturnController::SaveOutcome ReturnController::save(QJsonObject record)
@@ -240,7 +247,7 @@ ReturnController::SaveOutcome ReturnController::save(QJsonObject record)
                                  ReturnRecords::sameReturnKey(record));
     record.insert(QStringLiteral("TillBillId"), m_tillBillId);
     qDebug().noquote() << "productInfo" << StringUtil::QJsonToQString(record);
-    out.record = record;
+    out.tillBillId = m_tillBillId;
 
     const ServerReply r = SaleApi::addReturn(record);
     if (!r.ok) {
@@ -259,6 +266,6 @@ ReturnController::SaveOutcome ReturnController::save(QJsonObject record)
     m_tillBillId.clear();
     out.kind = SaveOutcome::Stored;
     out.stored = true;
-    out.saved = r.raw.value(QStringLiteral("Data")).toObject();
+    out.saved = ReturnRecords::saved(r.raw.value(QStringLiteral("Data")).toObject());
     return out;
 }

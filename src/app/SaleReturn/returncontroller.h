@@ -13,6 +13,7 @@
 
 #include "HttpClient.h"
 #include "api/ProductApi.h"
+#include "api/returnrecords.h"
 #include "returns/lineofrecord.h"
 #include "returns/refundsettlement.h"
 #include "returns/returnmember.h"
@@ -134,10 +135,12 @@ public:
         bool stored = false;
         // Not stored: what the cashier is told.
         QString message;
-        // The record as it was sent, with its save-once id.
-        QJsonObject record;
-        // Stored: the server's Data (ReturnId, ReturnNo, CreateDate).
-        QJsonObject saved;
+        // The save-once id the record went under.
+        QString tillBillId;
+        // Settled (settle): the return as it was sent, which its receipt and messages tell.
+        ReturnRecords::Settled settled;
+        // Stored: the server's answer.
+        ReturnRecords::Saved saved;
     };
     // Posts `record` (the return settled) under the return's save-once id. A send whose
     // outcome is unknown leaves the return unsure; a stored one ends it.

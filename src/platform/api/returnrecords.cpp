@@ -1,6 +1,7 @@
 #include "api/returnrecords.h"
 
 #include "JsonRead.h"
+#include "api/SaleApi.h"
 #include "api/productrecords.h"
 
 #include <QJsonDocument>
@@ -128,70 +129,97 @@ QString sameReturnKey(const QJsonObject &bill)
     return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
 }
 
-void addSaved(QJsonObject &bill, const Returns::RefundSettlement &refund, const QJsonObject &saved,
-              const ReturnSave::Member &m)
+QJsonObject request(const Settled &settled)
 {
+    QJsonObject bill = SaleApi::returnRequest(settled.record);
+    addRefund(bill, settled.refund, settled.fullReduAmt ? &*settled.fullReduAmt : nullptr,
+              settled.saleId);
+    bill.insert(QStringLiteral("TillBillId"), settled.tillBillId);
+    return bill;
+}
+
+Saved saved(const QJsonObject &data)
+{
+    Saved s;
+    s.returnId = Json::text(data, QStringLiteral("ReturnId"));
+    s.returnNo = Json::text(data, QStringLiteral("ReturnNo"));
+    s.createDate = Json::text(data, QStringLiteral("CreateDate"));
+    s.returnDate = Json::text(data, QStringLiteral("ReturnDate"));
+    return s;
+}
+
+namespace {
+
+// With money left in the purse the member has a balance and no arrears; otherwise the
+// arrears. Both go as they always went: a whole 0 where there is nothing.
+QJsonValue balanceAfter(const Returns::RefundSettlement &refund)
+{
+    const Money after = ReturnSave::purseAfter(refund);
+    return after > Money() ? QJsonValue(after.yuan()) : QJsonValue(0);
+}
+
+QJsonValue arrearsAfter(const Returns::RefundSettlement &refund)
+{
+    const Money after = ReturnSave::purseAfter(refund);
+    return after > Money() ? QJsonValue(0) : QJsonValue((-after).yuan());
+}
+
+} // namespace
+
+QJsonObject receipt(const Settled &settled, const Saved &saved, const ReturnSave::Member &m)
+{
+    QJsonObject bill = request(settled);
     bill.insert(QStringLiteral("TotalPoints"), m.points);
     bill.insert(QStringLiteral("AllIntegral"), m.allPoints);
     bill.insert(QStringLiteral("ClientCode"), m.clientCode);
-    bill.insert(QStringLiteral("ReturnNo"), Json::text(saved, QStringLiteral("ReturnNo")));
-    bill.insert(QStringLiteral("CreateDate"), Json::text(saved, QStringLiteral("CreateDate")));
-    const Money after = ReturnSave::purseAfter(refund);
-    if (after > Money()) {
-        bill.insert(QStringLiteral("ClientBalance"), after.yuan());
-        bill.insert(QStringLiteral("ClientArrears"), 0);
-    } else {
-        bill.insert(QStringLiteral("ClientBalance"), 0);
-        bill.insert(QStringLiteral("ClientArrears"), (-after).yuan());
-    }
+    bill.insert(QStringLiteral("ReturnNo"), saved.returnNo);
+    bill.insert(QStringLiteral("CreateDate"), saved.createDate);
+    bill.insert(QStringLiteral("ClientBalance"), balanceAfter(settled.refund));
+    bill.insert(QStringLiteral("ClientArrears"), arrearsAfter(settled.refund));
+    return bill;
 }
 
-QJsonObject memberPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
-                       const QJsonObject &saved, const QString &originalSaleNo,
+QJsonObject memberPush(const Settled &settled, const Saved &saved, const QString &originalSaleNo,
                        const ReturnSave::Member &m)
 {
-    return QJsonObject{
-        {QStringLiteral("Type"), 2},
-        {QStringLiteral("BusinessId"), Json::text(saved, QStringLiteral("ReturnId"))},
-        {QStringLiteral("BusinessNo"),
-         originalSaleNo.isEmpty() ? QStringLiteral("未关联") : originalSaleNo},
-        {QStringLiteral("ClientId"), m.clientId},
-        {QStringLiteral("TotalPoints"), m.points},
-        {QStringLiteral("Amt"), refund.due.yuan()},
-        {QStringLiteral("GivingAmt"), 0},
-        {QStringLiteral("RemainAmt"), bill.value(QStringLiteral("ClientBalance"))},
-        {QStringLiteral("RemainArrears"), bill.value(QStringLiteral("ClientArrears"))},
-        {QStringLiteral("RemainTotalPoints"), m.allPoints - m.points}};
+    return QJsonObject{{QStringLiteral("Type"), 2},
+                       {QStringLiteral("BusinessId"), saved.returnId},
+                       {QStringLiteral("BusinessNo"),
+                        originalSaleNo.isEmpty() ? QStringLiteral("未关联") : originalSaleNo},
+                       {QStringLiteral("ClientId"), m.clientId},
+                       {QStringLiteral("TotalPoints"), m.points},
+                       {QStringLiteral("Amt"), settled.refund.due.yuan()},
+                       {QStringLiteral("GivingAmt"), 0},
+                       {QStringLiteral("RemainAmt"), balanceAfter(settled.refund)},
+                       {QStringLiteral("RemainArrears"), arrearsAfter(settled.refund)},
+                       {QStringLiteral("RemainTotalPoints"), m.allPoints - m.points}};
 }
 
-QJsonObject smsPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
-                    const QJsonObject &saved, const ReturnSave::Member &m, const QString &contactId,
-                    const QString &sobId, const QString &userId)
+QJsonObject smsPush(const Settled &settled, const Saved &saved, const ReturnSave::Member &m)
 {
-    return QJsonObject{
-        {QStringLiteral("Type"), 5},
-        {QStringLiteral("BusiDate"), Json::text(saved, QStringLiteral("ReturnDate"))
-                                         .replace(QLatin1Char('T'), QLatin1Char(' '))},
-        {QStringLiteral("ContactId"), contactId},
-        {QStringLiteral("SOBId"), sobId},
-        {QStringLiteral("ClientId"), m.clientId},
-        {QStringLiteral("UserId"), userId},
-        {QStringLiteral("Points"), m.points},
-        {QStringLiteral("TotalPoints"), m.allPoints - m.points},
-        {QStringLiteral("Amt"), refund.due.yuan()},
-        {QStringLiteral("GivingAmt"), 0},
-        {QStringLiteral("ReturnCount"), bill.value(QStringLiteral("returnTotalCount"))}};
+    const ReturnSave::Record &r = settled.record;
+    return QJsonObject{{QStringLiteral("Type"), 5},
+                       {QStringLiteral("BusiDate"),
+                        QString(saved.returnDate).replace(QLatin1Char('T'), QLatin1Char(' '))},
+                       {QStringLiteral("ContactId"), r.contactId},
+                       {QStringLiteral("SOBId"), r.sobId},
+                       {QStringLiteral("ClientId"), m.clientId},
+                       {QStringLiteral("UserId"), r.userId},
+                       {QStringLiteral("Points"), m.points},
+                       {QStringLiteral("TotalPoints"), m.allPoints - m.points},
+                       {QStringLiteral("Amt"), settled.refund.due.yuan()},
+                       {QStringLiteral("GivingAmt"), 0},
+                       {QStringLiteral("ReturnCount"), r.count.toDouble()}};
 }
 
-QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, bool chainEdition,
+QJsonObject receiptJob(QJsonObject receipt, const QJsonObject &printSet, bool chainEdition,
                        int memberStore)
 {
-    QJsonObject job = bill;
-    job.insert(QStringLiteral("isOpenClientPayVal"), chainEdition ? 0 : memberStore);
-    job.insert(QStringLiteral("IsFraction"), 1);
-    job.insert(QStringLiteral("PrintSet"), printSet);
-    job.insert(QStringLiteral("BillType"), 2);
-    return job;
+    receipt.insert(QStringLiteral("isOpenClientPayVal"), chainEdition ? 0 : memberStore);
+    receipt.insert(QStringLiteral("IsFraction"), 1);
+    receipt.insert(QStringLiteral("PrintSet"), printSet);
+    receipt.insert(QStringLiteral("BillType"), 2);
+    return receipt;
 }
 
 Returns::LineRecord lineRecord(const QJsonObject &product)

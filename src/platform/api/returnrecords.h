@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <optional>
+
 namespace ReturnRecords {
 
 // One sale that can still be returned (an element of Data.SaleList of SaleApi::forReturn).
@@ -60,20 +62,43 @@ QString sameReturnKey(const QJsonObject &bill);
 
 // ---- after the save
 
-// The saved bill for the receipt and the messages: points, card number, the server's
-// bill number and date, and the member's balance or arrears after the refund.
-void addSaved(QJsonObject &bill, const Returns::RefundSettlement &refund, const QJsonObject &saved,
-              const ReturnSave::Member &m);
+// A return as it was settled and sent: its record, how it was refunded, the full reduction
+// of the loaded sale that went with it (none: no "FullReduAmt"), the sale it was made
+// against and the save-once id it went under.
+struct Settled
+{
+    ReturnSave::Record record;
+    Returns::RefundSettlement refund;
+    std::optional<Money> fullReduAmt;
+    QString saleId;
+    QString tillBillId;
+};
+// The body posted for it ("Sale/AddSaleReturn"): the record, its settlement and its id.
+QJsonObject request(const Settled &settled);
 
-QJsonObject memberPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
-                       const QJsonObject &saved, const QString &originalSaleNo,
-                       const ReturnSave::Member &m);
-QJsonObject smsPush(const QJsonObject &bill, const Returns::RefundSettlement &refund,
-                    const QJsonObject &saved, const ReturnSave::Member &m, const QString &contactId,
-                    const QString &sobId, const QString &userId);
+// The server's answer to a stored return (its Data).
+struct Saved
+{
+    QString returnId, returnNo;
+    QString createDate; // as the receipt prints it
+    QString returnDate; // as the text message tells it, "T" between date and time
+};
+Saved saved(const QJsonObject &data);
 
-// The return receipt (BillType 2). `memberStore` is "IsMemberStore" as a number.
-QJsonObject receiptJob(const QJsonObject &bill, const QJsonObject &printSet, bool chainEdition,
+// The receipt's body: the return as it was sent with the points, the card number, the
+// server's bill number and date, and the member's balance or arrears after the refund.
+QJsonObject receipt(const Settled &settled, const Saved &saved, const ReturnSave::Member &m);
+// The return receipt (BillType 2) as a print job. `memberStore` is "IsMemberStore" as a
+// number.
+QJsonObject receiptJob(QJsonObject receipt, const QJsonObject &printSet, bool chainEdition,
                        int memberStore);
+
+// The message to the member's WeChat ("Common/PushMessage"); a return of no sale names
+// "未关联" for the sale.
+QJsonObject memberPush(const Settled &settled, const Saved &saved, const QString &originalSaleNo,
+                       const ReturnSave::Member &m);
+// The text message of the return ("Common/SmsPushMessage"), under the ids of the session
+// the record was made in.
+QJsonObject smsPush(const Settled &settled, const Saved &saved, const ReturnSave::Member &m);
 
 } // namespace ReturnRecords
