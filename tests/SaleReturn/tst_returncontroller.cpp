@@ -330,6 +330,22 @@ void TestReturnController::takesProductsBackWithoutASale()
     QCOMPARE(c.order().bill().line(1).productName, QStringLiteral("无码退货"));
     const Money refund = Money::fromFen(fen + noCode);
 
+    // The figures the screen shows: the line total, the units, and the refund with 0.50
+    // off the bill.
+    const Returns::ReturnFigures &f = c.sumLines();
+    QCOMPARE(f.total.text(), refund.text());
+    QCOMPARE(f.count.toDouble(), 2.0);
+    const BillDiscount halfOff = BillDiscount::read(1, QStringLiteral("0.50"));
+    c.refigureRefund(halfOff);
+    QCOMPARE(c.figures().refund().text(), Money::fromFen(fen + noCode - 50).text());
+    // A guest takes no points back; a member's are kept in the figures.
+    const std::optional<qint64> points = c.refigurePoints(halfOff, false);
+    QCOMPARE(points.has_value(), !member.isEmpty());
+    QCOMPARE(c.figures().points, points.value_or(0));
+    // Without the reduction the refund is the line total again.
+    c.refigureRefund(BillDiscount::read(0, QStringLiteral("100")));
+    QCOMPARE(c.figures().refund().text(), refund.text());
+
     const ReturnController::SaveOutcome out =
         c.settle(recordOf(c, refund), inCash(refund), UnitPrice::of(refund), nullptr, QString());
     QVERIFY2(out.stored, qPrintable(out.message));

@@ -82,7 +82,7 @@ QString modeButtonStyle(bool active, bool isRelateButton)
 
 AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     : QWidget(parent), controller(new ReturnController(this)), order(controller->order()),
-      ui(new Ui::AddSaleReturnBySale)
+      figures(controller->figures()), ui(new Ui::AddSaleReturnBySale)
 {
     ui->setupUi(this);
     // A line whose promotion the server would not give is still made: the cashier is told.

@@ -84,9 +84,8 @@ public:
     int editSelect = 0;
     bool wholeBillReturn = true;
     Returns::OriginalTenders original; // what the loaded sale took
-    // The return's figures as the last change left them: the settlement and the record
-    // read them here, the labels show them.
-    Returns::ReturnFigures figures;
+    // The return's figures as the last change left them; they are the controller's.
+    Returns::ReturnFigures &figures;
     bool memberStoreLayout = true;
     Rate clientDiscountRate = Rate::full();
     int isOpenMicro = 0;

@@ -19,9 +19,7 @@ void AddSaleReturnBySale::calTotalAmt()
 {
     if (!lastLineLoaded)
         return;
-    // The bill's running sums.
-    figures.total = lines().total();
-    figures.count = lines().count();
+    controller->sumLines();
     ui->totalAmt->setText(figures.total.text());
     ui->totalCount->setText(figures.count.text(ShopSettings::current().countPlaces()));
     qDebug() << "fullreduamt" << order.fullReduAmt.text() << "productTotalAmt"
@@ -32,15 +30,14 @@ void AddSaleReturnBySale::calTotalAmt()
 
 void AddSaleReturnBySale::discountChange(const QString &text)
 {
-    const Money total = figures.total;
     const BillDiscount typed = BillDiscount::read(order.reductionByAmount, text);
-    if (Returns::reductionTooLarge(total, reduction())) {
+    if (Returns::reductionTooLarge(figures.total, reduction())) {
         Common::banner(2, QStringLiteral("折扣金额不能大于总计金额"), this);
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
     }
     if (order.isRelate && order.reductionByAmount == 1 && text != originalReductionText)
         isShowAllBillDiscountTip = false;
-    showRefund(Returns::refund(total, typed, order, ShopSettings::current().priceDigits()));
+    showRefund(controller->refigureRefund(typed));
     if (lineCount() > 0)
         calPoint();
 }
@@ -64,7 +61,7 @@ void AddSaleReturnBySale::calPoint()
     qDebug() << "计算扣除积分" << order.clientId;
     if (order.clientId.isEmpty())
         return;
-    showPoints(controller->pointsBack(figures.total, reduction(), takesAllLeft()));
+    showPoints(controller->refigurePoints(reduction(), takesAllLeft()));
 }
 
 BillDiscount AddSaleReturnBySale::reduction() const

@@ -162,6 +162,30 @@ std::optional<qint64> ReturnController::pointsBack(Money total, const BillDiscou
     return Returns::points(m_order.bill(), m_order, total, reduction, lastReturn);
 }
 
+const Returns::ReturnFigures &ReturnController::sumLines()
+{
+    m_figures.total = m_order.bill().total();
+    m_figures.count = m_order.bill().count();
+    return m_figures;
+}
+
+UnitPrice ReturnController::refigureRefund(const BillDiscount &typed)
+{
+    m_figures.refundDue =
+        Returns::refund(m_figures.total, typed, m_order, ShopSettings::current().priceDigits());
+    return m_figures.refundDue;
+}
+
+std::optional<qint64> ReturnController::refigurePoints(const BillDiscount &reduction,
+                                                       bool lastReturn)
+{
+    if (m_order.clientId.isEmpty())
+        return std::nullopt;
+    const std::optional<qint64> points = pointsBack(m_figures.total, reduction, lastReturn);
+    m_figures.points = points.value_or(0);
+    return points;
+}
+
 void ReturnController::bindMember(const Returns::ReturnMember &member)
 {
     m_member = member;

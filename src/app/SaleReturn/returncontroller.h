@@ -16,6 +16,7 @@
 #include "api/returnrecords.h"
 #include "returns/lineofrecord.h"
 #include "returns/refundsettlement.h"
+#include "returns/returnbill.h"
 #include "returns/returnmember.h"
 #include "returns/returnorder.h"
 #include "returns/returnrecords.h"
@@ -100,6 +101,22 @@ public:
     // goods at what they were charged, and with them what is left of its points.
     std::optional<qint64> pointsBack(Money total, const BillDiscount &reduction, bool lastReturn);
 
+    // ---- the figures
+
+    // The return's figures as the last change left them: the settlement and the record
+    // read them here, the screen's labels show them.
+    Returns::ReturnFigures &figures() { return m_figures; }
+    const Returns::ReturnFigures &figures() const { return m_figures; }
+    // The line total and count, summed again after the lines changed.
+    const Returns::ReturnFigures &sumLines();
+    // The refund of the line total under the bill reduction `typed`, at the shop's price
+    // decimals, kept in the figures.
+    UnitPrice refigureRefund(const BillDiscount &typed);
+    // The points to take back of the bound member under the bill reduction `reduction`,
+    // kept in the figures (0 where none are); a guest takes none back and leaves the
+    // figures as they were.
+    std::optional<qint64> refigurePoints(const BillDiscount &reduction, bool lastReturn);
+
     // ---- the member
 
     // The record of the member bound to the return; not known for a guest, or while the
@@ -168,6 +185,7 @@ signals:
 private:
     Returns::ReturnOrder m_order;
     Returns::ReturnMember m_member;
+    Returns::ReturnFigures m_figures;
     QString m_tillBillId;
     QString m_tillBillGoods; // ReturnRecords::sameReturnKey of the record sent under the id
     bool m_saveUnsure = false;
