@@ -20,7 +20,6 @@
 #include "onlinepayrules.h"
 #include "payframe.h"
 
-#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>

@@ -10,7 +10,6 @@
 #include "money.h"
 #include "payframe.h"
 
-#include <QJsonObject>
 #include <QWidget>
 
 class QLabel;

@@ -9,7 +9,6 @@
 #include "display/displayevent.h"
 #include "money.h"
 
-#include <QJsonObject>
 #include <QMetaType>
 #include <QString>
 
