@@ -8,10 +8,10 @@ namespace ProductLookup {
 
 bool canPoint(const QString &productId, const QString &unitId)
 {
-    const ServerReply reply = ProductApi::canPoint(productId, unitId);
+    const ProductApi::Answer reply = ProductApi::earnsPoints(productId, unitId);
     if (!reply.ok)
         qWarning().noquote() << "查询商品是否支持积分失败:" + reply.message;
-    return reply.ok && Json::flag(reply.dataObject(), QStringLiteral("IsSupport"));
+    return reply.yes;
 }
 
 void markCanPoint(QJsonArray &products,

@@ -203,18 +203,16 @@ HeldBill::Rebuilt HeldBill::rebuild(const SaleRecords::HeldRecord &bill, bool no
         const QString productId = held.line.productId;
         if (productId != order.noCodeProductId || order.noCodeProductId.isEmpty()) {
             if (!unanswered) {
-                const ServerReply points = ProductApi::canPoint(productId, held.line.unitId);
+                const ProductApi::Answer points =
+                    ProductApi::earnsPoints(productId, held.line.unitId);
                 unanswered = points.unanswered;
-                held.line.canPoint =
-                    points.ok && Json::flag(points.dataObject().value(QStringLiteral("IsSupport")));
+                held.line.canPoint = points.yes;
             }
             if (!unanswered) {
-                const ServerReply discount =
-                    ProductApi::allowsDiscount(productId, order.clientId, held.line.barCode);
+                const ProductApi::Answer discount =
+                    ProductApi::takesDiscount(productId, order.clientId, held.line.barCode);
                 unanswered = discount.unanswered;
-                held.line.allowDiscount =
-                    discount.ok &&
-                    Json::flag(discount.dataObject().value(QStringLiteral("IsAllowDiscount")));
+                held.line.allowDiscount = discount.yes;
                 // Without an answer the cashier is told once, below.
                 if (!discount.ok) {
                     if (!discount.unanswered)

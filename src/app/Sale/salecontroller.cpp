@@ -241,11 +241,10 @@ SaleController::ScanOutcome SaleController::scan(const QString &typed)
         for (ProductRecords::Found &hit : *found) {
             bool canPoint = false;
             if (!unanswered) {
-                const ServerReply reply =
-                    ProductApi::canPoint(hit.product.line.productId, hit.product.line.unitId);
+                const ProductApi::Answer reply =
+                    ProductApi::earnsPoints(hit.product.line.productId, hit.product.line.unitId);
                 unanswered = reply.unanswered;
-                canPoint =
-                    reply.ok && Json::flag(reply.dataObject().value(QStringLiteral("IsSupport")));
+                canPoint = reply.yes;
             }
             ProductRecords::setCanPoint(hit, canPoint);
         }

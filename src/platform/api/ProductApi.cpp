@@ -54,6 +54,29 @@ ServerReply allowsDiscount(const QString &productId, const QString &clientId,
                                                 ServerRequest::Session));
 }
 
+namespace {
+
+Answer answerOf(const ServerReply &reply, const QString &key)
+{
+    Answer out;
+    static_cast<ServerReply &>(out) = reply;
+    out.yes = reply.ok && Json::flag(reply.dataObject().value(key));
+    return out;
+}
+
+} // namespace
+
+Answer earnsPoints(const QString &productId, const QString &unitId)
+{
+    return answerOf(canPoint(productId, unitId), QStringLiteral("IsSupport"));
+}
+
+Answer takesDiscount(const QString &productId, const QString &clientId, const QString &barCode)
+{
+    return answerOf(allowsDiscount(productId, clientId, barCode),
+                    QStringLiteral("IsAllowDiscount"));
+}
+
 ServerReply promotion(const SalePricing::LineRecord &product, const QString &clientId)
 {
     const QString &barCode = product.barCode;

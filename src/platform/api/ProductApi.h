@@ -38,6 +38,13 @@ ServerReply canPoint(const QString &productId, const QString &unitId);
 // Whether a product may be discounted for a member: Data {IsAllowDiscount}.
 ServerReply allowsDiscount(const QString &productId, const QString &clientId,
                            const QString &barCode);
+// The same two questions answered: `yes` only when the server answered and said so.
+struct Answer : ServerReply
+{
+    bool yes = false;
+};
+Answer earnsPoints(const QString &productId, const QString &unitId);
+Answer takesDiscount(const QString &productId, const QString &clientId, const QString &barCode);
 // The promotion of `product` (its ProductId, BarCode, UnitId) for the member `clientId`:
 // Data {ProductList}. The sale screen asks with the ids as text, the account's ContactId
 // and Type "1"; the return screen with the ids as the product holds them and the
