@@ -37,16 +37,6 @@ const KindTexts *textsOf(int kind)
 
 } // namespace
 
-int wholeNumber(const QJsonValue &v)
-{
-    const double n = Json::number(v);
-    if (n >= 2147483647.0)
-        return 2147483647;
-    if (n <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(n);
-}
-
 QString rowTitle(int busiType)
 {
     const KindTexts *k = textsOf(busiType);
@@ -118,10 +108,10 @@ QString tipSentence(int count, int busiType)
 TipPoll readTipPoll(const QJsonObject &data)
 {
     TipPoll p;
-    p.tipCount = wholeNumber(data.value(QStringLiteral("TipCount")));
-    p.totalCount = wholeNumber(data.value(QStringLiteral("TotalNoticeCount")));
+    p.tipCount = Json::wholeNumber(data.value(QStringLiteral("TipCount")));
+    p.totalCount = Json::wholeNumber(data.value(QStringLiteral("TotalNoticeCount")));
     p.lastQueryDateTime = Json::text(data, QStringLiteral("LastQueryDateTime"));
-    p.busiType = wholeNumber(data.value(QStringLiteral("BusiType")));
+    p.busiType = Json::wholeNumber(data.value(QStringLiteral("BusiType")));
     p.busiNo = Json::text(data, QStringLiteral("BusiNo"));
     p.auditDate = Json::text(data, QStringLiteral("AuditDate"));
     return p;

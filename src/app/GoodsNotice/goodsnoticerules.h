@@ -25,10 +25,6 @@ enum Kind
     TransferOut = 72
 };
 
-// A count or kind from the server, sent as a number or as its text, without its
-// fraction; what lies beyond an int is held at its bounds.
-int wholeNumber(const QJsonValue &v);
-
 // The title of a list row: "进货单", "进货退货单", "调拨入库单", "调拨出库单"; a kind the
 // till does not know is a plain "货流通知".
 QString rowTitle(int busiType);

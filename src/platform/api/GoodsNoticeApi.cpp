@@ -21,21 +21,6 @@ ApiCall markSeen()
             ServerRequest::make(QJsonObject(), ServerRequest::WithAppId)};
 }
 
-namespace {
-
-// A count or kind without its fraction; what lies beyond an int is held at its bounds.
-int wholeNumber(const QJsonValue &v)
-{
-    const double n = Json::number(v);
-    if (n >= 2147483647.0)
-        return 2147483647;
-    if (n <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(n);
-}
-
-} // namespace
-
 NoticePage list(int page, int pageSize)
 {
     NoticePage r;
@@ -51,14 +36,14 @@ NoticePage list(int page, int pageSize)
         const QJsonObject n = v.toObject();
         Notice notice;
         notice.busiId = Json::text(n, QStringLiteral("busiId"));
-        notice.busiType = wholeNumber(n.value(QStringLiteral("busiType")));
+        notice.busiType = Json::wholeNumber(n.value(QStringLiteral("busiType")));
         notice.busiNo = Json::text(n, QStringLiteral("busiNo"));
         notice.auditDate = Json::text(n, QStringLiteral("auditDate"));
         notice.busiCount = Json::number(n, QStringLiteral("busiCount"));
         notice.csName = Json::text(n, QStringLiteral("csName"));
         r.notices.append(notice);
     }
-    r.total = wholeNumber(data.value(QStringLiteral("resultJson")));
+    r.total = Json::wholeNumber(data.value(QStringLiteral("resultJson")));
     return r;
 }
 

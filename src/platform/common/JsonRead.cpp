@@ -78,6 +78,16 @@ bool isNumber(const QJsonValue &v)
     return ok && std::isfinite(d);
 }
 
+int wholeNumber(const QJsonValue &v)
+{
+    const double n = number(v);
+    if (n >= 2147483647.0)
+        return 2147483647;
+    if (n <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(n);
+}
+
 bool flag(const QJsonValue &v)
 {
     if (v.isBool())

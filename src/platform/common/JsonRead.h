@@ -25,6 +25,9 @@ double number(const QJsonObject &o, const QString &key);
 // Whether the value gives a number at all (a number, or text that reads as one): a
 // record that names no rate is told apart from one that names a rate of 0.
 bool isNumber(const QJsonValue &v);
+// A count or kind: number() without its fraction; what lies beyond an int is held at its
+// bounds.
+int wholeNumber(const QJsonValue &v);
 // An amount: number() of the key, to the fen by Money's rounding.
 Money money(const QJsonObject &o, const QString &key);
 // A price, kept to the fraction of a fen (three price digits, 12.345): a number on its
