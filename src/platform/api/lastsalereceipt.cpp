@@ -1,7 +1,14 @@
 #include "api/lastsalereceipt.h"
 
+#include "Common.h"
 #include "JsonRead.h"
+#include "Session.h"
+#include "StringUtil.h"
+#include "api/SaleApi.h"
+#include "api/printrecords.h"
 #include "api/reportrecords.h"
+
+#include <QtDebug>
 
 namespace LastSaleReceipt {
 
@@ -44,6 +51,36 @@ QJsonObject job(const QJsonObject &sale, const Session &session)
         job.insert(QStringLiteral("ClientArrears"), 0);
     }
     return job;
+}
+
+Session current()
+{
+    const UserLoginInfo &user = ::Session::current().login();
+    Session session;
+    session.deviceId = user.getDeviceId();
+    session.userId = user.getUserId();
+    session.printSet = Common::getPrintSet();
+    session.isOpenClientPayVal = PrintRecords::storedValueSwitch();
+    return session;
+}
+
+Reprint fetch()
+{
+    Reprint out;
+    const ServerReply reply = SaleApi::lastDetail();
+    qDebug().noquote() << "上一单" << StringUtil::QJsonToQString(reply.raw);
+    if (!reply.ok) {
+        out.message = reply.message;
+        return out;
+    }
+    const QJsonObject sale = reply.dataObject();
+    if (!hasSale(sale)) {
+        out.kind = Reprint::NoSale;
+        return out;
+    }
+    out.kind = Reprint::Ready;
+    out.job = job(sale, current());
+    return out;
 }
 
 } // namespace LastSaleReceipt

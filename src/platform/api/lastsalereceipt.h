@@ -25,4 +25,24 @@ bool hasSale(const QJsonObject &data);
 // the bill reduction and the whole-bill offer among them: the receipt again, as it was.
 QJsonObject job(const QJsonObject &sale, const Session &session);
 
+// The session of the employee logged in now: the till, the employee, the shop's print
+// settings and its stored-value switch.
+Session current();
+
+// The receipt of the last sale of the employee on this till, asked of the server.
+struct Reprint
+{
+    enum Kind
+    {
+        Failed, // the server refused or did not answer: `message` says why, when it does
+        NoSale, // no sale since the login
+        Ready   // `job` prints it
+    };
+    Kind kind = Failed;
+    QString message;
+    QJsonObject job;
+};
+// Asks for the last sale and writes its job under the current session.
+Reprint fetch();
+
 } // namespace LastSaleReceipt

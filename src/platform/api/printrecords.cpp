@@ -1,6 +1,7 @@
 #include "api/printrecords.h"
 
 #include "UserLoginInfo.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonArray>
 
@@ -103,6 +104,12 @@ QJsonObject couponJob(const CheckoutRules::EarnedCoupon &coupon, const QJsonObje
         {QStringLiteral("CouponDesc"), coupon.couponDesc},
         {QStringLiteral("PrintSet"), printSet},
     };
+}
+
+int storedValueSwitch()
+{
+    const ShopSettings &shop = ShopSettings::current();
+    return shop.isChain() ? 0 : shop.configInt(QStringLiteral("IsMemberStore"));
 }
 
 } // namespace PrintRecords

@@ -31,4 +31,8 @@ QJsonObject testPageJob(const TestPage &page, const UserLoginInfo &session, bool
 // "yyyy-MM-dd".
 QJsonObject couponJob(const CheckoutRules::EarnedCoupon &coupon, const QJsonObject &printSet);
 
+// The shop's stored-value switch as a sale receipt carries it ("isOpenClientPayVal"): the
+// "IsMemberStore" code as a number, 0 in the chain edition.
+int storedValueSwitch();
+
 } // namespace PrintRecords
