@@ -15,11 +15,16 @@
 #include "api/productrecords.h"
 #include "api/salerecords.h"
 #include "sale/billdiscount.h"
+#include "settings/shopsettings.h"
 
+#include "APPConstants.h"
+#include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Logics.h"
 #include "sale/saleorder.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -56,6 +61,14 @@ private slots:
     void unsureSaveGoesAgainUnderItsId();
     void refusalNamingTheBillEndsTheUnsureSave();
     void clearedBillIsAnotherSale();
+    void clearsTheBill();
+    void removesLinesToAnEmptyBill();
+    void usesTheChosenCouponsOnceStored_data();
+    void usesTheChosenCouponsOnceStored();
+    void tellsTheMemberOfAStoredSale_data();
+    void tellsTheMemberOfAStoredSale();
+    void writesThePrintJobsOfAStoredSale_data();
+    void writesThePrintJobsOfAStoredSale();
     void holdsAndGivesBackTheBill();
     void swapsTheHeldBillForTheBillOnScreen_data();
     void swapsTheHeldBillForTheBillOnScreen();
@@ -291,6 +304,279 @@ void TestSaleController::clearedBillIsAnotherSale()
     const QList<QJsonObject> sent = sentSales();
     QCOMPARE(sent.size(), 2);
     QVERIFY(sent.last().value(QStringLiteral("TillBillId")).toString() != first);
+}
+
+// Emptied after a refused save: the lines, the save-once id, the coupons and the
+// activities in force go; the next settlement is another sale.
+void TestSaleController::clearsTheBill()
+{
+    SaleController c;
+    ringTheBill(c);
+    c.order().chosenCoupons = {ChosenCoupon{}};
+    c.order().couponEffectIds = QStringLiteral("HD0302,");
+    fx->office().setReply(kAddSale, backoffice::fail(QStringLiteral("拒绝")));
+    c.save(c.record(), paidInCash("24.80"), QString());
+    QVERIFY(!c.tillBillId().isEmpty());
+    APPConstants::isOrdering = true;
+
+    c.clearBill();
+    QCOMPARE(c.order().bill().rows(), 0);
+    QCOMPARE(c.order().saleRowCount, 0);
+    QVERIFY(c.tillBillId().isEmpty());
+    QVERIFY(c.order().chosenCoupons.isEmpty());
+    QVERIFY(c.order().couponEffectIds.isEmpty());
+    QVERIFY(c.order().activityPriceMap.isEmpty());
+    QVERIFY(!APPConstants::isOrdering);
+    QVERIFY(c.record().lines.isEmpty());
+
+    // Three yoghurts at 5.50 afterwards: 16.50, under an id of their own.
+    fx->office().clearOverrides();
+    ringTheOtherBill(c);
+    QCOMPARE(c.save(c.record(), paidInCash("16.50"), QString()).kind,
+             SaleController::SaveOutcome::Stored);
+    const QList<QJsonObject> sent = sentSales();
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(sent.last().value(QStringLiteral("TillBillId")).toString() !=
+            sent.first().value(QStringLiteral("TillBillId")).toString());
+    QCOMPARE(sent.last().value(QStringLiteral("ProductList")).toArray().size(), 1);
+    QCOMPARE(sent.last().value(QStringLiteral("ProductCount")).toDouble(), 3.0);
+}
+
+// The liquid (12.80) goes first: the crisps stay at 2 x 6.00 = 12.00 and the bill keeps its
+// id; the crisps go next and the bill is empty: its discount and id go with them.
+void TestSaleController::removesLinesToAnEmptyBill()
+{
+    SaleController c;
+    ringTheBill(c);
+    c.order().billDiscountType = 1;
+    c.setBillDiscount(BillDiscount::read(1, QStringLiteral("2")));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("22.80"));
+    fx->office().setReply(kAddSale, backoffice::fail(QStringLiteral("拒绝")));
+    c.save(c.record(), paidInCash("22.80"), QString());
+    const QString id = c.tillBillId();
+    QVERIFY(!id.isEmpty());
+    APPConstants::isOrdering = true;
+
+    SalePricing::Outcome out = c.removeLine(1);
+    QVERIFY(out.applied);
+    QVERIFY(!out.billEmptied);
+    QCOMPARE(c.order().saleRowCount, 1);
+    // 12.00 less the 2.00 off: 10.00.
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("10.00"));
+    QCOMPARE(c.tillBillId(), id);
+    QVERIFY(APPConstants::isOrdering);
+
+    out = c.removeLine(0);
+    QVERIFY(out.billEmptied);
+    QCOMPARE(c.order().saleRowCount, 0);
+    QCOMPARE(out.totals.due.text(2), QStringLiteral("0.00"));
+    QVERIFY(c.order().billDiscount.isEmpty());
+    QVERIFY(c.tillBillId().isEmpty());
+    QVERIFY(!APPConstants::isOrdering);
+
+    // No line there: nothing happens.
+    out = c.removeLine(0);
+    QVERIFY(!out.applied);
+    QVERIFY(!out.billEmptied);
+}
+
+void TestSaleController::usesTheChosenCouponsOnceStored_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("refusal"); // what the server answers, "" when it takes them
+
+    QTest::newRow("two usable coupons")
+        << QStringList{QStringLiteral("CP0001"), QStringLiteral("CP0003")} << QString();
+    // CP0005 was stopped.
+    QTest::newRow("a stopped coupon")
+        << QStringList{QStringLiteral("CP0005")} << QStringLiteral("活动券10000000005不可用");
+    QTest::newRow("none chosen") << QStringList() << QString();
+}
+
+// The coupons chosen at checkout are used once the sale is stored, by their ids; a refusal
+// is told, and the sale stays stored.
+void TestSaleController::usesTheChosenCouponsOnceStored()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, refusal);
+    const QString used = QStringLiteral("Coupon/TicketUsed");
+    SaleController c;
+    QSignalSpy failed(&c, &SaleController::couponsUseFailed);
+    ringTheBill(c);
+    const int before = storedSales(*fx);
+    QCOMPARE(c.save(c.record(), paidInCash("24.80"), QString()).kind,
+             SaleController::SaveOutcome::Stored);
+    QVERIFY(fx->office().requests(used).isEmpty());
+
+    c.useChosenCoupons(chosen);
+    if (chosen.isEmpty()) {
+        QVERIFY(fx->office().requests(used).isEmpty());
+        QVERIFY(c.findChildren<CouponOnline *>().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(fx->office().requests(used).size(), 1);
+    QStringList asked;
+    for (const QJsonValue &v :
+         fx->office().lastRequest(used).json.value(QStringLiteral("CouponIdList")).toArray())
+        asked << v.toObject().value(QStringLiteral("CouponId")).toString();
+    QCOMPARE(asked, chosen);
+    // The answer read, its asker goes.
+    QTRY_VERIFY(c.findChildren<CouponOnline *>().isEmpty());
+    QCOMPARE(storedSales(*fx), before + 1);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), refusal);
+        return;
+    }
+    QVERIFY(failed.isEmpty());
+    QStringList states;
+    fx->office().withStore([&](backoffice::Store &s) {
+        for (const QString &id : chosen)
+            states << s.find(QStringLiteral("coupons"), QStringLiteral("Id"), id)
+                          .value(QStringLiteral("CouponState"))
+                          .toVariant()
+                          .toString();
+    });
+    QCOMPARE(states, (QStringList{QStringLiteral("3"), QStringLiteral("3")}));
+}
+
+void TestSaleController::tellsTheMemberOfAStoredSale_data()
+{
+    QTest::addColumn<bool>("microPay"); // the shop's WeChat payments are on
+    QTest::newRow("shop on WeChat") << true;
+    QTest::newRow("shop not on WeChat") << false;
+}
+
+// 张伟 (8001, following the shop on WeChat, 500.00 stored, 1280 points) buys the cola at
+// her 95 %, 2.85, and the cigarettes at 45.00: 47.85 from her stored value leaves 452.15.
+// The text message, and the WeChat message where the shop is on WeChat, tell the stored
+// sale's number, the amount and what she has left.
+void TestSaleController::tellsTheMemberOfAStoredSale()
+{
+    QFETCH(bool, microPay);
+    ShopSettings::current().setMicroPayOn(microPay);
+    const auto off = qScopeGuard([] { ShopSettings::current().setMicroPayOn(false); });
+    SaleController c;
+    scan(c, QStringLiteral("6901939621288"));
+    scan(c, QStringLiteral("6920273129014"));
+    const SaleController::MemberLookup found = c.findMember(QStringLiteral("8001"));
+    QCOMPARE(found.kind, SaleController::MemberLookup::One);
+    c.bindMember(ClientRecord::binding(found.records.first().toObject()));
+    QCOMPARE(c.order().member.wechat, microPay);
+    QCOMPARE(c.order().due().text(2), QStringLiteral("47.85"));
+
+    CheckoutRules::Settlement paid;
+    paid.due = Money::fromText(QStringLiteral("47.85"));
+    paid.received = paid.due;
+    paid.storedValue = paid.due;
+    paid.remainingStoredValue = Money::fromText(QStringLiteral("452.15"));
+    paid.tenders = {CheckoutRules::StoredValue};
+    const SaleController::SaveOutcome out = c.save(c.record(), paid, QString());
+    QCOMPARE(out.kind, SaleController::SaveOutcome::Stored);
+
+    c.sendSaleMessages(out);
+    QTRY_COMPARE(MemberNotices::pending(), 0);
+    QCOMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
+    QCOMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), microPay ? 1 : 0);
+    const QJsonObject sms = fx->office().lastRequest(QStringLiteral("Common/SmsPushMessage")).json;
+    QCOMPARE(sms.value(QStringLiteral("Type")).toInt(), 3);
+    QCOMPARE(sms.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
+    QCOMPARE(sms.value(QStringLiteral("Amt")).toDouble(), 47.85);
+    QCOMPARE(sms.value(QStringLiteral("Balance")).toDouble(), 452.15);
+    QCOMPARE(sms.value(QStringLiteral("Points")).toDouble(), 0.0);
+    QCOMPARE(sms.value(QStringLiteral("TotalPoints")).toDouble(), 1280.0);
+    QVERIFY(!sms.value(QStringLiteral("BusiDate")).toString().contains(QLatin1Char('T')));
+    if (!microPay)
+        return;
+    const QJsonObject wechat = fx->office().lastRequest(QStringLiteral("Common/PushMessage")).json;
+    QCOMPARE(wechat.value(QStringLiteral("Type")).toInt(), 1);
+    QCOMPARE(wechat.value(QStringLiteral("BusinessNo")).toString(), out.stored.saleNo);
+    QCOMPARE(wechat.value(QStringLiteral("Amt")).toDouble(), 47.85);
+    QCOMPARE(wechat.value(QStringLiteral("RemainAmt")).toDouble(), 452.15);
+    QCOMPARE(wechat.value(QStringLiteral("RemainArrears")).toDouble(), 0.0);
+    QCOMPARE(wechat.value(QStringLiteral("RemainTotalPoints")).toDouble(), 1280.0);
+}
+
+void TestSaleController::writesThePrintJobsOfAStoredSale_data()
+{
+    QTest::addColumn<bool>("print");       // the cashier asked for the receipt
+    QTest::addColumn<bool>("printSet");    // the shop has print settings
+    QTest::addColumn<bool>("coupon");      // the sale earned a coupon
+    QTest::addColumn<QList<int>>("kinds"); // BillType of each job, in order
+
+    QTest::newRow("receipt and coupon") << true << true << true << QList<int>{1, 4};
+    QTest::newRow("receipt") << true << true << false << QList<int>{1};
+    QTest::newRow("no receipt asked, coupon") << false << true << true << QList<int>{4};
+    // Nothing to print: the printer only opens the drawer.
+    QTest::newRow("nothing") << false << true << false << QList<int>();
+    QTest::newRow("no print settings") << true << false << true << QList<int>{4};
+}
+
+// The jobs of a stored 24.80 sale paid with 30.00 in cash (5.20 change), the coupon it
+// earned after its receipt.
+void TestSaleController::writesThePrintJobsOfAStoredSale()
+{
+    QFETCH(bool, print);
+    QFETCH(bool, printSet);
+    QFETCH(bool, coupon);
+    QFETCH(QList<int>, kinds);
+
+    SaleController c;
+    ringTheBill(c);
+    CheckoutRules::Settlement paid = paidInCash("24.80");
+    paid.received = Money::fromText(QStringLiteral("24.80"));
+    paid.cash = paid.received;
+    paid.change = Money::fromText(QStringLiteral("5.20"));
+    paid.print = print;
+    if (coupon) {
+        CheckoutRules::EarnedCoupon earned;
+        earned.activityName = QStringLiteral("满100送10");
+        earned.couponCode = QStringLiteral("10000000099");
+        earned.beginDate = QDate(2026, 12, 1);
+        earned.endDate = QDate(2026, 12, 31);
+        paid.couponReceipts = {earned};
+    }
+    const SaleController::SaveOutcome out = c.save(c.record(), paid, QString());
+    QCOMPARE(out.kind, SaleController::SaveOutcome::Stored);
+
+    const QJsonObject settings =
+        printSet ? QJsonObject{{QStringLiteral("TopTitle"), QStringLiteral("云杉数码")},
+                               {QStringLiteral("WidthType"), 1}}
+                 : QJsonObject();
+    const QJsonArray jobs = SaleRecords::printJobs(out.record, out.stored, paid, settings, 1);
+    QList<int> got;
+    for (const QJsonValue &j : jobs) {
+        got << j.toObject().value(QStringLiteral("BillType")).toInt();
+        QCOMPARE(j.toObject().value(QStringLiteral("PrintSet")).toObject(), settings);
+    }
+    QCOMPARE(got, kinds);
+    if (kinds.contains(1)) {
+        const QJsonObject receipt = jobs.first().toObject();
+        QCOMPARE(receipt.value(QStringLiteral("SaleNo")).toString(), out.stored.saleNo);
+        QVERIFY(!out.stored.saleNo.isEmpty());
+        QCOMPARE(receipt.value(QStringLiteral("FAReceAmt")).toDouble(), 24.8);
+        QCOMPARE(receipt.value(QStringLiteral("GivechangeAmt")).toDouble(), 5.2);
+        QCOMPARE(receipt.value(QStringLiteral("ProductCount")).toDouble(), 3.0);
+        QCOMPARE(receipt.value(QStringLiteral("isOpenClientPayVal")).toInt(), 1);
+        QCOMPARE(receipt.value(QStringLiteral("IsFraction")).toInt(), 1);
+        QCOMPARE(receipt.value(QStringLiteral("ProductList")).toArray().size(), 2);
+    }
+    if (coupon) {
+        const QJsonObject job = jobs.last().toObject();
+        QCOMPARE(job.value(QStringLiteral("CouponCode")).toString(), QStringLiteral("10000000099"));
+        QCOMPARE(job.value(QStringLiteral("BeginDate")).toString(), QStringLiteral("2026-12-01"));
+        QCOMPARE(job.value(QStringLiteral("EndDate")).toString(), QStringLiteral("2026-12-31"));
+    }
+
+    // Under the shop's own settings: the demo shop prints and keeps stored value.
+    const QJsonArray shops = SaleRecords::printJobs(out.record, out.stored, paid);
+    QCOMPARE(shops.size(), kinds.size() + (print && !printSet ? 1 : 0));
+    if (print) {
+        const QJsonObject receipt = shops.first().toObject();
+        QCOMPARE(receipt.value(QStringLiteral("BillType")).toInt(), 1);
+        QCOMPARE(receipt.value(QStringLiteral("isOpenClientPayVal")).toInt(), 1);
+        QCOMPARE(receipt.value(QStringLiteral("PrintSet")).toObject(), Common::getPrintSet());
+    }
 }
 
 void TestSaleController::holdsAndGivesBackTheBill()

@@ -17,14 +17,12 @@
 #include "api/MemberApi.h"
 #include "clock.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSet>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -33,18 +31,6 @@ namespace {
 using ClientStyle::formInput;
 using ClientStyle::formRow;
 using formparts::make;
-
-QSet<CommonSendMsgLogic *> &senders()
-{
-    static QSet<CommonSendMsgLogic *> all;
-    return all;
-}
-
-void deleteSenders()
-{
-    qDeleteAll(senders());
-    senders().clear();
-}
 
 // A rate on its way: digits, then perhaps a point and the digits after it typed so far
 // ("92." on the way to "92.5").
@@ -388,21 +374,10 @@ void AddClient::keyPressEvent(QKeyEvent *event)
 
 int AddClient::pendingSenders()
 {
-    return senders().size();
+    return MemberNotices::pending();
 }
 
 void AddClient::sendMsgToServer(QString action, QJsonObject message)
 {
-    static bool cleanupRegistered = false;
-    if (!cleanupRegistered) {
-        qAddPostRoutine(deleteSenders);
-        cleanupRegistered = true;
-    }
-    auto *sender = new CommonSendMsgLogic;
-    senders().insert(sender);
-    QObject::connect(sender, &CommonSendMsgLogic::sendMsgResult, sender, [sender] {
-        senders().remove(sender);
-        sender->deleteLater();
-    });
-    sender->sendMsg(action, message);
+    MemberNotices::send(action, message);
 }

@@ -189,6 +189,8 @@ public:
     // The bill discount needs its permission; without it the field is locked.
     bool billDiscountAllowed();
     void clearSaleBill();
+    // The coupons of a stored sale could not be used: the sale stays stored.
+    void showCouponUseFailed(const QString &message);
     // The print object, made on first use with its "未找到打印机" connected.
     Print *printer();
 

@@ -13,25 +13,13 @@
 #include "Checkout/checkout.h"
 #include "Checkout/checkouthandoff.h"
 #include "Checkout/savedbill.h"
-#include "Client/addclient.h"
 #include "Print/print.h"
 #include "sale/salebill.h"
 
-#include "APPConstants.h"
-#include "ActionURL.h"
-#include "AppProperty.h"
 #include "Common.h"
-#include "CouponOnline.h"
-#include "HttpClient.h"
-#include "JsonRead.h"
-#include "Session.h"
-#include "StringUtil.h"
-#include "api/printrecords.h"
 #include "api/salerecords.h"
 #include "settings/shopsettings.h"
 
-#include <QAbstractItemModel>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,15 +27,6 @@
 #include <QtDebug>
 
 #include <functional>
-
-namespace {
-
-QString compact(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-} // namespace
 
 Print *Sale::printer()
 {
@@ -78,10 +57,8 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
         order.pointRule = rule;
         calBillPoints();
     }
-    SaleBill::Record bill = getNeedSaveData();
-    bill.productCount = order.count();
-    const SaleController::SaveOutcome outcome =
-        controller->save(bill, result, checkoutWin ? checkoutWin->paidOrder() : QString());
+    const SaleController::SaveOutcome outcome = controller->save(
+        getNeedSaveData(), result, checkoutWin ? checkoutWin->paidOrder() : QString());
     switch (outcome.kind) {
     case SaleController::SaveOutcome::NoLines:
         return;
@@ -98,70 +75,28 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
     case SaleController::SaveOutcome::Stored:
         break;
     }
-    const SaleBill::Record &sale = outcome.record;
-    const SaleRecords::Stored &stored = outcome.stored;
-
     // From here on the sale is saved. A step that fails is reported as what it is; the
     // sale is never reported as failed and the bill never stays for a second settlement.
     auto afterSave = [this](const QString &what, const std::function<void()> &step) {
         SavedBill::afterSave(QStringLiteral("销售已保存"), what, this, step);
     };
 
-    const QJsonObject receipt = SaleRecords::receipt(sale, stored);
-
-    // The coupons chosen at checkout are used only now that the sale is stored.
-    afterSave(QStringLiteral("活动券核销"), [this, &result] {
-        QJsonArray ids;
-        for (const QString &id : result.chosenCouponIds)
-            ids.append(QJsonObject{{QStringLiteral("CouponId"), id}});
-        if (ids.isEmpty())
-            return;
-        auto *used = new CouponOnline(this);
-        connect(used, &CouponOnline::ticketResult, this, [this, used](QJsonObject answer) {
-            used->deleteLater();
-            if (Json::succeeded(answer))
-                return;
-            const QString message = answer.value(QStringLiteral("Message")).toString();
-            qWarning().noquote() << "活动券核销失败" << message;
-            Common::banner(3, QStringLiteral("销售已保存，活动券核销失败：") + message, this);
-        });
-        used->ticketUsed(QJsonObject{{QStringLiteral("CouponIdList"), ids}});
-    });
-
-    afterSave(QStringLiteral("消息推送"), [&] {
-        const QJsonObject wechat = SaleRecords::pushMessage(sale, stored);
-        if (!wechat.isEmpty()) {
-            qDebug() << "send wechat message";
-            AddClient::sendMsgToServer(ActionURL::PUSHMESSAGE_ACTION, wechat);
-        }
-        AddClient::sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
-                                   SaleRecords::smsPushMessage(sale, stored));
-    });
-
+    // The coupons chosen at checkout are used only now that the sale is stored; a refusal
+    // comes later (showCouponUseFailed).
+    connect(controller, &SaleController::couponsUseFailed, this, &Sale::showCouponUseFailed,
+            Qt::UniqueConnection);
+    afterSave(QStringLiteral("活动券核销"),
+              [&] { controller->useChosenCoupons(result.chosenCouponIds); });
+    afterSave(QStringLiteral("消息推送"), [&] { controller->sendSaleMessages(outcome); });
     afterSave(QStringLiteral("清空单据"), [this] { clearSaleBill(); });
-
-    afterSave(QStringLiteral("小票打印"), [this, &result, &receipt] {
-        const QJsonObject printSet = Common::getPrintSet();
-        qDebug().noquote() << "打印设置" << compact(printSet) << "为空:" << printSet.isEmpty();
-        QJsonArray coupons;
-        for (const CheckoutRules::EarnedCoupon &c : result.couponReceipts)
-            coupons.append(PrintRecords::couponJob(c, printSet));
+    afterSave(QStringLiteral("小票打印"), [&] {
+        const QJsonArray jobs = SaleRecords::printJobs(outcome.record, outcome.stored, result);
         Print *p = printer();
-        if (!printSet.isEmpty() && result.print) {
-            QJsonArray jobs{SaleRecords::receiptJob(
-                receipt, printSet,
-                ShopSettings::current().isChain()
-                    ? 0
-                    : ShopSettings::current().configInt(QStringLiteral("IsMemberStore")))};
-            for (const QJsonValue &c : coupons)
-                jobs.append(c);
+        if (jobs.isEmpty()) {
+            p->setPrintMode(2); // the drawer alone
+        } else {
             p->setPrintMode(1);
             p->setPrintJobs(jobs);
-        } else if (!coupons.isEmpty()) {
-            p->setPrintMode(1);
-            p->setPrintJobs(coupons);
-        } else {
-            p->setPrintMode(2);
         }
         p->start(QThread::InheritPriority);
     });
@@ -221,9 +156,7 @@ bool Sale::refuseWhileSaveUnsure()
 
 void Sale::clearSaleBill()
 {
-    controller->forgetSaveId();
     tellDisplay(DisplayEvent::BillCleared());
-    order.chosenCoupons.clear();
     ui->discountRateOrAmt->clear();
 
     // The table keeps its height: the lines give way to as many blank rows.
@@ -232,19 +165,17 @@ void Sale::clearSaleBill()
         saleLines->removeRows(0, lines);
         saleLines->insertRows(0, lines);
     }
-    order.saleRowCount = 0;
+    controller->clearBill();
     // No line is current on an empty bill.
     ui->selectedProduct->clearSelection();
     ui->selectedProduct->setCurrentIndex(QModelIndex());
     calTotalAmt();
     setDeleteButtonEnabled(false);
+}
 
-    order.activityPriceMap.clear();
-    order.giftLineMap.clear();
-    order.couponActivityIds.clear();
-    order.couponEffectIds.clear();
-    order.giftActivityIds.clear();
-    APPConstants::isOrdering = false;
+void Sale::showCouponUseFailed(const QString &message)
+{
+    Common::banner(3, QStringLiteral("销售已保存，活动券核销失败：") + message, this);
 }
 
 void Sale::on_checkoutButton_clicked()

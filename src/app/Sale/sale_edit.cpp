@@ -11,7 +11,6 @@
 
 #include "Widgets/tablemodelfactory.h"
 
-#include "APPConstants.h"
 #include "HttpClient.h"
 #include "Session.h"
 #include "api/productrecords.h"
@@ -140,18 +139,14 @@ void Sale::removeSelectedRow(QString row)
         return;
     }
 
-    const SalePricing::Outcome out = SalePricing::removeLine(order.bill(), pricingState(), r);
+    const SalePricing::Outcome out = controller->removeLine(r);
     showPricingOutcome(out);
 
     if (out.billEmptied) {
-        controller->forgetSaveId(); // the next goods make a new bill
+        // The emptied bill has no discount nor offer left to show.
         ui->discountRateOrAmt->clear();
         ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
         ui->lblfcrshow->hide();
-        order.fullReduDisType = 0;
-        order.fullReduFullAmt = Money();
-        order.fullReduDisAmt = Money();
-        APPConstants::isOrdering = false;
         setDeleteButtonEnabled(false);
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);

@@ -82,9 +82,9 @@ bool Sale::holdCurrentBill()
         return false;
     }
 
+    // Held: the screen starts a guest's bill (the coupons went with the held one).
     clearSaleBill();
     resetClientInfo();
-    order.chosenCoupons.clear();
     showBillPoints(std::nullopt);
     ui->quDanRemind->show();
     return true;

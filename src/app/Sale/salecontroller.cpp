@@ -4,9 +4,12 @@
 
 #include "Lines/elescale_rules.h"
 
+#include "APPConstants.h"
+#include "ActionURL.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "Logics.h"
 #include "OrderJournal.h"
 #include "Session.h"
 #include "StringUtil.h"
@@ -113,6 +116,7 @@ SaleController::SaveOutcome SaleController::save(SaleBill::Record record,
                                                  const QString &paidOrder)
 {
     SaveOutcome out;
+    record.productCount = m_order.count();
     // The exact rounding: 0.005 at three price digits is no whole fen.
     m_lastFraction = result.fraction;
     if (record.lines.isEmpty())
@@ -171,6 +175,65 @@ SaleController::SaveOutcome SaleController::save(SaleBill::Record record,
     m_order.couponActivityIds.clear();
     m_order.couponEffectIds.clear();
     m_order.giftActivityIds.clear();
+    return out;
+}
+
+// ---- after the save
+
+void SaleController::useChosenCoupons(const QStringList &couponIds)
+{
+    if (couponIds.isEmpty())
+        return;
+    auto *used = new CouponOnline(this);
+    connect(used, &CouponOnline::usedAnswered, this,
+            [this, used](bool succeeded, const QString &message) {
+                used->deleteLater();
+                if (succeeded)
+                    return;
+                qWarning().noquote() << "活动券核销失败" << message;
+                emit couponsUseFailed(message);
+            });
+    used->use(couponIds);
+}
+
+void SaleController::sendSaleMessages(const SaveOutcome &saved)
+{
+    const QJsonObject wechat = SaleRecords::pushMessage(saved.record, saved.stored);
+    if (!wechat.isEmpty()) {
+        qDebug() << "send wechat message";
+        MemberNotices::send(ActionURL::PUSHMESSAGE_ACTION, wechat);
+    }
+    MemberNotices::send(ActionURL::SMSPUSHMESSAGE_ACTION,
+                        SaleRecords::smsPushMessage(saved.record, saved.stored));
+}
+
+// ---- emptying the bill
+
+void SaleController::clearBill()
+{
+    forgetSaveId();
+    m_order.chosenCoupons.clear();
+    Bill &bill = m_order.bill();
+    if (bill.rows() > 0) {
+        const Bill::BusyScope busy(bill);
+        bill.remove(0, bill.rows());
+    }
+    m_order.saleRowCount = 0;
+    m_order.activityPriceMap.clear();
+    m_order.giftLineMap.clear();
+    m_order.couponActivityIds.clear();
+    m_order.couponEffectIds.clear();
+    m_order.giftActivityIds.clear();
+    APPConstants::isOrdering = false;
+}
+
+SalePricing::Outcome SaleController::removeLine(int row)
+{
+    const SalePricing::Outcome out = SalePricing::removeLine(m_order.bill(), pricingState(), row);
+    if (out.billEmptied) {
+        forgetSaveId(); // the next goods make a new bill
+        APPConstants::isOrdering = false;
+    }
     return out;
 }
 

@@ -25,6 +25,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class SaleController : public QObject
 {
@@ -102,6 +103,26 @@ public:
 
     // What the cashier is told when a save's outcome is unknown.
     static QString unsureSaveText();
+
+    // ---- after the save: the services a stored sale is followed by. The sale stays
+    // stored whatever becomes of them; the screen tells the cashier what failed.
+
+    // The coupons chosen at checkout are used up, now that their sale is stored; none asks
+    // nothing. The answer comes later: a refusal is told by couponsUseFailed.
+    void useChosenCoupons(const QStringList &couponIds);
+    // The member's WeChat message (when the member follows the shop) and the sale's text
+    // message, each sent and forgotten.
+    void sendSaleMessages(const SaveOutcome &saved);
+
+    // ---- emptying the bill
+
+    // The bill is done with (a sale stored, a bill held, the clear key): its lines, its
+    // save-once id, its coupons and the activities in force go. The member, the bill
+    // discount and the full-reduction offer are the screen's to take back.
+    void clearBill();
+    // Removes the line at `row` and prices the bill again. When the last line went
+    // (billEmptied) whatever is settled next is another sale.
+    SalePricing::Outcome removeLine(int row);
 
     // ---- the held bill (heldbill.h): holding the bill on screen, and taking the held one
     // back, directly or in exchange for the bill on screen.
@@ -181,6 +202,8 @@ public:
 
 signals:
     void saveUnsureChanged(bool unsure);
+    // The server refused to use the coupons of a stored sale (useChosenCoupons).
+    void couponsUseFailed(const QString &message);
     // The server refused a product's promotion or did not answer; the product is not
     // added.
     void promotionRefused(const QString &message);

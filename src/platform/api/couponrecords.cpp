@@ -58,6 +58,14 @@ QJsonObject printRequest(const QString &clientId, Money saleAmount)
                        {QStringLiteral("SaleAmt"), saleAmount.yuan()}};
 }
 
+QJsonObject usedRequest(const QStringList &couponIds)
+{
+    QJsonArray ids;
+    for (const QString &id : couponIds)
+        ids.append(QJsonObject{{QStringLiteral("CouponId"), id}});
+    return QJsonObject{{QStringLiteral("CouponIdList"), ids}};
+}
+
 Lookup lookup(const QJsonObject &answer)
 {
     Lookup l;

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 namespace CouponRecords {
 
@@ -27,6 +28,8 @@ QJsonObject mateRequest(const QString &clientId, const QList<QString> &activityI
 // The coupons a sale of `saleAmount` earns the member (none for a guest), for the
 // logged-in employee: {ContactId, SOBId, UserId, ClientId, SaleAmt}.
 QJsonObject printRequest(const QString &clientId, Money saleAmount);
+// The coupons chosen for a stored sale, used up: {CouponIdList: [{CouponId}]}.
+QJsonObject usedRequest(const QStringList &couponIds);
 
 // A code looked up. Only an answer that succeeded and gives the coupon's state as a whole
 // number is judged; its coupon carries the code (empty when the answer names none), the

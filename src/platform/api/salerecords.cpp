@@ -1,12 +1,15 @@
 #include "api/salerecords.h"
 
+#include "api/printrecords.h"
 #include "api/productrecords.h"
 
+#include "Common.h"
 #include "JsonRead.h"
 #include "Session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QtDebug>
 
 namespace SaleRecords {
 
@@ -205,6 +208,28 @@ QJsonObject receiptJob(QJsonObject receipt, const QJsonObject &printSet, int isO
     receipt.insert(QStringLiteral("PrintSet"), printSet);
     receipt.insert(QStringLiteral("BillType"), 1);
     return receipt;
+}
+
+QJsonArray printJobs(const SaleBill::Record &record, const Stored &stored,
+                     const CheckoutRules::Settlement &result, const QJsonObject &printSet,
+                     int isOpenClientPayVal)
+{
+    QJsonArray jobs;
+    if (!printSet.isEmpty() && result.print)
+        jobs.append(receiptJob(receipt(record, stored), printSet, isOpenClientPayVal));
+    for (const CheckoutRules::EarnedCoupon &c : result.couponReceipts)
+        jobs.append(PrintRecords::couponJob(c, printSet));
+    return jobs;
+}
+
+QJsonArray printJobs(const SaleBill::Record &record, const Stored &stored,
+                     const CheckoutRules::Settlement &result)
+{
+    const QJsonObject printSet = Common::getPrintSet();
+    qDebug().noquote() << "打印设置"
+                       << QString::fromUtf8(QJsonDocument(printSet).toJson(QJsonDocument::Compact))
+                       << "为空:" << printSet.isEmpty();
+    return printJobs(record, stored, result, printSet, PrintRecords::storedValueSwitch());
 }
 
 QJsonObject pushMessage(const SaleBill::Record &record, const Stored &s)

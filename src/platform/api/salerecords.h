@@ -6,9 +6,11 @@
 // as its text ("5.00"); the save journal, the receipt and the held bill keep what was
 // written.
 
+#include "checkout/settlement.h"
 #include "sale/salebill.h"
 #include "sale/salepricing.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 
@@ -75,6 +77,16 @@ QJsonObject receipt(const SaleBill::Record &record, const Stored &stored);
 // The receipt as a print job: the body with the print settings and the shop's stored-value
 // switch (`isOpenClientPayVal`).
 QJsonObject receiptJob(QJsonObject receipt, const QJsonObject &printSet, int isOpenClientPayVal);
+// What a stored sale prints, in order: its receipt (receiptJob) when the cashier asked
+// for it and the shop has print settings, then each coupon the sale earned
+// (PrintRecords::couponJob), under `printSet` and the stored-value switch. No job: the
+// printer only opens the cash drawer.
+QJsonArray printJobs(const SaleBill::Record &record, const Stored &stored,
+                     const CheckoutRules::Settlement &result, const QJsonObject &printSet,
+                     int isOpenClientPayVal);
+// The same under the shop's print settings and stored-value switch as they are now.
+QJsonArray printJobs(const SaleBill::Record &record, const Stored &stored,
+                     const CheckoutRules::Settlement &result);
 // The message to the member's WeChat ("Common/PushMessage"); none when the member does
 // not follow the shop.
 QJsonObject pushMessage(const SaleBill::Record &record, const Stored &stored);

@@ -10,9 +10,11 @@
 #include "clock.h"
 #include "settings/shopsettings.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QtDebug>
 
 namespace {
@@ -159,6 +161,47 @@ void CommonSendMsgLogic::sendMsg(const QString &action, const QJsonObject &messa
               [this](const ServerReply &r) { emit sendMsgResult(replyObject(r)); });
 }
 
+namespace {
+
+QSet<CommonSendMsgLogic *> &notifiers()
+{
+    static QSet<CommonSendMsgLogic *> all;
+    return all;
+}
+
+void deleteNotifiers()
+{
+    qDeleteAll(notifiers());
+    notifiers().clear();
+}
+
+} // namespace
+
+namespace MemberNotices {
+
+void send(const QString &action, const QJsonObject &message)
+{
+    static bool cleanupRegistered = false;
+    if (!cleanupRegistered) {
+        qAddPostRoutine(deleteNotifiers);
+        cleanupRegistered = true;
+    }
+    auto *sender = new CommonSendMsgLogic;
+    notifiers().insert(sender);
+    QObject::connect(sender, &CommonSendMsgLogic::sendMsgResult, sender, [sender] {
+        notifiers().remove(sender);
+        sender->deleteLater();
+    });
+    sender->sendMsg(action, message);
+}
+
+int pending()
+{
+    return notifiers().size();
+}
+
+} // namespace MemberNotices
+
 OnlinePayLogic::OnlinePayLogic(QObject *parent) : BaseLogic(parent)
 {
     qRegisterMetaType<OnlinePay::Reply>();
@@ -259,5 +302,8 @@ void CouponOnline::send(const QString &op, const QJsonObject &request)
                       emit matched(CouponRecords::match(o));
                   else if (op == QLatin1String("TicketPrint"))
                       emit earned(CouponRecords::earned(o));
+                  else if (op == QLatin1String("TicketUsed"))
+                      emit usedAnswered(Json::succeeded(o),
+                                        o.value(QStringLiteral("Message")).toString());
               });
 }

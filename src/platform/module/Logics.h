@@ -84,6 +84,17 @@ signals:
     void sendMsgResult(QJsonObject reply);
 };
 
+// Member notifications (ActionURL's push actions), sent and forgotten: each message goes
+// with a sender of its own and send returns at once; nothing is reported, whatever becomes
+// of it. The senders belong to this function, not to the window that sent the message: a
+// message still on its way when its window closes still goes, and those busy when the
+// program ends go with it.
+namespace MemberNotices {
+void send(const QString &action, const QJsonObject &message);
+// Senders whose message is still on its way.
+int pending();
+} // namespace MemberNotices
+
 // OnlinePay/<TranName>. Answers "getOnlinePayResult(QJsonObject)" and then, read, `answered`;
 // the reply carries the TranName of its request, so that a late answer can be told from
 // the current one, and the answer to a request that makes an order carries its
@@ -125,12 +136,15 @@ public:
     {
         ticketPrint(CouponRecords::printRequest(clientId, saleAmount));
     }
+    void use(const QStringList &couponIds) { ticketUsed(CouponRecords::usedRequest(couponIds)); }
 
 signals:
     void ticketResult(QJsonObject reply);
     void lookedUp(const CouponRecords::Lookup &lookup);
     void matched(const CouponRecords::Match &match);
     void earned(const QList<CheckoutRules::EarnedCoupon> &coupons);
+    // The answer to use: whether the coupons are used, and the server's message if not.
+    void usedAnswered(bool succeeded, const QString &message);
 
 private:
     void send(const QString &op, const QJsonObject &request);
