@@ -1,10 +1,11 @@
 // The sale without its window: goods scanned and rung up through the sale controller
 // against the back office (plain barcodes, scale labels, several hits, a no-code amount),
 // a member bound and let go, a bill discount, and the save with its save-once id: stored,
-// refused, unsure and settled again; the held bill held, taken back and swapped, a failure
-// at each step of a swap included. Every figure is worked out by hand from the demo shop's
-// prices. The demo shop has scale labels on (flag "20", an amount of five digits with two
-// decimals) and sells no stock it has not got.
+// refused, unsure and settled again; what follows a stored sale (its coupons used, the
+// member's messages, its print jobs), the bill emptied whole or line by line; the held bill
+// held, taken back and swapped, a failure at each step of a swap included. Every figure is
+// worked out by hand from the demo shop's prices. The demo shop has scale labels on (flag
+// "20", an amount of five digits with two decimals) and sells no stock it has not got.
 
 #include "salewindow.h"
 
