@@ -160,7 +160,6 @@ public:
     void focusScanUnlessCovered();
     void showStockTakingLock();
     void config();
-    void initDefaultShortCutKeys();
     void NoCashProductFailed();
 
     // ---- lines and totals
