@@ -315,7 +315,6 @@ private slots:
     void slot_FunCheckNocash();
     void slot_closeTimer();
     void slot_ProFromScaleWin(const QJsonObject &product);
-    void slot_update_return(QJsonArray returned);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

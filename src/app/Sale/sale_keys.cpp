@@ -1,5 +1,5 @@
 // Shortcut keys, the drop-down menu and the function buttons of the sale screen, and
-// what the windows they open hand back: the stock after a return.
+// what the windows they open hand back (the stock after a return goes to the controller).
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
@@ -20,7 +20,6 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "Session.h"
 #include "Validator.h"
 #include "Widgets/tablemodelfactory.h"
@@ -359,7 +358,8 @@ void Sale::on_saleReturn_clicked()
     if (!mayOpen(Session::Perm::SaleReturn))
         return;
     auto *screen = new AddSaleReturnBySale(QString(), this);
-    connect(screen, &AddSaleReturnBySale::signal_returnProInfo, this, &Sale::slot_update_return);
+    connect(screen, &AddSaleReturnBySale::signal_returnProInfo, controller,
+            &SaleController::restock);
     connect(screen, &AddSaleReturnBySale::closed, this, &Sale::focusScanUnlessCovered);
     screen->setFocus(Qt::OtherFocusReason);
     screen->show();
@@ -455,25 +455,6 @@ void Sale::on_lockScreen_clicked()
     lock->setFocus(Qt::OtherFocusReason);
     lock->show();
     lock->focusPassword();
-}
-
-void Sale::slot_update_return(QJsonArray returned)
-{
-    using Col = TableModelFactory::SaleCol;
-    // The goods that came back are in stock again on every line of their product. The
-    // stock is written whole: a million and more keeps every digit.
-    for (const QJsonValue &v : returned) {
-        const QJsonObject line = v.toObject();
-        const QString productId = Json::text(line, QStringLiteral("ProductId"));
-        const double count = Json::number(line, QStringLiteral("ReturnCount"));
-        for (int row = 0; row < order.saleRowCount; ++row) {
-            if (saleLines->index(row, Col::ProductId).data().toString() != productId)
-                continue;
-            const QModelIndex stock = saleLines->index(row, Col::CurStoreCount);
-            const double after = Json::number(QJsonValue(stock.data().toString())) + count;
-            saleLines->setData(stock, Common::complexRound(Common::formatNumberByDigit(after, 6)));
-        }
-    }
 }
 
 bool Sale::isLocked() const
