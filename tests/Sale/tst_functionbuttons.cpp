@@ -28,7 +28,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QMenu>
 #include <QPointer>
 #include <QTableView>
@@ -443,42 +442,35 @@ void TestFunctionButtons::topUpUpdatesTheMemberPanel()
 
 void TestFunctionButtons::returnRaisesTheStock_data()
 {
+    using Back = Returns::ReturnedStock;
     QTest::addColumn<QStringList>("stocks"); // of the lines P1, P2, P1
-    QTest::addColumn<QJsonArray>("returned");
+    QTest::addColumn<QVector<Back>>("returned");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("2 of a product on two lines")
-        << QStringList{"5", "9", "5"}
-        << QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P1")},
-                                  {QStringLiteral("ReturnCount"), 2}}}
+        << QStringList{"5", "9", "5"} << QVector<Back>{{QStringLiteral("P1"), Quantity::units(2)}}
         << QStringList{"7", "9", "7"};
-    QTest::newRow("two products")
-        << QStringList{"5", "9", "5"}
-        << QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P2")},
-                                  {QStringLiteral("ReturnCount"), "1.5"}},
-                      QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P1")},
-                                  {QStringLiteral("ReturnCount"), 1}}}
-        << QStringList{"6", "10.5", "6"};
+    QTest::newRow("two products") << QStringList{"5", "9", "5"}
+                                  << QVector<Back>{{QStringLiteral("P2"),
+                                                    Quantity::fromMilli(1500)},
+                                                   {QStringLiteral("P1"), Quantity::units(1)}}
+                                  << QStringList{"6", "10.5", "6"};
     QTest::newRow("a stock of a million")
         << QStringList{"1234567", "9", "1234567"}
-        << QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P1")},
-                                  {QStringLiteral("ReturnCount"), 1}}}
+        << QVector<Back>{{QStringLiteral("P1"), Quantity::units(1)}}
         << QStringList{"1234568", "9", "1234568"};
     QTest::newRow("negative stock, weighed goods")
         << QStringList{"-0.35", "9", "-0.35"}
-        << QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P1")},
-                                  {QStringLiteral("ReturnCount"), 0.1}}}
+        << QVector<Back>{{QStringLiteral("P1"), Quantity::fromMilli(100)}}
         << QStringList{"-0.25", "9", "-0.25"};
     QTest::newRow("a product not on the bill")
-        << QStringList{"5", "9", "5"}
-        << QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P7")},
-                                  {QStringLiteral("ReturnCount"), 3}}}
+        << QStringList{"5", "9", "5"} << QVector<Back>{{QStringLiteral("P7"), Quantity::units(3)}}
         << QStringList{"5", "9", "5"};
 }
 
 void TestFunctionButtons::returnRaisesTheStock()
 {
     QFETCH(QStringList, stocks);
-    QFETCH(QJsonArray, returned);
+    QFETCH(QVector<Returns::ReturnedStock>, returned);
     QFETCH(QStringList, expected);
     open();
     putLines(

@@ -85,6 +85,8 @@ private slots:
     void findsMembers_data();
     void findsMembers();
 
+    void returnedGoodsAreInStockAgain();
+
 private:
     // The product the back office finds under `barcode`, added to the controller's bill.
     void scan(SaleController &c, const QString &barcode)
@@ -1057,6 +1059,32 @@ void TestSaleController::findsMembers()
     const SaleController::MemberLookup failed = c.findMember(key);
     QCOMPARE(failed.kind, SaleController::MemberLookup::Failed);
     QCOMPARE(failed.message, QStringLiteral("账套已锁定"));
+}
+
+// The crisps (stock 60) and the washing-up liquid (stock 30) on the bill; a return stored
+// meanwhile brings back 2 and 1 bags and a litre and a half of the liquid, and goods that
+// are not on the bill.
+void TestSaleController::returnedGoodsAreInStockAgain()
+{
+    SaleController c;
+    c.restock({{QStringLiteral("P0004"), Quantity::units(1)}}); // no lines: nothing to do
+    QCOMPARE(c.order().saleRowCount, 0);
+    ringTheBill(c);
+    const Bill &bill = c.order().bill();
+    QCOMPARE(bill.text(0, BillField::CurStoreCount), QStringLiteral("60"));
+    QCOMPARE(bill.text(1, BillField::CurStoreCount), QStringLiteral("30"));
+
+    c.restock({{QStringLiteral("P0004"), Quantity::units(2)},
+               {QStringLiteral("P0009"), Quantity::fromMilli(1500)},
+               {QStringLiteral("P0099"), Quantity::units(5)},
+               {QStringLiteral("P0004"), Quantity::units(1)}});
+    // 60 + 2 + 1 and 30 + 1.5.
+    QCOMPARE(bill.text(0, BillField::CurStoreCount), QStringLiteral("63"));
+    QCOMPARE(bill.text(1, BillField::CurStoreCount), QStringLiteral("31.5"));
+    // The sale itself is as it was: 2 x 6.00 + 12.80.
+    QCOMPARE(linesOf(c), (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("24.80"));
+    QVERIFY(fx->office().requests(kAddSale).isEmpty());
 }
 
 QTEST_MAIN(TestSaleController)

@@ -207,7 +207,15 @@ void TestRefundRoad::wholeSaleSettlesWithItsTenders()
 
     // The sale screen learns what came back.
     QCOMPARE(returned.size(), 1);
-    QCOMPARE(returned.first().first().toJsonArray().size(), 2);
+    // Each line's product and count, as posted.
+    const auto back = returned.first().first().value<QVector<Returns::ReturnedStock>>();
+    const QJsonArray posted = bill.value(QStringLiteral("ProductList")).toArray();
+    QCOMPARE(back.size(), 2);
+    for (int i = 0; i < back.size(); ++i) {
+        const QJsonObject line = posted.at(i).toObject();
+        QCOMPARE(back.at(i).productId, line.value(QStringLiteral("ProductId")).toString());
+        QCOMPARE(back.at(i).count.toDouble(), line.value(QStringLiteral("ReturnCount")).toDouble());
+    }
 
     // The member's messages.
     QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);

@@ -1,10 +1,12 @@
 // The till's own database: the template copy, schema upgrades, the last login, the
-// account-book versions, scheduled deletions and the usage-statistics rows.
+// account-book versions, scheduled deletions, the usage-statistics rows and the sale
+// screen's choices a merchant keeps there (the advert and the shortcut keys).
 
 #include "AppProperty.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
 #include "Sqlite.h"
+#include "screenchoices.h"
 #include "systemdatabase.h"
 
 #include <QDir>
@@ -30,12 +32,18 @@ private slots:
     void accountBookVersion();
     void scheduledDeletions();
     void statisticsRowsAndUpload();
+    void screenChoicesOfANewMerchant();
+    void screenChoicesAsStored_data();
+    void screenChoicesAsStored();
+    void screenChoicesStored();
 
 private:
     // A database with the two tables every version has, at `version` (-1: no version
     // table, 0: a version table without a row).
     void makeOldDatabase(int version);
     QStringList tables();
+    // The merchant's rows of `name` as "value=content", in the order they were written.
+    QStringList rowsOf(const QString &contactId, const QString &name);
 
     QScopedPointer<QTemporaryDir> home;
 };
@@ -241,6 +249,125 @@ void TestSystemDatabase::statisticsRowsAndUpload()
     rows = db.query(QStringLiteral("select * from DataStatisticsLog"));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(SystemDatabase::removeUploadedRows(QStringLiteral("'',,")), 0);
+}
+
+QStringList TestSystemDatabase::rowsOf(const QString &contactId, const QString &name)
+{
+    SysDataDBHelper db;
+    QStringList out;
+    for (const auto &r : db.query(QStringLiteral("select value, content from z_ProductState "
+                                                 "where ID = ? and name = ? order by rowid"),
+                                  {contactId, name}))
+        out << r.value(QStringLiteral("value")) + QLatin1Char('=') +
+                   r.value(QStringLiteral("content"));
+    return out;
+}
+
+void TestSystemDatabase::screenChoicesOfANewMerchant()
+{
+    QVERIFY(SystemDatabase::ensureFile());
+    const QString preset = home->path() + QStringLiteral("/AD/pic");
+    const ScreenChoices::Choices c = ScreenChoices::load(QStringLiteral("C1"), preset);
+    QVERIFY(c.advert.showsPictures());
+    QCOMPARE(c.advert.pictureFolder, preset);
+    QCOMPARE(rowsOf(QStringLiteral("C1"), QStringLiteral("adpath")),
+             QStringList{QStringLiteral("1=") + preset});
+    // The default keys, one row per action in the actions' order.
+    QCOMPARE(c.shortcuts.keys(), ShortcutTable::defaults());
+    const QStringList keys = rowsOf(QStringLiteral("C1"), QStringLiteral("CustomKey"));
+    QCOMPARE(keys.size(), 22);
+    QCOMPARE(keys.at(0), QStringLiteral("0=name:F2/modifier:0/key:16777265"));
+    QCOMPARE(keys.at(9), QStringLiteral("9=name:空格键/modifier:0/key:32"));
+    QCOMPARE(keys.at(20), QStringLiteral("20=name:Ctrl+L/modifier:67108864/key:76"));
+    // Read again, nothing more is written.
+    ScreenChoices::load(QStringLiteral("C1"), preset);
+    QCOMPARE(rowsOf(QStringLiteral("C1"), QStringLiteral("adpath")).size(), 1);
+    QCOMPARE(rowsOf(QStringLiteral("C1"), QStringLiteral("CustomKey")), keys);
+    // Another merchant's rows are its own.
+    QVERIFY(rowsOf(QStringLiteral("C2"), QStringLiteral("CustomKey")).isEmpty());
+    QVERIFY(!ScreenChoices::anyVideoAdvert(SystemDatabase::path()));
+}
+
+void TestSystemDatabase::screenChoicesAsStored_data()
+{
+    QTest::addColumn<QString>("advertValue");
+    QTest::addColumn<QString>("advertPath");
+    QTest::addColumn<int>("keyRows");       // rows 0.. of the default set, action 9 on F10
+    QTest::addColumn<bool>("keysAsStored"); // else the defaults, written back
+    QTest::newRow("pictures, every key") << "1"
+                                         << "/shop/pic" << 22 << true;
+    QTest::newRow("a video, every key") << "2"
+                                        << "/shop/spring.mp4" << 22 << true;
+    QTest::newRow("a value of old days is a video") << "0"
+                                                    << "/shop/old.avi" << 22 << true;
+    QTest::newRow("a key missing") << "1"
+                                   << "/shop/pic" << 21 << false;
+    QTest::newRow("no key at all") << "1"
+                                   << "/shop/pic" << 0 << false;
+}
+
+void TestSystemDatabase::screenChoicesAsStored()
+{
+    QFETCH(QString, advertValue);
+    QFETCH(QString, advertPath);
+    QFETCH(int, keyRows);
+    QFETCH(bool, keysAsStored);
+    QVERIFY(SystemDatabase::ensureFile());
+    SysDataDBHelper db;
+    const QString insert =
+        QStringLiteral("insert into z_ProductState (ID, name, value, content) values (?, ?, ?, ?)");
+    QVERIFY(db.exeSQL(insert,
+                      {QStringLiteral("C1"), QStringLiteral("adpath"), advertValue, advertPath}));
+    const QVector<Shortcut> defaults = ShortcutTable::defaults();
+    for (int n = 0; n < keyRows; ++n) {
+        const QString content = n == 9 ? QStringLiteral("name:F10/modifier:0/key:16777273")
+                                       : ShortcutKeys::content(defaults.at(n));
+        QVERIFY(db.exeSQL(insert, {QStringLiteral("C1"), QStringLiteral("CustomKey"), n, content}));
+    }
+
+    const ScreenChoices::Choices c =
+        ScreenChoices::load(QStringLiteral("C1"), QStringLiteral("/x"));
+    const bool video = advertValue != QLatin1String("1");
+    QCOMPARE(c.advert.showsPictures(), !video);
+    QCOMPARE(c.advert.source(), advertPath);
+    QCOMPARE(c.advert.pictureFolder.isEmpty(), video);
+    QCOMPARE(ScreenChoices::anyVideoAdvert(SystemDatabase::path()), video);
+    QCOMPARE(rowsOf(QStringLiteral("C1"), QStringLiteral("adpath")),
+             QStringList{advertValue + QLatin1Char('=') + advertPath});
+
+    const Shortcut f10{0, Qt::Key_F10, QStringLiteral("F10")};
+    QCOMPARE(c.shortcuts.key(9), keysAsStored ? f10 : defaults.at(9));
+    QCOMPARE(c.shortcuts.key(0), defaults.at(0));
+    const QStringList keys = rowsOf(QStringLiteral("C1"), QStringLiteral("CustomKey"));
+    QCOMPARE(keys.size(), 22);
+    QCOMPARE(keys.at(9), keysAsStored ? QStringLiteral("9=name:F10/modifier:0/key:16777273")
+                                      : QStringLiteral("9=name:空格键/modifier:0/key:32"));
+}
+
+void TestSystemDatabase::screenChoicesStored()
+{
+    QVERIFY(SystemDatabase::ensureFile());
+    // The settings page may store an advert before the sale screen made the row.
+    QVERIFY(ScreenChoices::storeAdvert(QStringLiteral("C1"), 2, QStringLiteral("/shop/a.mp4")));
+    QCOMPARE(rowsOf(QStringLiteral("C1"), QStringLiteral("adpath")),
+             QStringList{QStringLiteral("2=/shop/a.mp4")});
+    QVERIFY(ScreenChoices::storeAdvert(QStringLiteral("C1"), 1, QStringLiteral("/shop/pic")));
+    QCOMPARE(rowsOf(QStringLiteral("C1"), QStringLiteral("adpath")),
+             QStringList{QStringLiteral("1=/shop/pic")});
+    const ScreenChoices::Choices c =
+        ScreenChoices::load(QStringLiteral("C1"), QStringLiteral("/x"));
+    QCOMPARE(c.advert.pictureFolder, QStringLiteral("/shop/pic"));
+
+    // A key goes into its action's row, which only the sale screen makes.
+    QVERIFY(!ScreenChoices::storeShortcut(QStringLiteral("C2"), 3,
+                                          QStringLiteral("name:F10/modifier:0/key:16777273")));
+    QVERIFY(rowsOf(QStringLiteral("C2"), QStringLiteral("CustomKey")).isEmpty());
+    QVERIFY(ScreenChoices::storeShortcut(QStringLiteral("C1"), 3,
+                                         QStringLiteral("name:F10/modifier:0/key:16777273")));
+    QCOMPARE(rowsOf(QStringLiteral("C1"), QStringLiteral("CustomKey")).at(3),
+             QStringLiteral("3=name:F10/modifier:0/key:16777273"));
+    QCOMPARE(ScreenChoices::load(QStringLiteral("C1"), QStringLiteral("/x")).shortcuts.key(3),
+             (Shortcut{0, Qt::Key_F10, QStringLiteral("F10")}));
 }
 
 QTEST_MAIN(TestSystemDatabase)

@@ -160,7 +160,6 @@ public:
     void focusScanUnlessCovered();
     void showStockTakingLock();
     void config();
-    void initDefaultShortCutKeys();
     void NoCashProductFailed();
 
     // ---- lines and totals
@@ -318,7 +317,6 @@ private slots:
     void slot_FunCheckNocash();
     void slot_closeTimer();
     void slot_ProFromScaleWin(const QJsonObject &product);
-    void slot_update_return(QJsonArray returned);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,5 @@
 // Shortcut keys, the drop-down menu and the function buttons of the sale screen, and
-// what the windows they open hand back: the stock after a return.
+// what the windows they open hand back (the stock after a return goes to the controller).
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
@@ -20,10 +20,10 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "Session.h"
 #include "Validator.h"
 #include "Widgets/tablemodelfactory.h"
+#include "screenchoices.h"
 #include "settings/displayadvert.h"
 
 #include <QAbstractItemModel>
@@ -224,59 +224,20 @@ void Sale::runShortcutAction(int action)
 
 void Sale::config()
 {
-    const QString contactId = Session::current().login().getContactId();
-
+    // The merchant's advert and keys, read once: a missing advert shows the preset
+    // pictures, a damaged key set the default keys.
+    const ScreenChoices::Choices choices =
+        ScreenChoices::load(Session::current().login().getContactId(),
+                            AppProperty::HomeDir + QStringLiteral("/AD/pic"));
     DisplayAdvert &advert = DisplayAdvert::current();
-    const auto ad = sysDb.query(
-        QStringLiteral("select value, content from z_ProductState where ID = ? and name = ?"),
-        {contactId, QStringLiteral("adpath")});
-    if (ad.isEmpty()) {
-        const QString pictures = AppProperty::HomeDir + QStringLiteral("/AD/pic");
-        sysDb.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
-                                    "values (?, ?, 1, ?)"),
-                     {contactId, QStringLiteral("adpath"), pictures});
-        advert.choosePictures(pictures);
-    } else if (DisplayAdvert::storedKind(ad.first().value(QStringLiteral("value"))) ==
-               DisplayAdvert::Pictures) {
-        advert.choosePictures(ad.first().value(QStringLiteral("content")));
-    } else {
-        advert.chooseVideo(ad.first().value(QStringLiteral("content")));
-    }
+    advert = choices.advert;
     qDebug().noquote() << "广告文件路径：" << advert.kind << advert.pictureFolder
                        << advert.videoFile;
-
-    const auto keys = sysDb.query(
-        QStringLiteral("select value, content from z_ProductState where ID = ? and name = ? "
-                       "order by rowid"),
-        {contactId, QStringLiteral("CustomKey")});
-    QList<QPair<int, QString>> rows;
-    for (const auto &row : keys) {
-        bool ok = false;
-        const int n = row.value(QStringLiteral("value")).toInt(&ok);
-        rows.append({ok ? n : -1, row.value(QStringLiteral("content"))});
-    }
-    // A set that is not one readable row per action (first start, a damaged set) is
-    // replaced by the defaults as a whole.
-    if (!ShortcutKeys::readTable(rows, &ShortcutTable::current()))
-        initDefaultShortCutKeys();
+    ShortcutTable::current() = choices.shortcuts;
     slot_checkoutKeyChange();
 
     // A bill held before the program last ended is still held.
     restoreHeldBillMark();
-}
-
-void Sale::initDefaultShortCutKeys()
-{
-    const QString contactId = Session::current().login().getContactId();
-    sysDb.exeSQL(QStringLiteral("delete from z_ProductState where ID = ? and name = ?"),
-                 {contactId, QStringLiteral("CustomKey")});
-    ShortcutTable &table = ShortcutTable::current();
-    table.reset();
-    for (int n = 0; n < ShortcutTable::ActionCount; ++n)
-        sysDb.exeSQL(
-            QStringLiteral("insert into z_ProductState (ID, name, value, content) "
-                           "values (?, ?, ?, ?)"),
-            {contactId, QStringLiteral("CustomKey"), n, ShortcutKeys::content(table.key(n))});
 }
 
 void Sale::on_pbDropDown_clicked()
@@ -397,7 +358,8 @@ void Sale::on_saleReturn_clicked()
     if (!mayOpen(Session::Perm::SaleReturn))
         return;
     auto *screen = new AddSaleReturnBySale(QString(), this);
-    connect(screen, &AddSaleReturnBySale::signal_returnProInfo, this, &Sale::slot_update_return);
+    connect(screen, &AddSaleReturnBySale::signal_returnProInfo, controller,
+            &SaleController::restock);
     connect(screen, &AddSaleReturnBySale::closed, this, &Sale::focusScanUnlessCovered);
     screen->setFocus(Qt::OtherFocusReason);
     screen->show();
@@ -493,25 +455,6 @@ void Sale::on_lockScreen_clicked()
     lock->setFocus(Qt::OtherFocusReason);
     lock->show();
     lock->focusPassword();
-}
-
-void Sale::slot_update_return(QJsonArray returned)
-{
-    using Col = TableModelFactory::SaleCol;
-    // The goods that came back are in stock again on every line of their product. The
-    // stock is written whole: a million and more keeps every digit.
-    for (const QJsonValue &v : returned) {
-        const QJsonObject line = v.toObject();
-        const QString productId = Json::text(line, QStringLiteral("ProductId"));
-        const double count = Json::number(line, QStringLiteral("ReturnCount"));
-        for (int row = 0; row < order.saleRowCount; ++row) {
-            if (saleLines->index(row, Col::ProductId).data().toString() != productId)
-                continue;
-            const QModelIndex stock = saleLines->index(row, Col::CurStoreCount);
-            const double after = Json::number(QJsonValue(stock.data().toString())) + count;
-            saleLines->setData(stock, Common::complexRound(Common::formatNumberByDigit(after, 6)));
-        }
-    }
 }
 
 bool Sale::isLocked() const

@@ -456,3 +456,22 @@ std::optional<SalePricing::Outcome> SaleController::memberEdited(const ClientRec
     m_order.member.rate = *edit.rate;
     return out;
 }
+
+// ---- what other screens hand back
+
+void SaleController::restock(const QVector<Returns::ReturnedStock> &returned)
+{
+    Bill &bill = m_order.bill();
+    for (const Returns::ReturnedStock &back : returned) {
+        for (int row = 0; row < m_order.saleRowCount; ++row) {
+            const BillLine &line = bill.line(row);
+            if (line.productId != back.productId)
+                continue;
+            // Written whole, as its shortest text at six decimals at most: a stock of a
+            // million and more keeps every digit.
+            const double before = line.isWritten(BillField::CurStoreCount) ? line.curStoreCount : 0;
+            bill.set(row, BillField::CurStoreCount,
+                     Decimal::trimZeros(Decimal::round(before + back.count.toDouble(), 6)));
+        }
+    }
+}

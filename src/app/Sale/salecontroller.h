@@ -17,6 +17,7 @@
 #include "api/salerecords.h"
 #include "checkout/settlement.h"
 #include "money.h"
+#include "returns/returnedstock.h"
 #include "sale/salebill.h"
 #include "sale/saleorder.h"
 
@@ -199,6 +200,11 @@ public:
     // The bound member was edited: the name and card number change; a new rate prices the
     // lines again (none when the rate stayed as it was).
     std::optional<SalePricing::Outcome> memberEdited(const ClientRecord::Edited &edit);
+
+    // ---- what other screens hand back
+
+    // A return was stored: its goods are in stock again on every line of their products.
+    void restock(const QVector<Returns::ReturnedStock> &returned);
 
 signals:
     void saveUnsureChanged(bool unsure);

@@ -22,6 +22,7 @@
 
 #include "api/ProductApi.h"
 #include "returns/returnbill.h"
+#include "returns/returnedstock.h"
 #include "returns/returnmember.h"
 #include "returns/returnorder.h"
 #include "returns/returnsave.h"
@@ -148,7 +149,7 @@ signals:
     void addSaleReturnOver();
     // The screen has left the screen: the window beneath takes the keys back.
     void closed();
-    void signal_returnProInfo(QJsonArray returned);
+    void signal_returnProInfo(const QVector<Returns::ReturnedStock> &returned);
 
 public slots:
     // frame and modes

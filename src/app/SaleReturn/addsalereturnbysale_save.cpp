@@ -206,8 +206,7 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
         SavedBill::afterSave(QStringLiteral("退货已保存"), what, this, step);
     };
 
-    emit signal_returnProInfo(
-        ReturnRecords::request(settled).value(QStringLiteral("ProductList")).toArray());
+    emit signal_returnProInfo(Returns::returnedStock(settled.record));
     ReturnSave::Member member;
     member.clientId = order.clientId;
     member.clientCode = controller->member().code;

@@ -10,6 +10,7 @@
 #include "Widgets/formparts.h"
 #include "clock.h"
 #include "os/ScreenInfo.h"
+#include "screenchoices.h"
 #include "settings/displayadvert.h"
 
 #include <QLabel>
@@ -63,22 +64,6 @@ protected:
 };
 
 } // namespace
-
-bool storeAdvertSource(SysDataDBHelper &db, const QString &contactId, int type, const QString &path)
-{
-    const QString update = QStringLiteral(
-        "update z_ProductState set value = ?, content = ? where ID = ? and name = ?");
-    qDebug().noquote() << "设置界面sql" << update << type << path;
-    int changed = 0;
-    if (!db.exeSQL(update, {type, path, contactId, QStringLiteral("adpath")}, &changed))
-        return false;
-    if (changed > 0)
-        return true;
-    // The page opened before the sale screen made the row: made here, so the choice stays.
-    return db.exeSQL(QStringLiteral("insert into z_ProductState (ID, name, value, content) "
-                                    "values (?, ?, ?, ?)"),
-                     {contactId, QStringLiteral("adpath"), type, path});
-}
 
 auxiliaryscreen::auxiliaryscreen(QWidget *parent) : QWidget(parent)
 {
@@ -316,7 +301,7 @@ void auxiliaryscreen::slot_FileDialog()
 
 void auxiliaryscreen::store(int type, const QString &value)
 {
-    if (storeAdvertSource(sysDb, Session::current().login().getContactId(), type, value))
+    if (ScreenChoices::storeAdvert(Session::current().login().getContactId(), type, value))
         return;
     // The display still shows the new choice until the till starts again. The banner
     // stands on the settings window's backdrop: the page area would clip it.

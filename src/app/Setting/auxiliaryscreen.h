@@ -4,8 +4,6 @@
 // is connected, what the display advertises (the pictures of a folder or one video), the
 // chosen path with a small preview, and the stored choice (the merchant's adpath row).
 
-#include "SysDataDBHelper.h"
-
 #include <QPointer>
 #include <QWidget>
 
@@ -14,12 +12,6 @@ class QPushButton;
 class QScrollBar;
 class ClockTimer;
 class adpic;
-
-// Stores the advertising source of the merchant `contactId` in its adpath row: `type` 1
-// a picture folder, 2 a video file. The row the sale screen made is updated; one that is
-// missing is made. False when the database refused it.
-bool storeAdvertSource(SysDataDBHelper &db, const QString &contactId, int type,
-                       const QString &path);
 
 class auxiliaryscreen : public QWidget
 {
@@ -56,7 +48,6 @@ private:
     void showVideoStill();
     void store(int type, const QString &path);
 
-    SysDataDBHelper sysDb;
     QPointer<adpic> previewAD;
     int chosenType = 0;
     ClockTimer *screenTimer = nullptr;

@@ -3,7 +3,7 @@
 #include "shortcutkeys.h"
 
 #include "Session.h"
-#include "SysDataDBHelper.h"
+#include "screenchoices.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,7 +51,7 @@ QWidget *bannerHost(QWidget *parent)
 } // namespace
 
 KeySettingForm::KeySettingForm(QWidget *parent)
-    : QWidget(parent), m_db(new SysDataDBHelper),
+    : QWidget(parent),
       m_rules(
           ShortcutTable::current(),
           [this](int action, const QString &content) { return storeRow(action, content); },
@@ -61,10 +61,7 @@ KeySettingForm::KeySettingForm(QWidget *parent)
     showState();
 }
 
-KeySettingForm::~KeySettingForm()
-{
-    delete m_db;
-}
+KeySettingForm::~KeySettingForm() = default;
 
 void KeySettingForm::buildForm()
 {
@@ -145,13 +142,7 @@ void KeySettingForm::showState()
 
 bool KeySettingForm::storeRow(int action, const QString &content)
 {
-    int changed = 0;
-    const bool ok = m_db->exeSQL(
-        QStringLiteral("update z_ProductState set content = ? where ID = ? and name = ? "
-                       "and value = ?"),
-        {content, Session::current().login().getContactId(), QStringLiteral("CustomKey"), action},
-        &changed);
-    return ok && changed > 0;
+    return ScreenChoices::storeShortcut(Session::current().login().getContactId(), action, content);
 }
 
 void KeySettingForm::slot_press()

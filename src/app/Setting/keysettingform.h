@@ -14,7 +14,6 @@
 class QLabel;
 class QPushButton;
 class QTextBrowser;
-class SysDataDBHelper;
 
 class KeySettingForm : public QWidget
 {
@@ -41,7 +40,6 @@ private:
     void showState();
     bool storeRow(int action, const QString &content);
 
-    SysDataDBHelper *m_db = nullptr;
     KeySettingRules m_rules;
     QWidget *KeyWidget = nullptr;
     QList<QPushButton *> m_buttons;

@@ -1,10 +1,11 @@
 #pragma once
 
-// The sale screen's shortcut table as the local system database keeps it: one
-// "CustomKey" row of z_ProductState per action, whose content reads
-// "name:<name>/modifier:<flags>/key:<Qt key>", and the matching of a key press against
-// the table.
+// The sale screen's shortcut table at work: the matching of a key press against it and
+// the caption of a key. How the local system database keeps it (one "CustomKey" row per
+// action, and ShortcutKeys::content, parse and readTable of its stored form) is the
+// store's: screenchoices.h.
 
+#include "screenchoices.h"
 #include "settings/shortcuttable.h"
 
 #include <QList>
@@ -17,16 +18,6 @@ constexpr int ActionCount = ShortcutTable::ActionCount;
 constexpr int SettleAction = ShortcutTable::SettleAction;
 constexpr int LockAction = ShortcutTable::LockAction;
 constexpr int CashDrawerAction = ShortcutTable::CashDrawerAction;
-
-// "name:F2/modifier:0/key:16777265".
-QString content(const Shortcut &key);
-// The key of a stored content; false when the text is not of that form. A name may
-// itself hold "/" ("Ctrl+/"): the modifier and the key are read from the end.
-bool parse(const QString &content, Shortcut *key);
-
-// The table of stored rows (action number, content): complete only when every action
-// 0..21 has exactly one readable row. False leaves `table` unchanged.
-bool readTable(const QList<QPair<int, QString>> &rows, ShortcutTable *table);
 
 // The actions a key press runs, in table order; a key of 0 runs none. The keypad flag
 // does not count: the Delete of the number block is Delete.

@@ -3,8 +3,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "Session.h"
-#include "Sqlite.h"
-#include "settings/displayadvert.h"
+#include "screenchoices.h"
 #include "systemdatabase.h"
 
 #include <QCoreApplication>
@@ -56,16 +55,7 @@ bool videoAdvertChosen()
     const QString file = SystemDatabase::path();
     if (AppProperty::HomeDir.isEmpty() || !QFileInfo(file).isFile())
         return false;
-    // Any merchant's choice counts: which one logs in is not known yet. The value is
-    // read as the sale screen reads it.
-    const auto rows = Sqlite::query(
-        file, QStringLiteral("select value from z_ProductState where name = 'adpath'"));
-    Sqlite::close(file);
-    for (const auto &row : rows) {
-        if (DisplayAdvert::storedKind(row.value(QStringLiteral("value"))) == DisplayAdvert::Video)
-            return true;
-    }
-    return false;
+    return ScreenChoices::anyVideoAdvert(file);
 }
 
 void shareOneHeap()

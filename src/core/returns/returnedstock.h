@@ -1,0 +1,27 @@
+#pragma once
+
+// What a stored return put back in stock, as the sale screen hears of it: a bill rung up
+// meanwhile shows the stock of its products with the returned goods in it again.
+
+#include "money.h"
+#include "returns/returnsave.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVector>
+
+namespace Returns {
+
+struct ReturnedStock
+{
+    QString productId;
+    Quantity count; // as the return counted it
+};
+
+// One entry per line of the return's record, in its order: a product on two lines comes
+// twice.
+QVector<ReturnedStock> returnedStock(const ReturnSave::Record &record);
+
+} // namespace Returns
+
+Q_DECLARE_METATYPE(Returns::ReturnedStock)
