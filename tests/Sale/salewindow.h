@@ -11,6 +11,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "Print/print.h"
+#include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/salecontroller.h"
 #include "ScriptedPrompter.h"
@@ -49,11 +50,15 @@ struct SaleRef
 
 struct SaleProbe
 {
+    // The member panel, and what it shows: 1 a balance, 2 an arrears; whether it has its
+    // member-store layout.
+    static MemberPanel *memberPanel(SaleRef s) { return s->findChild<MemberPanel *>(); }
+    static int balanceType(SaleRef s) { return memberPanel(s)->showsArrears() ? 2 : 1; }
+    static bool isMemberStoreMode(SaleRef s) { return memberPanel(s)->isMemberStoreMode(); }
+
     // The screen's flags and state.
-    static int &balanceType(SaleRef s) { return s->balanceType; }
     static bool &noCodeAllowDiscount(SaleRef s) { return s->noCodeAllowDiscount; }
     static bool isResetPending(SaleRef s) { return s->saleDuties().resetPending(); }
-    static bool &isMemberStoreMode(SaleRef s) { return s->isMemberStoreMode; }
     static bool &isOtherScreenShown(SaleRef s) { return s->isOtherScreenShown; }
     static bool isDisplayInStep(SaleRef s) { return s->displayFeed->inStep(); }
     static bool hasHeldBill(SaleRef s) { return s->saleController().hasHeldBill(); }

@@ -8,6 +8,7 @@
 #include "ScriptedPrompter.h"
 
 #include "Checkout/checkout.h"
+#include "Checkout/checkouthandoff.h"
 #include "HttpClient.h"
 #include "Session.h"
 #include "StringUtil.h"
@@ -111,6 +112,8 @@ private slots:
     void discountComesBackInItsMode_data();
     void discountComesBackInItsMode();
     void memberComesBack();
+    void heldMembersBalanceGoesToTheCheckout_data();
+    void heldMembersBalanceGoesToTheCheckout();
     void holdingAgainAsksFirst();
     void takeBackOverABill_data();
     void takeBackOverABill();
@@ -258,6 +261,49 @@ void TestHold::memberComesBack()
     QCOMPARE(SaleProbe::balanceType(sale), 2);
     QCOMPARE(textOf(sale.get(), "lbl_balance_title"), QStringLiteral("欠款"));
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("50.00"));
+}
+
+void TestHold::heldMembersBalanceGoesToTheCheckout_data()
+{
+    QTest::addColumn<QString>("memberStore");
+    QTest::newRow("member-store layout") << "1";
+    QTest::newRow("plain layout") << "0";
+}
+
+// The checkout is handed the balance of the member the bill is for, whichever member the
+// panel showed before and in either of its layouts.
+void TestHold::heldMembersBalanceGoesToTheCheckout()
+{
+    QFETCH(QString, memberStore);
+    AccountData::setConfig(QStringLiteral("IsMemberStore"), memberStore);
+    openActive();
+    auto *member = child<QLineEdit>(sale.get(), "scanClient");
+    const auto bind = [this, member](const QString &code) {
+        member->setText(code);
+        SaleProbe::on_scanClient_returnPressed(sale);
+    };
+    putLines(sale.get(), kBillA);
+    bind(QStringLiteral("8003")); // 王芳 owes 50.00
+    prompter->answer(1);
+    press(Qt::Key_F8);
+    bind(QStringLiteral("8001")); // 张伟 has 500.00 to spend
+    QCOMPARE(sale->memberBalance(), Money::fromFen(50000));
+    QVERIFY(!sale->memberOwes());
+    member->selectAll();
+    QTest::keyClick(member, Qt::Key_Backspace);
+    // The guest has no balance.
+    QCOMPARE(sale->memberBalance(), Money());
+    QVERIFY(!sale->memberOwes());
+
+    press(Qt::Key_F9);
+    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
+    const CheckoutHandoff::SaleScreenState handed = sale->handoffState();
+    QCOMPARE(handed.clientId, QStringLiteral("C0003"));
+    QCOMPARE(handed.memberBalance, Money::fromFen(5000));
+    QVERIFY(handed.memberOwes);
+    const CheckoutInput refill = sale->checkoutFigures();
+    QCOMPARE(refill.memberBalance, Money::fromFen(5000));
+    QVERIFY(refill.memberOwes);
 }
 
 void TestHold::holdingAgainAsksFirst()

@@ -108,11 +108,11 @@ public:
     {
         order.chosenCoupons = listed;
     }
-    // The figures the checkout is handed (sale_figures.cpp): the order's amount due,
-    // the member's balance as the panel shows it.
+    // The figures the checkout is handed (sale_figures.cpp), all the order's: the amount
+    // due and the bound member's balance.
     UnitPrice amountDue() const;
     Money memberBalance() const; // never below 0
-    bool memberOwes() const;     // the balance shown is an arrears
+    bool memberOwes() const;     // the balance is an arrears
     // The amount due and the member's balance, as the checkout refills itself from them.
     CheckoutInput checkoutFigures() const;
     // The bill, the member and the typed discount as the step to the checkout checks them.
@@ -177,8 +177,6 @@ public:
     void showTotals(const SalePricing::BillTotals &totals);
     // The points of the bill, shown as whole points and kept; none shows nothing.
     void showBillPoints(std::optional<double> points);
-    // The bound member's balance or arrears on the member panel, kept for the checkout.
-    void showMemberBalance();
     // The keypad part of the event filter: a press on an input opens the keypad for it.
     void handleKeypadOpeners(QObject *watched, QEvent *event);
     // Shows the keypad for `target` under `title`; `rule` gives its entry the target's
@@ -196,8 +194,9 @@ public:
     // ---- member
     MemberApi::Members queryClient(const QString &clientKey, const QString &clientId);
     void resetClientInfo();
+    // The member panel's layout as the shop's stored value asks, the inputs beside it
+    // fitted to it.
     void applyMemberStoreLayout();
-    void setMemberPanelMode(int mode);
     void confirmEmptyClient();
 
     // ---- held bill
@@ -341,6 +340,9 @@ private:
     // Price decimals the shop configured; 2 when the code is missing or unreadable.
     static int configuredPriceDigits();
     ClockTimer *makeTimer(const char *name);
+    // The barcode, no-code and discount inputs as wide as the member panel's layout lets
+    // them be.
+    void fitInputsToMemberPanel(bool memberStore);
     QSize desktopSize() const;
 
     Ui::Sale *ui = nullptr;
@@ -353,14 +355,11 @@ private:
     SaleOrder &order;
     TableModelFactory *tableModelFactory = nullptr;
     QPointer<SaleTableModel> saleLines; // the table's model, a view of the bill
-    int balanceType = 1;                // 1 balance ("余额"), 2 arrears ("欠款")
     // The bill discount input's text as last taken: an unsure save puts it back.
     QString discountInput;
-    Money shownBalance; // the member's balance as the panel last showed it, below 0 for an arrears
     bool noCodeAllowDiscount = true;
 
     // ---- flags and small state
-    bool isMemberStoreMode = true;   // the member panel shows balance and top-up
     bool hasMultiScreen = false;     // a second screen was there when the window was built
     bool isOtherScreenShown = false; // the customer-display window exists
     bool isLockScreen = false;

@@ -1,5 +1,5 @@
-// The sale screen's figures as the checkout is handed them: kept typed where the screen
-// shows them, so that nothing reads them back from a label.
+// The sale screen's figures as the checkout is handed them: the order's own, so that
+// nothing reads them back from a label or from a copy of what one shows.
 
 #include "Sale/sale.h"
 #include "Sale/saletablemodel.h"
@@ -18,12 +18,13 @@ UnitPrice Sale::amountDue() const
 
 Money Sale::memberBalance() const
 {
-    return shownBalance.isNegative() ? -shownBalance : shownBalance;
+    const Money balance = order.member.balance;
+    return balance.isNegative() ? -balance : balance;
 }
 
 bool Sale::memberOwes() const
 {
-    return balanceType == 2;
+    return order.member.owes;
 }
 
 CheckoutInput Sale::checkoutFigures() const

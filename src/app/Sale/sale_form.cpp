@@ -2,6 +2,7 @@
 // belong to single widgets rather than to the edition style sheet.
 
 #include "Sale/sale_form.h"
+#include "Sale/memberpanel.h"
 #include "Widgets/formparts.h"
 #include "Widgets/inputcolours.h"
 
@@ -326,65 +327,11 @@ void Ui::Sale::setupUi(QWidget *Sale)
     verticalLayout_2->addWidget(layoutWidget_2);
     horizontalLayout_8->addWidget(checkOutBG1);
 
-    // the member panel; the two layouts move its fields (member-store layout here)
-    checkOutBG2 = panel(layoutWidget, "checkOutBG2");
-    checkOutBG2->setFixedHeight(168);
-    checkOutBG2->setMaximumWidth(259);
-    checkOutBG2->setMinimumWidth(259);
-    verticalLayout_5 = new QVBoxLayout(checkOutBG2);
-    verticalLayout_5->setObjectName(QStringLiteral("verticalLayout_5"));
-    verticalLayout_5->setContentsMargins(10, 10, 10, 7);
-    verticalLayout_5->setSpacing(8);
-    clientRow = new QHBoxLayout();
-    clientRow->setObjectName(QStringLiteral("clientRow"));
-    clientRow->setSpacing(0);
-    scanClient = make<QLineEdit>(checkOutBG2, "scanClient");
-    scanClient->setMinimumWidth(204);
-    scanClient->setMaximumWidth(210);
-    scanClient->setMaximumHeight(41);
-    scanClient->setMinimumHeight(41);
-    scanClient->setMaxLength(100);
-    clientRow->addWidget(scanClient, 1);
-    Client_Key = keypadButton(checkOutBG2, "Client_Key");
-    clientRow->addWidget(Client_Key);
-    clientRow->addStretch();
-    verticalLayout_5->addLayout(clientRow);
-
-    ClientWidget = make<QWidget>(checkOutBG2, "ClientWidget");
-    ClientWidget->setMinimumHeight(92);
-    Namelabel = placed(ClientWidget, "Namelabel", QRect(5, 10, 71, 21));
-    clientName = make<QPushButton>(ClientWidget, "clientName");
-    clientName->setGeometry(159, 10, 71, 21);
-    clientName->setFocusPolicy(Qt::NoFocus);
-    clientName->setCursor(Qt::PointingHandCursor);
-    clientWarn = placed(ClientWidget, "clientWarn", QRect(140, 12, 16, 16));
-    clientWarn->setStyleSheet(
-        QStringLiteral("background:url(:/images/resource/images/birthWarn.png) no-repeat center;"));
-    lbl_weixin = placed(ClientWidget, "lbl_weixin", QRect(122, 14, 14, 14));
-    lbl_weixin->setStyleSheet(QStringLiteral(
-        "background:url(:/images/resource/images/weixinicon.png) no-repeat center;"));
-    line_2 = rule(ClientWidget, "line_2", QRect(0, 40, 239, 1), false);
-    line = rule(ClientWidget, "line", QRect(80, 40, 1, 55), true);
-    line_3 = rule(ClientWidget, "line_3", QRect(160, 40, 1, 55), true);
-    lbl_balance_title = placed(ClientWidget, "lbl_balance_title", QRect(5, 46, 36, 21));
-    pb_topup = make<QPushButton>(ClientWidget, "pb_topup");
-    pb_topup->setGeometry(40, 47, 36, 20);
-    pb_topup->setFocusPolicy(Qt::NoFocus);
-    pb_topup->setCursor(Qt::PointingHandCursor);
-    lbl_balance = placed(ClientWidget, "lbl_balance", QRect(5, 67, 71, 21));
-    lblBalanceType = placed(ClientWidget, "lblBalanceType", QRect(5, 88, 20, 4));
-    label_2 = placed(ClientWidget, "label_2", QRect(85, 46, 71, 21));
-    allIntegral = placed(ClientWidget, "allIntegral", QRect(85, 67, 71, 21));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSize(10);
-    allIntegral->setFont(arial);
-    label_27 = placed(ClientWidget, "label_27", QRect(165, 46, 71, 21));
-    QFont small = label_27->font();
-    small.setPointSize(9);
-    label_27->setFont(small);
-    integral = placed(ClientWidget, "integral", QRect(166, 67, 71, 21));
-    verticalLayout_5->addWidget(ClientWidget);
-    horizontalLayout_8->addWidget(checkOutBG2);
+    // the member panel, built in its member-store layout
+    memberPanel = new MemberPanel(layoutWidget);
+    scanClient = memberPanel->cardInput();
+    Client_Key = memberPanel->keypadButton();
+    horizontalLayout_8->addWidget(memberPanel);
 
     // the settlement area: a click anywhere on it settles
     checkOutBG3 = panel(layoutWidget, "checkOutBG3");
@@ -454,17 +401,8 @@ void Ui::Sale::retranslateUi(QWidget *Sale)
     scanBarcode->setPlaceholderText(tr("扫描条形码"));
     noCodeCash->setPlaceholderText(tr("输入价格无码收银"));
     discountRateOrAmt->setPlaceholderText(tr("100"));
-    scanClient->setPlaceholderText(tr("会员号/手机号"));
-    for (QLineEdit *typed : {scanBarcode, noCodeCash, discountRateOrAmt, scanClient})
+    for (QLineEdit *typed : {scanBarcode, noCodeCash, discountRateOrAmt})
         InputColours::apply(typed, QColor(0x33, 0x33, 0x33));
-    clientName->setText(tr("来宾"));
-    Namelabel->setText(tr("会员姓名"));
-    label_2->setText(tr("剩余积分"));
-    label_27->setText(tr("本次积分"));
-    lbl_balance_title->setText(tr("余额"));
-    pb_topup->setText(tr("充值"));
-    lblBalanceType->setText(tr("1"));
-    lbl_weixin->setToolTip(tr("微信会员"));
     label_21->setText(tr("结算"));
     checkoutKey->setText(tr("(空格键)"));
     label_24->setText(tr("总金额"));

@@ -16,6 +16,7 @@ class QTableView;
 class QVBoxLayout;
 class QWidget;
 class QFrame;
+class MemberPanel;
 
 namespace Ui {
 
@@ -104,28 +105,11 @@ public:
     QLabel *discountChar = nullptr;
     QPushButton *Discount_Key = nullptr;
 
-    // bottom middle: the member panel
-    QWidget *checkOutBG2 = nullptr;
-    QVBoxLayout *verticalLayout_5 = nullptr;
-    QHBoxLayout *clientRow = nullptr;
+    // bottom middle: the member panel, a component of its own; its card-number input and
+    // that input's keypad button are the window's to focus, key and fill like its others
+    MemberPanel *memberPanel = nullptr;
     QLineEdit *scanClient = nullptr;
     QPushButton *Client_Key = nullptr;
-    QWidget *ClientWidget = nullptr;
-    QPushButton *clientName = nullptr;
-    QLabel *Namelabel = nullptr;
-    QLabel *clientWarn = nullptr;
-    QLabel *label_2 = nullptr;
-    QLabel *allIntegral = nullptr;
-    QLabel *label_27 = nullptr;
-    QLabel *integral = nullptr;
-    QFrame *line = nullptr;
-    QFrame *line_2 = nullptr;
-    QFrame *line_3 = nullptr;
-    QLabel *lbl_balance_title = nullptr;
-    QPushButton *pb_topup = nullptr;
-    QLabel *lbl_balance = nullptr;
-    QLabel *lblBalanceType = nullptr;
-    QLabel *lbl_weixin = nullptr;
 
     // bottom right: the settlement area
     QWidget *checkOutBG3 = nullptr;

@@ -2,6 +2,7 @@
 // column widths, blank rows, maximising and restoring, dragging the frameless window,
 // the resting state of the panels and the two states of the sale controls.
 
+#include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/saletablemodel.h"
@@ -97,9 +98,6 @@ void Sale::loadStyleSheet()
     // A bill may be open later on this window: without its sheet it stays usable, only
     // unstyled.
     setStyleSheet(Theme::readStyleSheet(path));
-    ui->integral->setStyleSheet(
-        QStringLiteral("border:none;qproperty-alignment:AlignCenter;color:#f1495b;"));
-    ui->integral->setAlignment(Qt::AlignCenter);
 }
 
 void Sale::initSaleTable()
@@ -327,7 +325,6 @@ void Sale::mouseReleaseEvent(QMouseEvent *)
 
 void Sale::resetPanels()
 {
-    ui->lblBalanceType->hide();
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     if (auto *keyboard = KeyBoard::shared())
         keyboard->setAreaStyle();
@@ -335,8 +332,7 @@ void Sale::resetPanels()
     if (numberKeyboard)
         numberKeyboard->hide();
     applyMemberStoreLayout();
-    if (isMemberStoreMode)
-        ui->pb_topup->setEnabled(false);
+    ui->memberPanel->restTopUp();
 }
 
 void Sale::disableSaleFunctions()

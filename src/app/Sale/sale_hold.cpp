@@ -2,6 +2,7 @@
 // bill on screen: the questions, the banners and the focus. What becomes of the bills is
 // the controller's (heldbill.h): no step loses a bill.
 
+#include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
@@ -17,16 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtDebug>
-
-namespace {
-
-// Points as the member panel shows them: whole points, every digit.
-QString pointsText(double points)
-{
-    return Common::formatNumberByDigit(points, 0);
-}
-
-} // namespace
 
 void Sale::on_guaDan_clicked()
 {
@@ -171,20 +162,9 @@ void Sale::fillHeldBill(const SaleRecords::HeldRecord &bill, const QList<ChosenC
     const HeldBill::Rebuilt rebuilt = controller->heldBill().rebuild(bill, noCodeAllowDiscount);
 
     if (rebuilt.memberBound) {
-        ui->clientName->setText(order.member.name);
-        ui->allIntegral->setText(pointsText(order.member.totalPoints));
-        ui->scanClient->setText(order.member.code);
-        ui->lbl_weixin->setVisible(order.member.wechat);
         applyMemberStoreLayout();
-        if (isMemberStoreMode) {
-            ui->pb_topup->show();
-            ui->pb_topup->setEnabled(true);
-            ui->pb_topup->setStyleSheet(
-                QStringLiteral("border:0px;                                                "
-                               "background-color:#FF9900;                            "
-                               "color:#fff;"));
-            showMemberBalance();
-        }
+        // A held bill keeps no birthday: its member comes back without the mark.
+        ui->memberPanel->showMember(order.member, order.member.totalPoints, false);
     } else if (rebuilt.memberDropped) {
         if (!rebuilt.memberUnanswered)
             Common::banner(3, QStringLiteral("查询会员信息失败"), this);

@@ -5,6 +5,7 @@
 // (salepricing.h); this file reads the fields, opens the pickers, shows what they decided
 // and keeps the focus where the cashier expects it.
 
+#include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
@@ -330,7 +331,7 @@ void Sale::showBillPoints(std::optional<double> points)
 {
     // Whole points, half away from zero, every digit; a zero has no sign.
     controller->setPointsEarned(points ? std::round(*points) + 0.0 : 0.0);
-    ui->integral->setText(points ? Common::formatNumberByDigit(*points, 0) : QString());
+    ui->memberPanel->showPointsEarned(points);
 }
 
 void Sale::on_billDiscount_clicked()

@@ -1,7 +1,9 @@
-// The member panel of the sale screen: its two layouts, the member query, binding a
-// member to the bill and letting it go, the member card and the member's top-up. What
-// the member does to the lines' prices is the pricing's (salepricing.h).
+// The sale screen's member: the member query, binding a member to the bill and letting it
+// go, the member card and the member's top-up, and the layout of the member panel
+// (memberpanel.h, which draws what it is told) that the shop's stored value asks for.
+// What the member does to the lines' prices is the pricing's (salepricing.h).
 
+#include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "clock.h"
@@ -20,31 +22,14 @@
 #include "api/clientrecord.h"
 #include "settings/shopsettings.h"
 
-#include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QtDebug>
-
-namespace {
-
-const QString kTopUpOff = QStringLiteral(
-    "border:0px;                                        background-color:#EEEEEE;       "
-    "             color:#d7d7d7;");
-const QString kTopUpChain = QStringLiteral(
-    "border:0px;                                        background-color:#23c499;       "
-    "             color:#fff;");
-const QString kTopUpSingle = QStringLiteral(
-    "border:0px;                                        background-color:#FF9900;       "
-    "             color:#fff;");
-
-} // namespace
 
 void Sale::applyMemberStoreLayout()
 {
@@ -52,17 +37,14 @@ void Sale::applyMemberStoreLayout()
     const bool memberStore =
         !ShopSettings::current().isChain() &&
         ShopSettings::current().configInt(QStringLiteral("IsMemberStore")) == 1;
-    setMemberPanelMode(memberStore ? 1 : 2);
+    if (ui->memberPanel->setMemberStoreMode(memberStore))
+        fitInputsToMemberPanel(memberStore);
 }
 
-void Sale::setMemberPanelMode(int mode)
+void Sale::fitInputsToMemberPanel(bool memberStore)
 {
-    const bool memberStore = mode == 1;
-    if (memberStore == isMemberStoreMode)
-        return;
-    isMemberStoreMode = memberStore;
-    const int widest = QWIDGETSIZE_MAX;
-
+    // Without the balance column the panel is narrower, and the inputs on its left take
+    // the room.
     if (memberStore) {
         ui->scanBarcode->setMinimumWidth(0);
         ui->scanBarcode->setMaximumWidth(325);
@@ -76,25 +58,6 @@ void Sale::setMemberPanelMode(int mode)
         ui->verticalLayout_2->setContentsMargins(0, 10, 1, 7);
         ui->inputRows->setContentsMargins(8, 0, 0, 0);
         ui->inputRows->setSpacing(14);
-        ui->checkOutBG2->setMaximumWidth(widest);
-        ui->checkOutBG2->setMinimumWidth(259);
-        ui->scanClient->setMaximumWidth(210);
-        ui->scanClient->setMinimumWidth(204);
-        ui->clientName->setGeometry(159, 10, 71, 21);
-        // The birthday and WeChat marks stand just before the name in both layouts.
-        ui->clientWarn->setGeometry(140, 12, 16, 16);
-        ui->lbl_weixin->setGeometry(122, 14, 14, 14);
-        ui->line_2->setGeometry(0, 40, 239, 1);
-        ui->line->setGeometry(80, 40, 1, 55);
-        ui->line_3->setGeometry(160, 40, 1, 55);
-        ui->line_3->show();
-        ui->lbl_balance_title->show();
-        ui->pb_topup->show();
-        ui->lbl_balance->show();
-        ui->label_2->setGeometry(85, 46, 71, 21);
-        ui->allIntegral->setGeometry(85, 67, 71, 21);
-        ui->label_27->setGeometry(165, 46, 71, 21);
-        ui->integral->setGeometry(166, 67, 71, 21);
         return;
     }
 
@@ -110,23 +73,6 @@ void Sale::setMemberPanelMode(int mode)
     ui->verticalLayout_2->setContentsMargins(12, 12, 12, 12);
     ui->inputRows->setContentsMargins(0, 0, 0, 0);
     ui->inputRows->setSpacing(10);
-    ui->checkOutBG2->setMinimumWidth(0);
-    ui->checkOutBG2->setMaximumWidth(200);
-    ui->scanClient->setMinimumWidth(0);
-    ui->scanClient->setMaximumWidth(165);
-    ui->clientName->setGeometry(100, 10, 71, 21);
-    ui->clientWarn->setGeometry(81, 12, 16, 16);
-    ui->lbl_weixin->setGeometry(64, 14, 14, 14);
-    ui->line_2->setGeometry(0, 40, 181, 1);
-    ui->line->setGeometry(90, 40, 1, 55);
-    ui->line_3->hide();
-    ui->lbl_balance_title->hide();
-    ui->pb_topup->hide();
-    ui->lbl_balance->hide();
-    ui->label_2->setGeometry(10, 50, 71, 21);
-    ui->allIntegral->setGeometry(10, 70, 71, 21);
-    ui->label_27->setGeometry(100, 50, 71, 21);
-    ui->integral->setGeometry(100, 70, 71, 21);
 }
 
 // ---- the member query
@@ -188,22 +134,9 @@ void Sale::fillClientInfo(QJsonObject *record)
     tellDisplay(ClientRecord::shownMember(*record));
     const ClientRecord::Binding member = ClientRecord::binding(*record);
     const SalePricing::Outcome out = controller->bindMember(member);
-    ui->clientWarn->hide();
-    ui->lbl_weixin->hide();
-    ui->clientName->setText(order.member.name);
-    ui->allIntegral->setText(Common::formatNumberByDigit(member.totalPoints, 0));
-    ui->scanClient->setText(order.member.code);
-    if (Birthday::isToday(member.birth, member.birthType))
-        ui->clientWarn->show();
-    if (order.member.wechat)
-        ui->lbl_weixin->show();
     applyMemberStoreLayout();
-    if (isMemberStoreMode) {
-        ui->pb_topup->show();
-        ui->pb_topup->setEnabled(true);
-        ui->pb_topup->setStyleSheet(ShopSettings::current().isChain() ? kTopUpChain : kTopUpSingle);
-    }
-    showMemberBalance();
+    ui->memberPanel->showMember(order.member, member.totalPoints,
+                                Birthday::isToday(member.birth, member.birthType));
     showPricingOutcome(out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
@@ -215,24 +148,11 @@ void Sale::on_scanClient_textEdited(QString text)
     if (!HttpClient::getNetIsConnection(1) || !text.trimmed().isEmpty())
         return;
     SalePricing::Outcome out = controller->clearMember();
-    ui->clientName->setText(QStringLiteral("来宾"));
-    showBillPoints(std::nullopt);
-    ui->allIntegral->clear();
     applyMemberStoreLayout();
-    if (isMemberStoreMode) {
-        ui->pb_topup->show();
-        ui->pb_topup->setEnabled(false);
-        ui->pb_topup->setStyleSheet(kTopUpOff);
-        ui->lbl_balance->clear();
-        ui->lbl_balance_title->setText(QStringLiteral("余额"));
-        balanceType = 1;
-        ui->lblBalanceType->setText(QStringLiteral("1"));
-        shownBalance = Money();
-    }
+    ui->memberPanel->showGuest();
+    showBillPoints(std::nullopt);
     out.focusScan = false; // the cashier may be typing the next member's number
     showPricingOutcome(out);
-    ui->clientWarn->hide();
-    ui->lbl_weixin->hide();
     // The display shows the bill as the guest's it now is.
     tellDisplay(DisplayEvent::MemberCleared());
 }
@@ -243,23 +163,9 @@ void Sale::resetClientInfo()
     const SalePricing::Outcome out = controller->clearMember(false);
     if (out.applied)
         showPricingOutcome(out);
-    ui->clientName->setText(QStringLiteral("来宾"));
-    ui->allIntegral->clear();
-    ui->scanClient->clear();
-    ui->clientWarn->hide();
-    ui->lbl_weixin->hide();
-
     applyMemberStoreLayout();
-    if (isMemberStoreMode) {
-        ui->pb_topup->show();
-        ui->pb_topup->setEnabled(false);
-        ui->pb_topup->setStyleSheet(kTopUpOff);
-        ui->lbl_balance->clear();
-        ui->lbl_balance_title->setText(QStringLiteral("余额"));
-        balanceType = 1;
-        ui->lblBalanceType->setText(QStringLiteral("1"));
-        shownBalance = Money();
-    }
+    ui->memberPanel->showGuest();
+    ui->scanClient->clear();
 }
 
 void Sale::confirmEmptyClient()
@@ -335,8 +241,7 @@ void Sale::slot_editClient(QJsonObject edited)
     qDebug() << "into 重新遍历商品，查询折扣";
     const std::optional<SalePricing::Outcome> out =
         controller->memberEdited(ClientRecord::edited(edited));
-    ui->clientName->setText(order.member.name);
-    ui->scanClient->setText(order.member.code);
+    ui->memberPanel->showNameAndCode(order.member);
     if (!out)
         return;
     showPricingOutcome(*out);
@@ -374,17 +279,5 @@ void Sale::slot_PayOver(const ClientPayRules::TopUpOutcome &result)
     if (!result.balance)
         return;
     order.member.setBalance(*result.balance);
-    showMemberBalance();
-}
-
-void Sale::showMemberBalance()
-{
-    balanceType = order.member.owes ? 2 : 1;
-    ui->lbl_balance_title->setText(order.member.owes ? QStringLiteral("欠款")
-                                                     : QStringLiteral("余额"));
-    ui->lbl_balance->setText(
-        (order.member.owes ? -order.member.balance : order.member.balance).text());
-    // The hidden label keeps the kind of balance shown; the checkout is handed it typed.
-    ui->lblBalanceType->setText(QString::number(balanceType));
-    shownBalance = order.member.balance;
+    ui->memberPanel->showBalance(order.member);
 }

@@ -2,6 +2,7 @@
 // server, the shop's configuration codes, the screen's connections, the first-login
 // windows and the check that the shop has its no-code product.
 
+#include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
@@ -168,8 +169,6 @@ void Sale::InitDevice()
 
 void Sale::initSettings()
 {
-    ui->clientWarn->hide();
-    ui->lbl_weixin->hide();
     ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
     ui->lblfcrshow->hide();
 
@@ -275,8 +274,8 @@ void Sale::connectForm()
     clicked(ui->pbCompanyName, &Sale::on_pbCompanyName_clicked);
     clicked(ui->deleteSelectBtn, &Sale::on_deleteSelectBtn_clicked);
     clicked(ui->pb_newwizard, &Sale::on_pb_newwizard_clicked);
-    clicked(ui->pb_topup, &Sale::on_pb_topup_clicked);
-    clicked(ui->clientName, &Sale::on_clientName_clicked);
+    connect(ui->memberPanel, &MemberPanel::topUpClicked, this, &Sale::on_pb_topup_clicked);
+    connect(ui->memberPanel, &MemberPanel::nameClicked, this, &Sale::on_clientName_clicked);
     clicked(ui->pbDropDown, &Sale::on_pbDropDown_clicked);
     connect(ui->scanBarcode, &QLineEdit::returnPressed, this, &Sale::on_scanBarcode_returnPressed);
     connect(ui->scanBarcode, &QLineEdit::textChanged, this, &Sale::on_scanBarcode_textChanged);
