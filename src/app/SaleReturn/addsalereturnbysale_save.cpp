@@ -23,7 +23,6 @@
 #include "Session.h"
 #include "api/returnrecords.h"
 #include "money.h"
-#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -113,11 +112,8 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
         return;
     qDebug().noquote() << "refund" << refund.due.text() << "rounding" << refund.fraction.yuan()
                        << "tenders" << CheckoutRules::payTypeDigits(refund.tenders);
-    const double rule = ShopSettings::current().pointRule();
-    if (rule != order.pointRule) {
-        order.pointRule = rule;
+    if (controller->takeShopPointRule())
         calPoint();
-    }
 
     // A rate of 0 is no reduction: the record refunds the whole total.
     if (order.reductionByAmount == 0 && reduction().figure() == 0)

@@ -435,6 +435,15 @@ ReturnSave::Record ReturnController::record(const BillDiscount &reduction)
     return record;
 }
 
+bool ReturnController::takeShopPointRule()
+{
+    const double rule = ShopSettings::current().pointRule();
+    if (rule == m_order.pointRule)
+        return false;
+    m_order.pointRule = rule;
+    return true;
+}
+
 ReturnController::SaveOutcome ReturnController::settleShown(const BillDiscount &reduction,
                                                             const Returns::RefundSettlement &refund)
 {

@@ -247,6 +247,9 @@ public:
     // The return's record as the screen shows it (its reduction `reduction`), without its
     // settlement, under the session's ids and the shop's point rule.
     ReturnSave::Record record(const BillDiscount &reduction);
+    // The return takes the shop's point rule as it stands now; true when it changed since
+    // the points were figured.
+    bool takeShopPointRule();
     // Settles the return as the screen shows it with `refund` and posts it: the full
     // reduction of the loaded sale goes with it while its tip is due, and the sale by
     // its id on a related return.
