@@ -9,12 +9,15 @@
 
 #include "SaleReturn/returncontroller.h"
 
+#include "AccountData.h"
 #include "HttpClient.h"
 #include "Session.h"
 #include "api/returnrecords.h"
 #include "checkout/settlement.h"
+#include "soldline.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
 #include <memory>
@@ -82,6 +85,17 @@ ReturnSave::Record recordOf(ReturnController &c, Money refund, double points = 0
     return ReturnSave::buildBill(c.order().bill(), s);
 }
 
+// A line of a sale as its detail gives it: `left` of `sold` still returnable at 3.00, in
+// the sale's full reduction (`favType` 5) or not.
+QJsonObject soldLine(const QString &id, double left, double sold, int favType)
+{
+    QJsonObject line = saleLine(left, sold, 3, 3);
+    line.insert(QStringLiteral("Id"), id);
+    line.insert(QStringLiteral("ProductId"), QStringLiteral("P-") + id);
+    line.insert(QStringLiteral("FavType"), favType);
+    return line;
+}
+
 // `amount` paid back in cash.
 Returns::RefundSettlement inCash(Money amount)
 {
@@ -113,6 +127,12 @@ private slots:
     void storesAReturnOnce();
     void unsureReturnGoesAgainUnderItsId();
     void otherGoodsAfterARefusalAreAnotherReturn();
+    void takesASaleOver_data();
+    void takesASaleOver();
+    void aSaleNotLoadedKeepsTheReturn();
+    void returnsALoadedSaleWholeAndTellsTheMember();
+    void aPartOfWhatIsLeftIsNoLastReturn_data();
+    void aPartOfWhatIsLeftIsNoLastReturn();
 
 private:
     QList<QJsonObject> sent()
@@ -145,6 +165,7 @@ void TestReturnController::init()
 
 void TestReturnController::cleanup()
 {
+    AccountData::clear();
     HttpClient::setTimeoutMs(15000);
     prompter.reset();
     fx.reset();
@@ -506,3 +527,254 @@ void TestReturnController::otherGoodsAfterARefusalAreAnotherReturn()
 
 QTEST_MAIN(TestReturnController)
 #include "tst_returncontroller.moc"
+
+void TestReturnController::takesASaleOver_data()
+{
+    // The sale's detail: its lines, its bill amount off, its full reduction and its rate.
+    QTest::addColumn<QJsonArray>("lines");
+    QTest::addColumn<double>("favAmt");
+    QTest::addColumn<double>("fullReduAmt");
+    QTest::addColumn<double>("rate");
+    // What comes of it.
+    QTest::addColumn<QStringList>("comes"); // the ids of the lines the return gets
+    QTest::addColumn<bool>("wholeBill");
+    QTest::addColumn<bool>("fullReductionTip");
+    QTest::addColumn<bool>("byAmount");
+    QTest::addColumn<QString>("reduction"); // the text the input shows
+    QTest::addColumn<QString>("saleReduction");
+    QTest::addColumn<QString>("fullReduction"); // what the refund takes off
+
+    QTest::newRow("every unit left, a rate of 95")
+        << QJsonArray{soldLine("A", 2, 2, 0), soldLine("B", 3, 3, 0)} << 0.0 << 0.0 << 95.0
+        << QStringList{"A", "B"} << true << false << false << "95.00"
+        << "0"
+        << "0.00";
+    QTest::newRow("one line in part, one returned, 5.00 off the bill")
+        << QJsonArray{soldLine("A", 1, 3, 0), soldLine("B", 0, 1, 0), soldLine("C", 2, 2, 0)} << 5.0
+        << 0.0 << 100.0 << QStringList{"A", "C"} << false << false << true << "5.00"
+        << "5.00"
+        << "0.00";
+    QTest::newRow("a line of the full reduction returned in part")
+        << QJsonArray{soldLine("A", 4, 4, 5), soldLine("B", 2, 4, 5)} << 0.0 << 3.0 << 100.0
+        << QStringList{"A", "B"} << false << true << false << "100.00"
+        << "0"
+        << "3.00";
+    QTest::newRow("every unit of the full reduction left")
+        << QJsonArray{soldLine("A", 4, 4, 5), soldLine("B", 4, 4, 5)} << 0.0 << 3.0 << 100.0
+        << QStringList{"A", "B"} << true << false << false << "100.00"
+        << "0"
+        << "3.00";
+    QTest::newRow("the last line of the full reduction all returned")
+        << QJsonArray{soldLine("A", 4, 4, 0), soldLine("B", 0, 4, 5)} << 0.0 << 3.0 << 100.0
+        << QStringList{"A"} << false << true << false << "100.00"
+        << "0"
+        << "3.00";
+    QTest::newRow("nothing left") << QJsonArray{soldLine("A", 0, 2, 0), soldLine("B", 0, 1, 0)}
+                                  << 0.0 << 0.0 << 100.0 << QStringList{} << false << false << false
+                                  << "100.00"
+                                  << "0"
+                                  << "0.00";
+}
+
+void TestReturnController::takesASaleOver()
+{
+    QFETCH(QJsonArray, lines);
+    QFETCH(double, favAmt);
+    QFETCH(double, fullReduAmt);
+    QFETCH(double, rate);
+    QFETCH(QStringList, comes);
+    QFETCH(bool, wholeBill);
+    QFETCH(bool, fullReductionTip);
+    QFETCH(bool, byAmount);
+    QFETCH(QString, reduction);
+    QFETCH(QString, saleReduction);
+    QFETCH(QString, fullReduction);
+
+    const QJsonObject detail{{QStringLiteral("SaleNo"), QStringLiteral("XS209901010001")},
+                             {QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                             {QStringLiteral("FavAmt"), favAmt},
+                             {QStringLiteral("FullReduAmt"), fullReduAmt},
+                             {QStringLiteral("DiscountRate"), rate},
+                             {QStringLiteral("CashAmt"), 12.5},
+                             {QStringLiteral("BankAmt"), 2},
+                             {QStringLiteral("ProductList"), lines}};
+    const QJsonObject reply{
+        {QStringLiteral("IsSuccess"), true},
+        {QStringLiteral("Message"), QString()},
+        {QStringLiteral("Data"), QJsonObject{{QStringLiteral("SaleDetail"), detail}}}};
+    fx->office().setReply(QStringLiteral("Sale/QuerySaleDetail"),
+                          QJsonDocument(reply).toJson(QJsonDocument::Compact));
+
+    ReturnController c;
+    c.order().isRelate = true;
+    // A member looked at before is let go; the sale's own is the return's.
+    c.bindMember(ReturnRecords::member({{QStringLiteral("ClientId"), QStringLiteral("C0003")},
+                                        {QStringLiteral("ClientName"), QStringLiteral("王芳")}}));
+    const ReturnController::SaleTaken taken = c.takeSale(QStringLiteral("S-1"));
+    QVERIFY2(taken.ok, qPrintable(taken.message));
+    QCOMPARE(fx->office()
+                 .lastRequest(QStringLiteral("Sale/QuerySaleDetail"))
+                 .json.value(QStringLiteral("SaleId"))
+                 .toString(),
+             QStringLiteral("S-1"));
+    QCOMPARE(taken.saleNo, QStringLiteral("XS209901010001"));
+    QStringList ids;
+    for (const Returns::LineRecord &line : taken.lines)
+        ids << line.id;
+    QCOMPARE(ids, comes);
+    QCOMPARE(taken.fullReductionLineTaken, fullReductionTip);
+    QCOMPARE(taken.reductionByAmount, byAmount);
+    QCOMPARE(taken.reductionText, reduction);
+
+    const ReturnController::LoadedSale &loaded = c.loaded();
+    QCOMPARE(loaded.saleId, QStringLiteral("S-1"));
+    QCOMPARE(loaded.saleNo, QStringLiteral("XS209901010001"));
+    QCOMPARE(loaded.wholeBill, wholeBill);
+    QCOMPARE(loaded.linesLeft, comes.size());
+    QCOMPARE(loaded.saleReductionText, saleReduction);
+    // 12.50 in cash and 2.00 by card, whatever came back.
+    QCOMPARE(loaded.tenders.cash, Money::fromFen(1250));
+    QCOMPARE(loaded.tenders.bank, Money::fromFen(200));
+    QCOMPARE(c.order().clientId, QStringLiteral("C0001"));
+    QVERIFY(!c.memberBound());
+    QCOMPARE(c.order().fullReduAmt.text(), fullReduction);
+    // Taking it over asks nothing more of the server: the member and the promotions are
+    // asked as the screen shows them.
+    QCOMPARE(fx->office().requests(QStringLiteral("ClientInfo/QueryClientInfo")).size(), 0);
+    QCOMPARE(fx->office().requests(QStringLiteral("Product/QueryProductListDiscount")).size(), 0);
+}
+
+void TestReturnController::aSaleNotLoadedKeepsTheReturn()
+{
+    ReturnController c;
+    c.order().isRelate = true;
+    c.order().clientId = QStringLiteral("C0001");
+    fx->office().setRefusal(QStringLiteral("Sale/QuerySaleDetail"));
+    const ReturnController::SaleTaken taken = c.takeSale(QStringLiteral("S-2"));
+    QVERIFY(!taken.ok);
+    QVERIFY(taken.lines.isEmpty());
+    // The sale asked for is named; nothing else of the return changes.
+    QCOMPARE(c.loaded().saleId, QStringLiteral("S-2"));
+    QCOMPARE(c.loaded().saleNo, QString());
+    QCOMPARE(c.order().clientId, QStringLiteral("C0001"));
+}
+
+void TestReturnController::returnsALoadedSaleWholeAndTellsTheMember()
+{
+    // 张伟's sale XS202406030001: 10 colas at 3.00 and 4 drinks at 5.00, both in a full
+    // reduction of 3.00, 47.00 in cash, 4 points earned. 张伟 holds 1280 points.
+    const QString saleId = saleIdOf(QStringLiteral("XS202406030001"));
+    QVERIFY(!saleId.isEmpty());
+    ReturnController c;
+    Returns::ReturnOrder &o = c.order();
+    o.isRelate = true;
+    const ReturnController::SaleTaken taken = c.takeSale(saleId);
+    QVERIFY2(taken.ok, qPrintable(taken.message));
+    QCOMPARE(taken.lines.size(), 2);
+    QVERIFY(c.loaded().wholeBill);
+    QVERIFY(!taken.fullReductionLineTaken);
+    QString why;
+    QVERIFY2(c.fetchMember(&why), qPrintable(why));
+    for (const Returns::LineRecord &line : taken.lines)
+        o.bill().add(c.lineOf(c.withReturnPromotion(line), c.memberBound()));
+    c.keepLoadedReduction(0, taken.reductionText);
+    c.saleShown();
+
+    // 30.00 + 20.00 less the full reduction of 3.00: 47.00, all the sale took.
+    const BillDiscount none = BillDiscount::read(0, taken.reductionText);
+    c.sumLines();
+    QCOMPARE(c.refigureRefund(none).text(2), QStringLiteral("47.00"));
+    QVERIFY(c.takesAllLeft(none));
+    QCOMPARE(c.refigurePoints(none, c.takesAllLeft(none)), std::optional<qint64>(4));
+    QVERIFY(c.checkWholeBill());
+    const RefundInput input = c.refundInput(Money::fromFen(4700), none);
+    QVERIFY(input.wholeBill);
+    QVERIFY(input.lastReturn);
+    QCOMPARE(c.refundParty().refundDue.text(2), QStringLiteral("47.00"));
+
+    const ReturnController::SaveOutcome out = c.settleShown(none, inCash(Money::fromFen(4700)));
+    QCOMPARE(out.kind, ReturnController::SaveOutcome::Stored);
+    const QJsonObject posted = sent().last();
+    QCOMPARE(posted.value(QStringLiteral("SaleId")).toString(), saleId);
+    QCOMPARE(posted.value(QStringLiteral("ClientName")).toString(), QStringLiteral("张伟"));
+    QCOMPARE(posted.value(QStringLiteral("FAReceAmt")).toDouble(), 47.0);
+    QCOMPARE(posted.value(QStringLiteral("FullReduAmt")).toDouble(), 3.0);
+    QCOMPARE(posted.value(QStringLiteral("TotalPoints")).toDouble(), 4.0);
+
+    // 张伟 follows the shop: the WeChat message names the sale, then the text message.
+    const QVector<ReturnRecords::Message> told = c.messages(out);
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(told.at(0).action, QStringLiteral("Common/PushMessage"));
+    QCOMPARE(told.at(0).body.value(QStringLiteral("BusinessNo")).toString(),
+             QStringLiteral("XS202406030001"));
+    QCOMPARE(told.at(0).body.value(QStringLiteral("Amt")).toDouble(), 47.0);
+    QCOMPARE(told.at(0).body.value(QStringLiteral("RemainTotalPoints")).toDouble(), 1276.0);
+    QCOMPARE(told.at(1).action, QStringLiteral("Common/SmsPushMessage"));
+    QCOMPARE(told.at(1).body.value(QStringLiteral("ReturnCount")).toDouble(), 14.0);
+    QCOMPARE(told.at(1).body.value(QStringLiteral("Points")).toDouble(), 4.0);
+
+    // The receipt goes only when the cashier asked for one and the shop has print
+    // settings: the return as it was sent, with the bill number the server gave it.
+    QVERIFY(c.receiptJobs(out, true).isEmpty());
+    QVERIFY(AccountData::fetchIntoMemory());
+    QVERIFY(c.receiptJobs(out, false).isEmpty());
+    const QJsonArray jobs = c.receiptJobs(out, true);
+    QCOMPARE(jobs.size(), 1);
+    const QJsonObject job = jobs.at(0).toObject();
+    QCOMPARE(job.value(QStringLiteral("BillType")).toInt(), 2);
+    QCOMPARE(job.value(QStringLiteral("ReturnNo")).toString(), out.saved.returnNo);
+    QCOMPARE(job.value(QStringLiteral("FAReceAmt")).toDouble(), 47.0);
+    QCOMPARE(job.value(QStringLiteral("PrintSet")).toObject(), AccountData::printSet());
+    AccountData::clear();
+
+    // A member who does not follow the shop gets the text message alone.
+    c.bindMember(ReturnRecords::member({{QStringLiteral("ClientId"), QStringLiteral("C0003")},
+                                        {QStringLiteral("ClientName"), QStringLiteral("王芳")}}));
+    const QVector<ReturnRecords::Message> textOnly = c.messages(out);
+    QCOMPARE(textOnly.size(), 1);
+    QCOMPARE(textOnly.at(0).action, QStringLiteral("Common/SmsPushMessage"));
+}
+
+void TestReturnController::aPartOfWhatIsLeftIsNoLastReturn_data()
+{
+    QTest::addColumn<int>("row");       // the line changed, -1 none
+    QTest::addColumn<double>("count");  // its new count
+    QTest::addColumn<QString>("typed"); // the rate in the input
+    QTest::addColumn<bool>("allLeft");
+    QTest::addColumn<bool>("wholeBill"); // after the settle button's check
+
+    QTest::newRow("as loaded") << -1 << 0.0 << "100" << true << true;
+    QTest::newRow("an empty rate is the full one") << -1 << 0.0 << "" << true << true;
+    QTest::newRow("a rate of 90") << -1 << 0.0 << "90" << false << true;
+    QTest::newRow("one cola fewer") << 0 << 9.0 << "100" << false << false;
+}
+
+void TestReturnController::aPartOfWhatIsLeftIsNoLastReturn()
+{
+    QFETCH(int, row);
+    QFETCH(double, count);
+    QFETCH(QString, typed);
+    QFETCH(bool, allLeft);
+    QFETCH(bool, wholeBill);
+
+    const QString saleId = saleIdOf(QStringLiteral("XS202406030001"));
+    ReturnController c;
+    Returns::ReturnOrder &o = c.order();
+    o.isRelate = true;
+    const ReturnController::SaleTaken taken = c.takeSale(saleId);
+    QVERIFY2(taken.ok, qPrintable(taken.message));
+    for (const Returns::LineRecord &line : taken.lines)
+        o.bill().add(c.lineOf(line, false));
+    c.keepLoadedReduction(0, taken.reductionText);
+    if (row >= 0) {
+        Returns::ReturnLine l = o.bill().line(row);
+        l.count = Quantity::fromDouble(count);
+        o.bill().replace(row, l);
+    }
+    QCOMPARE(c.takesAllLeft(BillDiscount::read(0, typed)), allLeft);
+    QCOMPARE(c.checkWholeBill(), wholeBill);
+    // A return without a sale is never the whole of one.
+    o.isRelate = false;
+    QVERIFY(!c.takesAllLeft(BillDiscount::read(0, typed)));
+    QVERIFY(!c.checkWholeBill());
+}

@@ -411,7 +411,7 @@ void TestReturnFree::memberSalesAgainstASale()
                  .json.value(QStringLiteral("ClientKey"))
                  .toString(),
              QString());
-    QCOMPARE(screen->originalSaleNo, kPartlyReturned);
+    QCOMPARE(screen->controller->loaded().saleNo, kPartlyReturned);
     QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0005"));
     fx->office().clearOverrides();
@@ -436,7 +436,7 @@ void TestReturnFree::memberSalesAgainstASale()
         ++row;
     view->setCurrentIndex(view->model()->index(row, 1));
     QTest::mouseClick(child<QPushButton>(picker, "addSaleBill"), Qt::LeftButton);
-    QCOMPARE(screen->originalSaleNo, kFullReduction);
+    QCOMPARE(screen->controller->loaded().saleNo, kFullReduction);
     QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
     QCOMPARE(text("clientName"), QStringLiteral("张伟"));
     // Lines of a sale keep the sale's prices whatever the member.

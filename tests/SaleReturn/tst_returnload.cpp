@@ -108,14 +108,14 @@ void TestReturnLoad::oneSaleLoadsWithoutThePicker()
                  .toString(),
              number);
     QCOMPARE(scan()->text(), number);
-    QCOMPARE(screen->originalSaleNo, number);
+    QCOMPARE(screen->controller->loaded().saleNo, number);
     QCOMPARE(reduction()->text(), reductionText);
     QCOMPARE(screen->returnOrder().reductionByAmount, byAmount);
     QCOMPARE(reduction()->placeholderText(), placeholder);
     QCOMPARE(text("discountChar"), unit);
     QCOMPARE(text("fareceAmt"), refund);
-    QCOMPARE(screen->original.cash, Money::fromYuan(cash));
-    QCOMPARE(screen->original.cashAccountId, cashAccount);
+    QCOMPARE(screen->controller->loaded().tenders.cash, Money::fromYuan(cash));
+    QCOMPARE(screen->controller->loaded().tenders.cashAccountId, cashAccount);
     QVERIFY(screen->wholeBillReturn);
     QVERIFY(screen->lastLineLoaded);
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
@@ -141,9 +141,9 @@ void TestReturnLoad::aMemberSaleShowsItsMember()
     QCOMPARE(text("lbl_balance"), QStringLiteral("88.50"));
     // Stored value 10 and WeChat Pay 3.70 go back as stored value; the empty stored-value
     // account takes the WeChat one (there is no Alipay account).
-    QCOMPARE(screen->original.pre, Money::fromFen(1370));
-    QCOMPARE(screen->original.cash, Money());
-    QCOMPARE(screen->original.preAccountId, QStringLiteral("ACC-WECHAT-0001"));
+    QCOMPARE(screen->controller->loaded().tenders.pre, Money::fromFen(1370));
+    QCOMPARE(screen->controller->loaded().tenders.cash, Money());
+    QCOMPARE(screen->controller->loaded().tenders.preAccountId, QStringLiteral("ACC-WECHAT-0001"));
     // Counts still returnable: 3 soaps sold, 1 returned; 2 bottles.
     QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
@@ -257,7 +257,8 @@ void TestReturnLoad::failedRepliesKeepTheScreen()
         QCOMPARE(prompter->last().severity, 3);
         QCOMPARE(screen->lineCount(), 0);
         QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
-        QCOMPARE(screen->relatedSaleId, QStringLiteral("5E3A9B20-1C4D-4F6E-8A7B-9C0D1E2F3B01"));
+        QCOMPARE(screen->controller->loaded().saleId,
+                 QStringLiteral("5E3A9B20-1C4D-4F6E-8A7B-9C0D1E2F3B01"));
         fx->office().clearOverrides();
     }
 }
@@ -304,7 +305,7 @@ void TestReturnLoad::pickerListsSeveralSales()
     view->setCurrentIndex(m->index(0, 1));
     QTest::mouseClick(child<QPushButton>(picker, "addSaleBill"), Qt::LeftButton);
     QTRY_VERIFY(!screen->findChild<SelectSaleList *>());
-    QCOMPARE(screen->originalSaleNo, QStringLiteral("XS202406040002"));
+    QCOMPARE(screen->controller->loaded().saleNo, QStringLiteral("XS202406040002"));
     QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
     QVERIFY(!screen->wholeBillReturn);

@@ -856,7 +856,7 @@ void TestReturnRefunds::billReturnedInFullSaysSo()
     QCOMPARE(prompter->records().last().severity, 2);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleDetail")).size(), 0);
     QCOMPARE(screen->lineCount(), 0);
-    QCOMPARE(screen->originalSaleNo, QString());
+    QCOMPARE(screen->controller->loaded().saleNo, QString());
     QTRY_COMPARE(QApplication::focusWidget(), scan());
 }
 

@@ -182,7 +182,7 @@ void TestReturnScreen::openedForOneSaleLoadsItFirst()
     QCOMPARE(opened->lineCount(), 2);
     QCOMPARE(opened->openedSaleId, saleId);
     QCOMPARE(scan()->text(), kFullReduction);
-    QCOMPARE(opened->relatedSaleId, saleId);
+    QCOMPARE(opened->controller->loaded().saleId, saleId);
     QSignalSpy over(opened, &AddSaleReturnBySale::addSaleReturnOver);
     opened->show();
     prompter->answer(1);

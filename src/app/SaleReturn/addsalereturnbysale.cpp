@@ -82,7 +82,11 @@ QString modeButtonStyle(bool active, bool isRelateButton)
 
 AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     : QWidget(parent), controller(new ReturnController(this)), order(controller->order()),
-      figures(controller->figures()), ui(new Ui::AddSaleReturnBySale)
+      wholeBillReturn(controller->loaded().wholeBill), figures(controller->figures()),
+      isOpenMicro(controller->openMicro()),
+      isShowAllBillDiscountTip(controller->loaded().billDiscountTipDue),
+      isShowFullReductionTip(controller->loaded().fullReductionTipDue),
+      originalReductionText(controller->loaded().saleReductionText), ui(new Ui::AddSaleReturnBySale)
 {
     ui->setupUi(this);
     // A line whose promotion the server would not give is still made: the cashier is told.

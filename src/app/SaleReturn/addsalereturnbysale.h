@@ -9,8 +9,8 @@
 // One class spread over files by concern: the frame, modes and leaving
 // (addsalereturnbysale.cpp), finding and loading the original sale (_bill), the lines
 // (_lines), editing and removing them (_edit), the lines without a sale (_free), the
-// member (_member), the totals (_totals), the keys and keypad (_keys) and the settlement
-// (_settle). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the return
+// member (_member), the totals (_totals), the keys and keypad (_keys) and the settle
+// button and what follows a saved return (_save). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the return
 // itself is the ReturnController's (the sale loaded, its lines made and priced, the points,
 // the settlement and the save): the screen keeps the form, the focus, the keys and the
 // prompts.
@@ -66,9 +66,6 @@ public:
 
     // ---- the screen's working state beside the return
     QString openedSaleId;
-    // The sale last picked to return against: the record of a related return names it.
-    QString relatedSaleId;
-    QString originalSaleNo;
     bool restoreHighlight = false;
     // The return and its save; the order is the controller's.
     ReturnController *controller;
@@ -83,22 +80,17 @@ public:
     int prevClickedRow = -1;
     QString noCodeProductId;
     int editSelect = 0;
-    bool wholeBillReturn = true;
-    Returns::OriginalTenders original; // what the loaded sale took
+    // The loaded sale is the controller's (ReturnController::loaded()): these name the
+    // flags of it that the screen's parts set and read.
+    bool &wholeBillReturn;
     // The return's figures as the last change left them; they are the controller's.
     Returns::ReturnFigures &figures;
     bool memberStoreLayout = true;
     Rate clientDiscountRate = Rate::full();
-    int isOpenMicro = 0;
-    bool isShowAllBillDiscountTip = true;
-    bool isShowFullReductionTip = true;
-    QString originalReductionText = QStringLiteral("0");
-    // The loaded sale: how many of its lines had units left to return, and the bill
-    // reduction the load put into its input (mode and text), so that the settle button
-    // knows a return that takes all that is left at what it was charged.
-    int saleLinesLeft = 0;
-    int loadedReductionByAmount = 0;
-    QString loadedReductionText;
+    int &isOpenMicro;
+    bool &isShowAllBillDiscountTip;
+    bool &isShowFullReductionTip;
+    QString &originalReductionText;
     // While the last save's outcome is unknown the return's lines, member and amounts
     // stay as they were sent: says so and returns true.
     bool refuseWhileSaveUnsure();
@@ -137,13 +129,6 @@ public:
     // totals
     void calTotalAmt();
     void calPoint();
-
-    // settlement
-    void checkWholeBillReturn();
-    // The return's record as the screen shows it, without its settlement.
-    ReturnSave::Record recordToSave();
-    // What the refund settlement is told: the refund and the bound member's purse.
-    Returns::RefundParty refundParty() const;
 
 signals:
     void addSaleReturnOver();
@@ -231,9 +216,6 @@ private:
     void resetReductionWhenEmpty();
     void askToKeepMember();
     bool mayChangeReduction();
-    // The return takes every unit the loaded sale still has, at what it was charged, with
-    // the reduction as the load left it.
-    bool takesAllLeft() const;
     QString currentEditionRateStyle() const;
     QString currentEditionAmountStyle() const;
     void focusScan();

@@ -97,95 +97,56 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
         clearLines();
         clearMember();
     }
-    relatedSaleId = saleId;
-    const ReturnController::SaleLoad load = controller->fetchSale(saleId);
-    if (!load.ok) {
+    const ReturnController::SaleTaken sale = controller->takeSale(saleId);
+    if (!sale.ok) {
         Common::banner(3, QStringLiteral("查询销售单详情失败"), this);
-        qDebug() << "查询销售单详情失败" << load.message;
+        qDebug() << "查询销售单详情失败" << sale.message;
         restoreBoundMember();
         return;
     }
-    wholeBillReturn = true;
+    // The totals wait for the last line.
     lastLineLoaded = false;
-    const ReturnRules::SaleDetail &sale = load.sale;
 
     ui->scanBarcodeOrBillNo->setText(sale.saleNo);
-    originalSaleNo = sale.saleNo;
-    // The sale's member is bound from its own record; a sale without one shows the guest,
-    // whatever member was looked at to find it.
-    order.clientId = sale.clientId;
-    order.pointsLeft = sale.pointsLeft;
-    controller->forgetMember(true);
     if (order.clientId.isEmpty())
         restoreBoundMember();
     else
         queryClientInfo();
 
-    // A record whose lines hold what each was charged carries the sale's reductions in
-    // them: the refund takes none off again, and the reduction input is the cashier's.
-    order.linesHoldCharges = sale.linesHoldCharges();
-    order.fullReduAmt = order.linesHoldCharges ? Money() : sale.fullReduAmt;
     if (order.fullReduAmt > Money())
         showFullReductionBadge(order.fullReduAmt);
-
-    if (!order.linesHoldCharges && sale.favAmt > Money()) {
+    if (sale.reductionByAmount) {
         showAmountEntry();
         // The sale's own amount is shown without counting as the cashier's change.
         disconnect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
                    &AddSaleReturnBySale::discountChange);
-        originalReductionText = sale.favAmt.text();
-        ui->discountRateOrAmt->setText(originalReductionText);
+        ui->discountRateOrAmt->setText(sale.reductionText);
         connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
                 &AddSaleReturnBySale::discountChange);
     } else {
         showRateEntry(false);
-        const QString rate =
-            order.linesHoldCharges ? Rate::full().text() : sale.discountRate.text();
-        if (ui->discountRateOrAmt->text() == rate)
-            discountChange(rate);
+        if (ui->discountRateOrAmt->text() == sale.reductionText)
+            discountChange(sale.reductionText);
         else
-            ui->discountRateOrAmt->setText(rate);
+            ui->discountRateOrAmt->setText(sale.reductionText);
     }
+    controller->keepLoadedReduction(order.reductionByAmount, ui->discountRateOrAmt->text());
 
-    loadedReductionByAmount = order.reductionByAmount;
-    loadedReductionText = ui->discountRateOrAmt->text();
-    saleLinesLeft = 0;
-
-    // The lines: all that is still returnable of each line of the sale.
-    const int n = load.lines.size();
-    for (int i = 1; i <= n; ++i) {
-        const Returns::LineRecord &line = load.lines.at(i - 1);
-        if (i == n)
+    if (sale.fullReductionLineTaken)
+        showFullReductionTip(1);
+    for (int i = 0; i < sale.lines.size(); ++i) {
+        if (i == sale.lines.size() - 1)
             lastLineLoaded = true;
-        const double left = line.noReturnCount;
-        const bool fullReduction = line.favType == 5;
-        if (left != line.saleCount) {
-            wholeBillReturn = false;
-            if (fullReduction)
-                showFullReductionTip(1);
-        }
-        if (left == 0) {
-            wholeBillReturn = false;
-            if (i == n)
-                calTotalAmt();
-            if (fullReduction)
-                showFullReductionTip(1);
-            continue;
-        }
-        ++saleLinesLeft;
-        organizeSaleReturnData(controller->withReturnPromotion(line));
+        organizeSaleReturnData(controller->withReturnPromotion(sale.lines.at(i)));
         focusScan();
     }
-    // A sale with no lines at all still shows its (empty) totals.
-    if (n == 0) {
+    // Nothing of the sale is left to return: its (empty) totals still show.
+    if (!lastLineLoaded) {
         lastLineLoaded = true;
         calTotalAmt();
     }
 
-    original = Returns::foldTenders(sale);
-
-    isShowAllBillDiscountTip = true;
-    isShowFullReductionTip = true;
+    controller->saleShown();
     if (!wholeBillReturn)
         showAllBillUpdateTip(1);
 }

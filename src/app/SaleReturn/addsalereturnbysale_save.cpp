@@ -18,18 +18,11 @@
 #include "Client/addclient.h"
 #include "Print/print.h"
 
-#include "APPConstants.h"
-#include "ActionURL.h"
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
 #include "Session.h"
-#include "StringUtil.h"
-#include "api/SaleApi.h"
 #include "api/returnrecords.h"
 #include "money.h"
-#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -87,16 +80,14 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
         return;
     }
 
-    checkWholeBillReturn();
-    if (order.isRelate && !original.refundsAll(refund))
-        wholeBillReturn = false;
-    const RefundInput input = ReturnSave::refundInput(
-        refundParty(), order.clientId, wholeBillReturn, order.isRelate, original, takesAllLeft());
+    if (!controller->checkWholeBill() && order.isRelate)
+        showAllBillUpdateTip(1);
+    const RefundInput input = controller->refundInput(refund, reduction());
 
     if (refundDialog)
         refundDialog->deleteLater();
     auto *dialog = new SaleReturnCheckOut(
-        input, [this] { return refundParty(); }, this);
+        input, [this] { return controller->refundParty(); }, this);
     refundDialog = dialog;
     connect(dialog, &SaleReturnCheckOut::checkoutAmt, this, &AddSaleReturnBySale::saveBill);
     connect(dialog, &SaleReturnCheckOut::chooseClientSig, this,
@@ -115,85 +106,19 @@ bool AddSaleReturnBySale::refuseWhileSaveUnsure()
     return true;
 }
 
-void AddSaleReturnBySale::checkWholeBillReturn()
-{
-    if (!order.isRelate) {
-        wholeBillReturn = false;
-        return;
-    }
-    if (!ReturnSave::linesUnchanged(lines()))
-        wholeBillReturn = false;
-    if (!wholeBillReturn)
-        showAllBillUpdateTip(1);
-}
-
-bool AddSaleReturnBySale::takesAllLeft() const
-{
-    if (!order.isRelate || !ReturnSave::linesTakeAllLeft(lines(), saleLinesLeft))
-        return false;
-    // The reduction as loaded: an empty rate or one of 0 is the full rate, an empty amount
-    // none.
-    auto value = [](const BillDiscount &typed) {
-        const double v = typed.figure();
-        return typed.mode() == 0 && v == 0 ? 100.0 : v;
-    };
-    return order.reductionByAmount == loadedReductionByAmount &&
-           value(reduction()) ==
-               value(BillDiscount::read(order.reductionByAmount, loadedReductionText));
-}
-
-Returns::RefundParty AddSaleReturnBySale::refundParty() const
-{
-    Returns::RefundParty party;
-    party.refundDue = figures.refundDue;
-    if (!order.clientId.isEmpty())
-        party.purse = controller->purse();
-    return party;
-}
-
-ReturnSave::Record AddSaleReturnBySale::recordToSave()
-{
-    if (order.reductionByAmount == 0 && reduction().figure() == 0)
-        ui->discountRateOrAmt->setText(QStringLiteral("100"));
-    order.pointRule = ShopSettings::current().pointRule();
-
-    const UserLoginInfo &user = Session::current().login();
-    ReturnSave::Screen s;
-    s.total = figures.total;
-    s.reduction = reduction();
-    s.refundDue = figures.refundDue;
-    s.fullReduAmt = order.fullReduAmt;
-    s.points = double(figures.points);
-    s.pointRule = order.pointRule;
-    s.clientId = order.clientId;
-    // The member's own record, not what a widget happens to show.
-    s.clientName = order.clientId.isEmpty() ? QStringLiteral("来宾") : controller->member().name;
-    s.contactId = user.getContactId();
-    s.sobId = user.getSobId();
-    s.userId = user.getUserId();
-    s.deviceId = user.getDeviceId();
-    const ReturnSave::Record record = ReturnSave::buildBill(lines(), s);
-    qDebug() << "discountType:" << order.reductionByAmount;
-    qDebug() << "productInfo['FavAmt']:" << (record.favAmt ? record.favAmt->text() : QString());
-    return record;
-}
-
 void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
 {
     if (controller->saved())
         return;
     qDebug().noquote() << "refund" << refund.due.text() << "rounding" << refund.fraction.yuan()
                        << "tenders" << CheckoutRules::payTypeDigits(refund.tenders);
-    const double rule = ShopSettings::current().pointRule();
-    if (rule != order.pointRule) {
-        order.pointRule = rule;
+    if (controller->takeShopPointRule())
         calPoint();
-    }
 
-    const ReturnController::SaveOutcome outcome =
-        controller->settle(recordToSave(), refund, figures.refundDue,
-                           isShowFullReductionTip ? &order.fullReduAmt : nullptr,
-                           order.isRelate ? relatedSaleId : QString());
+    // A rate of 0 is no reduction: the record refunds the whole total.
+    if (order.reductionByAmount == 0 && reduction().figure() == 0)
+        ui->discountRateOrAmt->setText(QStringLiteral("100"));
+    const ReturnController::SaveOutcome outcome = controller->settleShown(reduction(), refund);
     if (!outcome.stored) {
         if (!outcome.message.isEmpty())
             Common::banner(3, outcome.message, this);
@@ -207,11 +132,6 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
     };
 
     emit signal_returnProInfo(Returns::returnedStock(settled.record));
-    ReturnSave::Member member;
-    member.clientId = order.clientId;
-    member.clientCode = controller->member().code;
-    member.allPoints = controller->member().totalPoints;
-    member.points = double(figures.points);
     if (!openedSaleId.isEmpty())
         emit addSaleReturnOver();
     if (refundDialog)
@@ -220,15 +140,9 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
              << refund.memberPurse.yuan();
 
     afterSave(QStringLiteral("消息推送"), [&] {
-        if (isOpenMicro == 1)
-            AddClient::sendMsgToServer(
-                ActionURL::PUSHMESSAGE_ACTION,
-                ReturnRecords::memberPush(settled, outcome.saved, originalSaleNo, member));
-        AddClient::sendMsgToServer(ActionURL::SMSPUSHMESSAGE_ACTION,
-                                   ReturnRecords::smsPush(settled, outcome.saved, member));
+        for (const ReturnRecords::Message &message : controller->messages(outcome))
+            AddClient::sendMsgToServer(message.action, message.body);
     });
-    if (originalSaleNo.isEmpty())
-        originalSaleNo = QStringLiteral("未关联");
 
     // The focus was in the screen that goes: the window beneath takes it back.
     hide();
@@ -236,16 +150,10 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
     deleteLater();
 
     afterSave(QStringLiteral("小票打印"), [&] {
-        // The print settings of the session, which the settlement read its print choice from.
-        const QJsonObject printSet = Common::getPrintSet();
-        if (!printSet.isEmpty() && refund.print) {
-            const QJsonObject job = ReturnRecords::receiptJob(
-                ReturnRecords::receipt(settled, outcome.saved, member), printSet,
-                ShopSettings::current().isChain(),
-                ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));
-            qDebug().noquote() << "return print:" << StringUtil::QJsonToQString(job);
+        const QJsonArray jobs = controller->receiptJobs(outcome, refund.print);
+        if (!jobs.isEmpty()) {
             printer->setPrintMode(1);
-            printer->setPrintJobs(QJsonArray{job});
+            printer->setPrintJobs(jobs);
         } else {
             printer->setPrintMode(2);
         }

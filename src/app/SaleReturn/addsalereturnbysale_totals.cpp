@@ -30,14 +30,11 @@ void AddSaleReturnBySale::calTotalAmt()
 
 void AddSaleReturnBySale::discountChange(const QString &text)
 {
-    const BillDiscount typed = BillDiscount::read(order.reductionByAmount, text);
     if (Returns::reductionTooLarge(figures.total, reduction())) {
         Common::banner(2, QStringLiteral("折扣金额不能大于总计金额"), this);
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
     }
-    if (order.isRelate && order.reductionByAmount == 1 && text != originalReductionText)
-        isShowAllBillDiscountTip = false;
-    showRefund(controller->refigureRefund(typed));
+    showRefund(controller->reductionTyped(text));
     if (lineCount() > 0)
         calPoint();
 }
@@ -61,7 +58,7 @@ void AddSaleReturnBySale::calPoint()
     qDebug() << "计算扣除积分" << order.clientId;
     if (order.clientId.isEmpty())
         return;
-    showPoints(controller->refigurePoints(reduction(), takesAllLeft()));
+    showPoints(controller->refigurePoints(reduction(), controller->takesAllLeft(reduction())));
 }
 
 BillDiscount AddSaleReturnBySale::reduction() const

@@ -190,6 +190,7 @@ void ReturnController::bindMember(const Returns::ReturnMember &member)
 {
     m_member = member;
     m_order.clientId = member.id;
+    m_openMicro = member.openMicro;
 }
 
 bool ReturnController::fetchMember(QString *message)
@@ -205,14 +206,19 @@ bool ReturnController::fetchMember(QString *message)
         return false;
     }
     m_member = ReturnRecords::member(found);
+    m_openMicro = m_member.openMicro;
     return true;
 }
 
 void ReturnController::forgetMember(bool keepId)
 {
     m_member = Returns::ReturnMember();
-    if (!keepId)
+    // Keeping the id (a loaded sale's member, whose record is read next) keeps whether
+    // the member is messaged on WeChat as it was, until that record is read.
+    if (!keepId) {
         m_order.clientId.clear();
+        m_openMicro = 0;
+    }
 }
 
 Returns::MemberPurse ReturnController::purse() const
@@ -292,4 +298,181 @@ ReturnController::SaveOutcome ReturnController::save(QJsonObject record)
     out.stored = true;
     out.saved = ReturnRecords::saved(r.raw.value(QStringLiteral("Data")).toObject());
     return out;
+}
+
+// ---- the loaded sale
+
+ReturnController::SaleTaken ReturnController::takeSale(const QString &saleId)
+{
+    SaleTaken taken;
+    m_loaded.saleId = saleId;
+    const SaleLoad load = fetchSale(saleId);
+    if (!load.ok) {
+        taken.message = load.message;
+        return taken;
+    }
+    taken.ok = true;
+    const Returns::SaleDetail &sale = load.sale;
+    m_loaded.wholeBill = true;
+    m_loaded.saleNo = sale.saleNo;
+    taken.saleNo = sale.saleNo;
+    // The sale's member is bound from its own record; a sale without one is the guest's,
+    // whatever member was looked at to find it.
+    m_order.clientId = sale.clientId;
+    m_order.pointsLeft = sale.pointsLeft;
+    forgetMember(true);
+
+    // A record whose lines hold what each was charged carries the sale's reductions in
+    // them: the refund takes none off again, and the reduction input is the cashier's.
+    m_order.linesHoldCharges = sale.linesHoldCharges();
+    m_order.fullReduAmt = m_order.linesHoldCharges ? Money() : sale.fullReduAmt;
+    taken.reductionByAmount = !m_order.linesHoldCharges && sale.favAmt > Money();
+    if (taken.reductionByAmount) {
+        m_loaded.saleReductionText = sale.favAmt.text();
+        taken.reductionText = m_loaded.saleReductionText;
+    } else {
+        taken.reductionText =
+            m_order.linesHoldCharges ? Rate::full().text() : sale.discountRate.text();
+    }
+
+    // The lines: all that is still returnable of each line of the sale.
+    m_loaded.linesLeft = 0;
+    for (const Returns::LineRecord &line : load.lines) {
+        const double left = line.noReturnCount;
+        if (left != line.saleCount || left == 0) {
+            m_loaded.wholeBill = false;
+            if (line.favType == 5)
+                taken.fullReductionLineTaken = true;
+        }
+        if (left == 0)
+            continue;
+        ++m_loaded.linesLeft;
+        taken.lines.append(line);
+    }
+    m_loaded.tenders = Returns::foldTenders(sale);
+    return taken;
+}
+
+void ReturnController::keepLoadedReduction(int byAmount, const QString &text)
+{
+    m_loaded.reductionByAmount = byAmount;
+    m_loaded.reductionText = text;
+}
+
+void ReturnController::saleShown()
+{
+    m_loaded.billDiscountTipDue = true;
+    m_loaded.fullReductionTipDue = true;
+}
+
+UnitPrice ReturnController::reductionTyped(const QString &text)
+{
+    if (m_order.isRelate && m_order.reductionByAmount == 1 && text != m_loaded.saleReductionText)
+        m_loaded.billDiscountTipDue = false;
+    return refigureRefund(BillDiscount::read(m_order.reductionByAmount, text));
+}
+
+bool ReturnController::checkWholeBill()
+{
+    if (!m_order.isRelate || !ReturnSave::linesUnchanged(m_order.bill()))
+        m_loaded.wholeBill = false;
+    return m_loaded.wholeBill;
+}
+
+bool ReturnController::takesAllLeft(const BillDiscount &reduction) const
+{
+    if (!m_order.isRelate || !ReturnSave::linesTakeAllLeft(m_order.bill(), m_loaded.linesLeft))
+        return false;
+    // The reduction as loaded: an empty rate or one of 0 is the full rate, an empty amount
+    // none.
+    auto value = [](const BillDiscount &typed) {
+        const double v = typed.figure();
+        return typed.mode() == 0 && v == 0 ? 100.0 : v;
+    };
+    return m_order.reductionByAmount == m_loaded.reductionByAmount &&
+           value(reduction) ==
+               value(BillDiscount::read(m_order.reductionByAmount, m_loaded.reductionText));
+}
+
+Returns::RefundParty ReturnController::refundParty() const
+{
+    Returns::RefundParty party;
+    party.refundDue = m_figures.refundDue;
+    if (!m_order.clientId.isEmpty())
+        party.purse = purse();
+    return party;
+}
+
+RefundInput ReturnController::refundInput(Money refund, const BillDiscount &reduction)
+{
+    if (m_order.isRelate && !m_loaded.tenders.refundsAll(refund))
+        m_loaded.wholeBill = false;
+    return ReturnSave::refundInput(refundParty(), m_order.clientId, m_loaded.wholeBill,
+                                   m_order.isRelate, m_loaded.tenders, takesAllLeft(reduction));
+}
+
+ReturnSave::Record ReturnController::record(const BillDiscount &reduction)
+{
+    m_order.pointRule = ShopSettings::current().pointRule();
+    const UserLoginInfo &user = Session::current().login();
+    ReturnSave::Screen s;
+    s.total = m_figures.total;
+    s.reduction = reduction;
+    s.refundDue = m_figures.refundDue;
+    s.fullReduAmt = m_order.fullReduAmt;
+    s.points = double(m_figures.points);
+    s.pointRule = m_order.pointRule;
+    s.clientId = m_order.clientId;
+    // The member's own record, not what a widget happens to show.
+    s.clientName = m_order.clientId.isEmpty() ? QStringLiteral("来宾") : m_member.name;
+    s.contactId = user.getContactId();
+    s.sobId = user.getSobId();
+    s.userId = user.getUserId();
+    s.deviceId = user.getDeviceId();
+    const ReturnSave::Record record = ReturnSave::buildBill(m_order.bill(), s);
+    qDebug() << "discountType:" << m_order.reductionByAmount;
+    qDebug() << "productInfo['FavAmt']:" << (record.favAmt ? record.favAmt->text() : QString());
+    return record;
+}
+
+bool ReturnController::takeShopPointRule()
+{
+    const double rule = ShopSettings::current().pointRule();
+    if (rule == m_order.pointRule)
+        return false;
+    m_order.pointRule = rule;
+    return true;
+}
+
+ReturnController::SaveOutcome ReturnController::settleShown(const BillDiscount &reduction,
+                                                            const Returns::RefundSettlement &refund)
+{
+    return settle(record(reduction), refund, m_figures.refundDue,
+                  m_loaded.fullReductionTipDue ? &m_order.fullReduAmt : nullptr,
+                  m_order.isRelate ? m_loaded.saleId : QString());
+}
+
+// ---- after the save
+
+ReturnSave::Member ReturnController::memberTold() const
+{
+    ReturnSave::Member member;
+    member.clientId = m_order.clientId;
+    member.clientCode = m_member.code;
+    member.allPoints = m_member.totalPoints;
+    member.points = double(m_figures.points);
+    return member;
+}
+
+QVector<ReturnRecords::Message> ReturnController::messages(const SaveOutcome &outcome) const
+{
+    return ReturnRecords::memberMessages(outcome.settled, outcome.saved, m_loaded.saleNo,
+                                         memberTold(), m_openMicro == 1);
+}
+
+QJsonArray ReturnController::receiptJobs(const SaveOutcome &outcome, bool print) const
+{
+    if (!print)
+        return {};
+    return ReturnRecords::receiptJobs(outcome.settled, outcome.saved, memberTold());
 }

@@ -177,6 +177,95 @@ public:
     // What the cashier is told when a return's save has no known outcome.
     static QString unsureSaveText();
 
+    // ---- the loaded sale
+
+    // The sale the return is made against, as it was loaded, and what the return still
+    // reads of it: the settle button, the points and the record.
+    struct LoadedSale
+    {
+        QString saleId; // the sale last picked: a related return's record names it
+        QString saleNo; // its bill number, which the member's message names
+        // Every line of the sale is on the return as it was sold, none returned before.
+        bool wholeBill = true;
+        // How many of its lines had units left to return when it was loaded.
+        int linesLeft = 0;
+        // The bill reduction as the load put it into the input (mode and text), so that
+        // a return that takes all that is left at what it was charged is known.
+        int reductionByAmount = 0;
+        QString reductionText;
+        // The sale's own bill amount as the input showed it ("0" when it had none).
+        QString saleReductionText = QStringLiteral("0");
+        Returns::OriginalTenders tenders; // what the sale took
+        // The one-time tips about a reduction of the sale that a partial return cannot
+        // share out are still due. While the full-reduction one is, that reduction goes
+        // with the record.
+        bool billDiscountTipDue = true;
+        bool fullReductionTipDue = true;
+    };
+    LoadedSale &loaded() { return m_loaded; }
+    const LoadedSale &loaded() const { return m_loaded; }
+
+    // What taking a sale over came to, for the screen to show.
+    struct SaleTaken
+    {
+        bool ok = false;
+        QString message; // not loaded: what the server said
+        QString saleNo;
+        // The lines with units left, in the sale's order, each to be asked its promotion
+        // for the return as it is added.
+        QVector<Returns::LineRecord> lines;
+        // The reduction to show: the sale's bill amount, else its rate (the full rate for
+        // a record whose lines hold what each was charged).
+        bool reductionByAmount = false;
+        QString reductionText;
+        // A line of the sale's full reduction was returned before or is not all left: the
+        // reduction cannot go with this return (its tip is due).
+        bool fullReductionLineTaken = false;
+    };
+    // Loads the sale `saleId` and takes it over: its member (by id; the record is the
+    // caller's to fetch), its points left, its reductions and tenders, and which of its
+    // lines come. Not loaded, the return keeps what it had but the sale's id.
+    SaleTaken takeSale(const QString &saleId);
+    // The reduction input as the load left it.
+    void keepLoadedReduction(int byAmount, const QString &text);
+    // The sale's lines are on the return: the tips about its reductions are due again.
+    void saleShown();
+    // The cashier typed `text` into the reduction input: once the sale's own bill amount
+    // is changed, no tip about it is due. The refund is figured again.
+    UnitPrice reductionTyped(const QString &text);
+    // Whether the return still takes the whole loaded sale: false once a line changed,
+    // and always for a return without a sale.
+    bool checkWholeBill();
+    // The return takes every unit the loaded sale still has, at what it was charged, with
+    // the reduction (`reduction`, as the input reads now) as the load left it.
+    bool takesAllLeft(const BillDiscount &reduction) const;
+    // What the refund settlement is told: the refund and the bound member's purse.
+    Returns::RefundParty refundParty() const;
+    // What the refund settlement opens with for the refund `refund` under `reduction`;
+    // a refund other than all the sale took is no whole return.
+    RefundInput refundInput(Money refund, const BillDiscount &reduction);
+    // The return's record as the screen shows it (its reduction `reduction`), without its
+    // settlement, under the session's ids and the shop's point rule.
+    ReturnSave::Record record(const BillDiscount &reduction);
+    // The return takes the shop's point rule as it stands now; true when it changed since
+    // the points were figured.
+    bool takeShopPointRule();
+    // Settles the return as the screen shows it with `refund` and posts it: the full
+    // reduction of the loaded sale goes with it while its tip is due, and the sale by
+    // its id on a related return.
+    SaveOutcome settleShown(const BillDiscount &reduction, const Returns::RefundSettlement &refund);
+
+    // ---- after the save
+
+    // What the member is told of the stored return `outcome`: the WeChat message when the
+    // member follows the shop, then the text message.
+    QVector<ReturnRecords::Message> messages(const SaveOutcome &outcome) const;
+    // The receipt of the stored return `outcome` under the session's print settings; none
+    // without print settings or when the cashier chose no receipt (`print`).
+    QJsonArray receiptJobs(const SaveOutcome &outcome, bool print) const;
+    // The bound member follows the shop on WeChat (1) or not (0).
+    int &openMicro() { return m_openMicro; }
+
 signals:
     // The server refused a line's promotion or did not answer: the line is made of what it
     // already says.
@@ -190,4 +279,10 @@ private:
     QString m_tillBillGoods; // ReturnRecords::sameReturnKey of the record sent under the id
     bool m_saveUnsure = false;
     bool m_saved = false;
+    // ---- the loaded sale
+    LoadedSale m_loaded;
+    // ---- after the save
+    int m_openMicro = 0;
+    // The member the stored return tells of, with the points it takes back.
+    ReturnSave::Member memberTold() const;
 };

@@ -1,10 +1,15 @@
 #include "api/returnrecords.h"
 
+#include "ActionURL.h"
+#include "Common.h"
 #include "JsonRead.h"
+#include "StringUtil.h"
 #include "api/SaleApi.h"
 #include "api/productrecords.h"
+#include "settings/shopsettings.h"
 
 #include <QJsonDocument>
+#include <QtDebug>
 
 #include <cmath>
 
@@ -220,6 +225,30 @@ QJsonObject receiptJob(QJsonObject receipt, const QJsonObject &printSet, bool ch
     receipt.insert(QStringLiteral("PrintSet"), printSet);
     receipt.insert(QStringLiteral("BillType"), 2);
     return receipt;
+}
+
+QVector<Message> memberMessages(const Settled &settled, const Saved &saved,
+                                const QString &originalSaleNo, const ReturnSave::Member &m,
+                                bool weChat)
+{
+    QVector<Message> out;
+    if (weChat)
+        out.append({ActionURL::PUSHMESSAGE_ACTION, memberPush(settled, saved, originalSaleNo, m)});
+    out.append({ActionURL::SMSPUSHMESSAGE_ACTION, smsPush(settled, saved, m)});
+    return out;
+}
+
+QJsonArray receiptJobs(const Settled &settled, const Saved &saved, const ReturnSave::Member &m)
+{
+    // The print settings of the session, which the settlement read its print choice from.
+    const QJsonObject printSet = Common::getPrintSet();
+    if (printSet.isEmpty())
+        return {};
+    const QJsonObject job =
+        receiptJob(receipt(settled, saved, m), printSet, ShopSettings::current().isChain(),
+                   ShopSettings::current().configInt(QStringLiteral("IsMemberStore")));
+    qDebug().noquote() << "return print:" << StringUtil::QJsonToQString(job);
+    return QJsonArray{job};
 }
 
 Returns::LineRecord lineRecord(const QJsonObject &product)

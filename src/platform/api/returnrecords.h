@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QVector>
 
 #include <optional>
 
@@ -100,5 +101,20 @@ QJsonObject memberPush(const Settled &settled, const Saved &saved, const QString
 // The text message of the return ("Common/SmsPushMessage"), under the ids of the session
 // the record was made in.
 QJsonObject smsPush(const Settled &settled, const Saved &saved, const ReturnSave::Member &m);
+
+// A message to send once the return is stored: the action that takes it and its body.
+struct Message
+{
+    QString action;
+    QJsonObject body;
+};
+// What the member is told of a stored return: the WeChat message when the member follows
+// the shop (`weChat`), then the text message.
+QVector<Message> memberMessages(const Settled &settled, const Saved &saved,
+                                const QString &originalSaleNo, const ReturnSave::Member &m,
+                                bool weChat);
+// The receipt of a stored return as the print thread takes it, under the session's print
+// settings and the shop's edition: none without print settings.
+QJsonArray receiptJobs(const Settled &settled, const Saved &saved, const ReturnSave::Member &m);
 
 } // namespace ReturnRecords
