@@ -20,7 +20,6 @@
 #include "SaleReturn/returntablemodel.h"
 #include "Widgets/scanscreen.h"
 
-#include "api/ProductApi.h"
 #include "returns/returnbill.h"
 #include "returns/returnmember.h"
 #include "returns/returnorder.h"
@@ -36,7 +35,6 @@
 class NumberKeyboard;
 class Print;
 class QLineEdit;
-struct ScaleLabel;
 
 namespace Ui {
 class AddSaleReturnBySale;
@@ -125,11 +123,6 @@ public:
     void showAllBillUpdateTip(int mode);
     void showFullReductionTip(int mode);
 
-    // lines without an original sale
-    ProductApi::Products preciseSearch(const ProductApi::Products &result, const ScaleLabel &label);
-    bool queryProductCanPoint(const QString &productId, const QString &unitId);
-    void fillData(const ProductApi::Products &answer);
-
     // the member
     void queryClientInfo();
 
@@ -202,9 +195,6 @@ public slots:
     void on_checkoutButton_clicked();
     void saveBill(const Returns::RefundSettlement &refund);
 
-private slots:
-    void slot_ProFromEleScale(const QJsonObject &product);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -226,7 +216,12 @@ private:
     void showMember(const Returns::ReturnMember &member, bool birthday);
     void restoreBoundMember();
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);
+    // the lines: what the controller's verbs came to, shown
+    void showNewLine(int row);
+    void showLineChange(const ReturnController::LineChange &change);
     void scanProduct(const QString &text);
+    void showScan(const ReturnController::ProductScan &scan);
+    void takeProduct(const Returns::LineRecord &found);
     void resetReductionWhenEmpty();
     void askToKeepMember();
     bool mayChangeReduction();
