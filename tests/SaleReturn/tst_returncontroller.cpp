@@ -96,6 +96,25 @@ QJsonObject soldLine(const QString &id, double left, double sold, int favType)
     return line;
 }
 
+// The seeded sale XS202405200001 of 张伟 loaded for its return, each line as the server
+// gives it for a return now: 2 waters at 2.00 (4.00) and 3 soaps at 4.90 (14.70).
+bool loadSale(ReturnController &c)
+{
+    const ReturnController::SaleLoad load = c.fetchSale(saleIdOf(QStringLiteral("XS202405200001")));
+    if (!load.ok || load.lines.size() != 2)
+        return false;
+    Returns::ReturnOrder &o = c.order();
+    o.isRelate = true;
+    o.clientId = load.sale.clientId;
+    o.pointsLeft = load.sale.pointsLeft;
+    o.linesHoldCharges = load.sale.linesHoldCharges();
+    if (!c.fetchMember(nullptr))
+        return false;
+    for (const Returns::LineRecord &line : load.lines)
+        c.addLine(c.withReturnPromotion(line));
+    return c.order().bill().size() == 2;
+}
+
 // `amount` paid back in cash.
 Returns::RefundSettlement inCash(Money amount)
 {
@@ -122,6 +141,11 @@ private slots:
     void takesProductsBackWithoutASale_data();
     void takesProductsBackWithoutASale();
     void aLineKeepsWhatItSaysWhenItsPromotionIsRefused();
+    void changesALineOfTheSale_data();
+    void changesALineOfTheSale();
+    void removesLines();
+    void scansProductsForAMember();
+    void takesTheLineEditorsAnswer();
     void settlementsThatPostNothing_data();
     void settlementsThatPostNothing();
     void storesAReturnOnce();
@@ -332,19 +356,19 @@ void TestReturnController::takesProductsBackWithoutASale()
     ReturnController c;
     c.order().isRelate = false;
     c.order().clientId = member;
-    const ProductApi::Products found = c.findProducts(QStringLiteral("6921168509256"));
-    QVERIFY2(found.ok, qPrintable(found.message));
-    QCOMPARE(found.products.size(), 1);
-    const Returns::LineRecord water = c.productForReturn(
-        ReturnRecords::lineRecord(found.products.first().toObject()), Rate::fromText(rate));
-    QCOMPARE(water.productId, QStringLiteral("P0001"));
-    QCOMPARE(water.count, 1.0);
-    c.order().bill().add(c.lineOf(water, !member.isEmpty()));
+    QString why;
+    if (!member.isEmpty())
+        QVERIFY2(c.fetchMember(&why), qPrintable(why));
+    const ReturnController::ProductScan scan = c.scanProduct(QStringLiteral("6921168509256"));
+    QCOMPARE(scan.kind, ReturnController::ProductScan::One);
+    QCOMPARE(scan.product.productId, QStringLiteral("P0001"));
+    const ReturnController::LineChange added = c.addProduct(scan.product, Rate::fromText(rate));
+    QVERIFY(added.added);
+    QCOMPARE(added.row, 0);
+    QCOMPARE(c.order().bill().line(0).count.toDouble(), 1.0);
     // And a price without a product, 3.50 at the member's rate: 3.50 x 0.95 = 3.325, 3.33.
-    c.order().bill().add(
-        c.lineOf(ReturnController::noCodeLine(Money::fromFen(350), Rate::fromText(rate),
-                                              QStringLiteral("P0000")),
-                 !member.isEmpty()));
+    QCOMPARE(c.addNoCodeAmount(Money::fromFen(350), Rate::fromText(rate), QStringLiteral("P0000")),
+             1);
     const qint64 noCode = member.isEmpty() ? 350 : 333;
     QCOMPARE(c.order().bill().line(0).amount.text(), Money::fromFen(fen).text());
     QCOMPARE(c.order().bill().line(1).amount.text(), Money::fromFen(noCode).text());
@@ -398,6 +422,195 @@ void TestReturnController::aLineKeepsWhatItSaysWhenItsPromotionIsRefused()
     QCOMPARE(soap.salePrice.text(), QStringLiteral("4.90"));
 }
 
+void TestReturnController::changesALineOfTheSale_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("count"); // the count the cashier gives the line
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<qint64>("amount"); // of the line after the change, in fen
+    QTest::addColumn<qint64>("total");  // of the return, in fen
+    using C = ReturnController::LineChange;
+    // One water of two: 2.00 of the 4.00 it was charged; 2.00 + 14.70.
+    QTest::newRow("one of two") << 0 << QStringLiteral("1") << int(C::Priced) << QString()
+                                << qint64(200) << qint64(1670);
+    // Two soaps of three: 4.90 x 2 = 9.80; 4.00 + 9.80.
+    QTest::newRow("two of three") << 1 << QStringLiteral("2") << int(C::Priced) << QString()
+                                  << qint64(980) << qint64(1380);
+    // Three waters of the two left: refused, the line keeps its 4.00.
+    QTest::newRow("more than is left")
+        << 0 << QStringLiteral("3") << int(C::Refused) << QStringLiteral("退货数量大于未退货数量")
+        << qint64(400) << qint64(1870);
+    QTest::newRow("none") << 1 << QStringLiteral("0") << int(C::Refused)
+                          << QStringLiteral("数量必须大于0小于10亿") << qint64(1470)
+                          << qint64(1870);
+    // The count it already shows changes nothing.
+    QTest::newRow("the same") << 1 << QStringLiteral("3") << int(C::Unchanged) << QString()
+                              << qint64(1470) << qint64(1870);
+}
+
+void TestReturnController::changesALineOfTheSale()
+{
+    QFETCH(int, row);
+    QFETCH(QString, count);
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    QFETCH(qint64, amount);
+    QFETCH(qint64, total);
+    ReturnController c;
+    QVERIFY(loadSale(c));
+    QCOMPARE(c.order().bill().total().text(), Money::fromFen(1870).text());
+    Returns::ReturnLine l = c.order().bill().line(row);
+    l.count = Quantity::fromText(count);
+    const ReturnController::LineChange out = c.changeLine(row, l, ReturnController::Field::Count);
+    QCOMPARE(int(out.kind), kind);
+    QCOMPARE(out.row, row);
+    QCOMPARE(out.reason, reason);
+    QCOMPARE(c.countProblem(row), reason);
+    QCOMPARE(c.order().bill().line(row).amount.text(), Money::fromFen(amount).text());
+    QCOMPARE(c.sumLines().total.text(), Money::fromFen(total).text());
+    // A refused count stays on the line, for the cashier to mend.
+    if (kind == int(ReturnController::LineChange::Refused))
+        QCOMPARE(c.order().bill().line(row).count, Quantity::fromText(count));
+}
+
+void TestReturnController::removesLines()
+{
+    ReturnController c;
+    QVERIFY(loadSale(c));
+    // No such line: nothing goes.
+    QVERIFY(!c.removeLine(2));
+    QVERIFY(!c.removeLine(-1));
+    QCOMPARE(c.order().bill().size(), 2);
+    // The waters go: the soaps' 14.70 is left.
+    QVERIFY(!c.carriesFullReduction(0));
+    QVERIFY(c.removeLine(0));
+    QCOMPARE(c.order().bill().size(), 1);
+    QCOMPARE(c.order().bill().line(0).productId, QStringLiteral("P0012"));
+    QCOMPARE(c.sumLines().total.text(), Money::fromFen(1470).text());
+    QCOMPARE(c.figures().count.toDouble(), 3.0);
+    // The last line going empties the return.
+    QVERIFY(c.removeLine(0));
+    QVERIFY(c.order().bill().isEmpty());
+    QCOMPARE(c.sumLines().total.text(), Money().text());
+    QCOMPARE(c.figures().count.toDouble(), 0.0);
+
+    // The ticked lines go, the others stay; none ticked takes nothing out.
+    ReturnController ticked;
+    QVERIFY(loadSale(ticked));
+    ReturnController::TickedRemoval removal = ticked.removeTicked();
+    QCOMPARE(removal.removed, 0);
+    QCOMPARE(ticked.order().bill().size(), 2);
+    ticked.order().bill().setTicked(1, true);
+    removal = ticked.removeTicked();
+    QCOMPARE(removal.removed, 1);
+    QVERIFY(!removal.fullReduction);
+    QCOMPARE(ticked.order().bill().size(), 1);
+    QCOMPARE(ticked.sumLines().total.text(), Money::fromFen(400).text());
+    ticked.order().bill().setTicked(0, true);
+    QCOMPARE(ticked.removeTicked().removed, 1);
+    QVERIFY(ticked.order().bill().isEmpty());
+}
+
+void TestReturnController::scansProductsForAMember()
+{
+    // 张伟 at his rate of 95 takes waters back without a sale.
+    ReturnController c;
+    c.order().isRelate = false;
+    c.order().clientId = QStringLiteral("C0001");
+    QVERIFY(c.fetchMember(nullptr));
+    const Rate rate = c.member().rate;
+    fx->office().clearLog();
+    ReturnController::ProductScan scan = c.scanProduct(QStringLiteral("6921168509256"));
+    QCOMPARE(scan.kind, ReturnController::ProductScan::One);
+    // The product is asked for the member, by the code as scanned.
+    const auto asked = fx->office().requests(QStringLiteral("Product/QueryProductByBarCode"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().json.value(QStringLiteral("ClientId")).toString(),
+             QStringLiteral("C0001"));
+    QCOMPARE(asked.first().json.value(QStringLiteral("SearchKey")).toString(),
+             QStringLiteral("6921168509256"));
+    ReturnController::LineChange out = c.addProduct(scan.product, rate);
+    QVERIFY(out.added);
+    QCOMPARE(out.kind, ReturnController::LineChange::Priced);
+    // 2.00 x 0.95 = 1.90.
+    QCOMPARE(c.order().bill().line(0).amount.text(), Money::fromFen(190).text());
+
+    // Scanned again, the same line counts two: 2 x 1.90 = 3.80.
+    scan = c.scanProduct(QStringLiteral("6921168509256"));
+    QCOMPARE(scan.kind, ReturnController::ProductScan::One);
+    out = c.addProduct(scan.product, rate);
+    QVERIFY(!out.added);
+    QCOMPARE(out.row, 0);
+    QCOMPARE(out.kind, ReturnController::LineChange::Priced);
+    QCOMPARE(c.order().bill().size(), 1);
+    QCOMPARE(c.order().bill().line(0).count.toDouble(), 2.0);
+    QCOMPARE(c.order().bill().line(0).amount.text(), Money::fromFen(380).text());
+
+    // A code no product has, and a server that will not answer: no line.
+    QCOMPARE(c.scanProduct(QStringLiteral("0000000000000")).kind,
+             ReturnController::ProductScan::NotFound);
+    fx->office().setReply(QStringLiteral("Product/QueryProductByBarCode"),
+                          QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                      {QStringLiteral("Message"), QStringLiteral("查询失败")}});
+    scan = c.scanProduct(QStringLiteral("6921168509256"));
+    QCOMPARE(scan.kind, ReturnController::ProductScan::Failed);
+    QCOMPARE(scan.message, QStringLiteral("查询失败"));
+    QCOMPARE(c.order().bill().size(), 1);
+}
+
+void TestReturnController::takesTheLineEditorsAnswer()
+{
+    // A guest's water, 2.00, without a sale.
+    ReturnController c;
+    c.order().isRelate = false;
+    const ReturnController::ProductScan scan = c.scanProduct(QStringLiteral("6921168509256"));
+    QCOMPARE(scan.kind, ReturnController::ProductScan::One);
+    c.addProduct(scan.product, Rate::full());
+    QCOMPARE(c.order().bill().line(0).amount.text(), Money::fromFen(200).text());
+
+    // The editor opens with the line as the table shows it.
+    const QJsonObject record =
+        ReturnRecords::editorRecord(c.order().bill().line(0), 0, false, 1, 2);
+    QCOMPARE(record.value(QStringLiteral("SelectRow")).toString(), QStringLiteral("0"));
+    QCOMPARE(record.value(QStringLiteral("Count")).toString(), QStringLiteral("1.00"));
+    QCOMPARE(record.value(QStringLiteral("ProductSalePrice")).toDouble(), 2.0);
+    QCOMPARE(record.value(QStringLiteral("TotalAmt")).toString(), QStringLiteral("2.00"));
+    QCOMPARE(record.value(QStringLiteral("isRelate")).toBool(), false);
+    QCOMPARE(record.value(QStringLiteral("BillType")).toInt(), 2);
+
+    // Three at half: 3 x 2.00 = 6.00, then the rate of 50 sets the price 1.00 and the
+    // amount 3 x 1.00 = 3.00, which the editor's amount already says.
+    const Returns::LineEdit edit =
+        ReturnRecords::lineEdit({{QStringLiteral("SelectRow"), QStringLiteral("0")},
+                                 {QStringLiteral("Count"), 3},
+                                 {QStringLiteral("ProductSalePrice"), QStringLiteral("2.00")},
+                                 {QStringLiteral("Discount"), 50},
+                                 {QStringLiteral("AfterDiscountAmt"), 1},
+                                 {QStringLiteral("TotalAmt"), 3}},
+                                2);
+    QVERIFY(edit.rowRead);
+    using Field = ReturnController::Field;
+    using C = ReturnController::LineChange;
+    const QVector<C::Kind> expected{C::Priced, C::Unchanged, C::Priced, C::Unchanged};
+    QVector<C::Kind> kinds;
+    for (const Field f : {Field::Count, Field::Price, Field::Rate, Field::Amount})
+        kinds.append(c.applyEdit(edit, f).kind);
+    QCOMPARE(kinds, expected);
+    const Returns::ReturnLine &l = c.order().bill().line(0);
+    QCOMPARE(l.count.toDouble(), 3.0);
+    QCOMPARE(l.afterDiscountPrice.text(), Money::fromFen(100).text());
+    QCOMPARE(l.amount.text(), Money::fromFen(300).text());
+    // The list price stays.
+    QCOMPARE(l.price.text(), Money::fromFen(200).text());
+
+    // An answer that names no row changes nothing.
+    const Returns::LineEdit lost = ReturnRecords::lineEdit({{QStringLiteral("Count"), 9}}, 2);
+    QVERIFY(!lost.rowRead);
+    QCOMPARE(c.applyEdit(lost, Field::Count).kind, C::Unchanged);
+    QCOMPARE(c.order().bill().line(0).count.toDouble(), 3.0);
+}
+
 void TestReturnController::settlementsThatPostNothing_data()
 {
     QTest::addColumn<int>("kind");
@@ -426,12 +639,9 @@ void TestReturnController::settlementsThatPostNothing()
     QFETCH(int, posts);
     ReturnController c;
     c.order().isRelate = false;
-    const ProductApi::Products found = c.findProducts(QStringLiteral("6901273020013"));
-    QCOMPARE(found.products.size(), 1);
-    c.order().bill().add(
-        c.lineOf(c.productForReturn(ReturnRecords::lineRecord(found.products.first().toObject()),
-                                    Rate::full()),
-                 false));
+    const ReturnController::ProductScan scan = c.scanProduct(QStringLiteral("6901273020013"));
+    QCOMPARE(scan.kind, ReturnController::ProductScan::One);
+    c.addProduct(scan.product, Rate::full());
     QCOMPARE(c.order().bill().total().text(), Money::fromFen(1280).text());
     Returns::RefundSettlement refund = inCash(Money::fromFen(paidOut));
     if (storedValue) {

@@ -241,6 +241,7 @@ void AddSaleReturnBySale::setUpTable()
     view->verticalHeader()->setDefaultSectionSize(41);
     ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
     returnModel = new ReturnTableModel(order.bill(), this);
+    controller->setLineWriter(returnModel);
     view->setModel(returnModel);
     LaidOutTextDelegate::install(view);
     for (int row = 0; row < 10; ++row)

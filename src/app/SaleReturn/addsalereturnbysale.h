@@ -20,7 +20,6 @@
 #include "SaleReturn/returntablemodel.h"
 #include "Widgets/scanscreen.h"
 
-#include "api/ProductApi.h"
 #include "returns/returnbill.h"
 #include "returns/returnedstock.h"
 #include "returns/returnmember.h"
@@ -37,7 +36,6 @@
 class NumberKeyboard;
 class Print;
 class QLineEdit;
-struct ScaleLabel;
 
 namespace Ui {
 class AddSaleReturnBySale;
@@ -118,11 +116,6 @@ public:
     void showAllBillUpdateTip(int mode);
     void showFullReductionTip(int mode);
 
-    // lines without an original sale
-    ProductApi::Products preciseSearch(const ProductApi::Products &result, const ScaleLabel &label);
-    bool queryProductCanPoint(const QString &productId, const QString &unitId);
-    void fillData(const ProductApi::Products &answer);
-
     // the member
     void queryClientInfo();
 
@@ -188,9 +181,6 @@ public slots:
     void on_checkoutButton_clicked();
     void saveBill(const Returns::RefundSettlement &refund);
 
-private slots:
-    void slot_ProFromEleScale(const QJsonObject &product);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -212,7 +202,12 @@ private:
     void showMember(const Returns::ReturnMember &member, bool birthday);
     void restoreBoundMember();
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);
+    // the lines: what the controller's verbs came to, shown
+    void showNewLine(int row);
+    void showLineChange(const ReturnController::LineChange &change);
     void scanProduct(const QString &text);
+    void showScan(const ReturnController::ProductScan &scan);
+    void takeProduct(const Returns::LineRecord &found);
     void resetReductionWhenEmpty();
     void askToKeepMember();
     bool mayChangeReduction();

@@ -150,11 +150,3 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     if (!wholeBillReturn)
         showAllBillUpdateTip(1);
 }
-
-void AddSaleReturnBySale::slot_ProFromEleScale(const QJsonObject &product)
-{
-    ProductApi::Products chosen;
-    chosen.ok = true;
-    chosen.products = QJsonArray{product};
-    fillData(chosen);
-}

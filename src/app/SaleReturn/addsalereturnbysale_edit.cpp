@@ -9,7 +9,7 @@
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
+#include "api/returnrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QLabel>
@@ -17,49 +17,29 @@
 #include <QPushButton>
 #include <QTableView>
 
-using Col = TableModelFactory::ReturnCol;
-
 void AddSaleReturnBySale::confirmEditProductSaleInfo(const QJsonObject &edit)
 {
     if (refuseWhileSaveUnsure())
         return;
-    bool ok = false;
-    const int r = Json::text(edit, QStringLiteral("SelectRow")).toInt(&ok);
+    const Returns::LineEdit e =
+        ReturnRecords::lineEdit(edit, ShopSettings::current().countPlaces());
     // An answer for a row that is no line any more changes nothing.
-    if (!ok || r < 0 || r >= lineCount()) {
+    if (!e.rowRead || e.row < 0 || e.row >= lineCount()) {
         focusScan();
         return;
     }
-    const auto number = [&edit](const char *key) { return Json::number(edit, QLatin1String(key)); };
     // Column by column, as the cashier's changes: each one that changes what the line
     // shows prices the line again.
-    Returns::ReturnLine l = lines().line(r);
-    l.count = Quantity::fromText(
-        Common::formatNumberByDigit(number("Count"), ShopSettings::current().countPlaces()));
-    changeLine(r, Col::ReturnQuantity, l);
-    l = lines().line(r);
-    l.price = Money::fromText(Json::text(edit, QStringLiteral("ProductSalePrice")));
-    changeLine(r, Col::Price, l);
-    l = lines().line(r);
-    l.discountRate = Rate::fromPercent(number("Discount"));
-    changeLine(r, Col::DiscountRate, l);
-    l = lines().line(r);
-    l.afterDiscountPrice = Money::fromYuan(number("AfterDiscountAmt"));
-    returnModel->replaceLine(r, l);
-    l.amount = Money::fromYuan(number("TotalAmt"));
-    changeLine(r, Col::Amount, l);
+    using Field = ReturnController::Field;
+    for (const Field field : {Field::Count, Field::Price, Field::Rate, Field::Amount})
+        showLineChange(controller->applyEdit(e, field));
 
     if (wholeBillReturn) {
-        const Returns::ReturnLine &now = lines().line(r);
-        const bool fullReduction = now.ofSale && now.favType == 5;
-        int mode = 0;
-        if (now.count != now.sold)
-            mode = 1; // a count other than the sold one
-        else if (now.afterDiscountPrice != now.afterPrice)
-            mode = 2; // a changed price
-        if (mode != 0) {
+        const ReturnController::Departure departure = controller->departureOf(e.row);
+        if (departure != ReturnController::Departure::None) {
+            const int mode = departure == ReturnController::Departure::OtherCount ? 1 : 2;
             showAllBillUpdateTip(mode);
-            if (fullReduction) {
+            if (controller->carriesFullReduction(e.row)) {
                 showFullReductionTip(mode);
                 calTotalAmt();
             }
@@ -97,7 +77,7 @@ void AddSaleReturnBySale::removeSelectedRow(const QString &row)
     if (!ok || r < 0 || r >= n)
         return;
     wholeBillReturn = false;
-    if (n > 1 && lines().line(r).ofSale && lines().line(r).favType == 5)
+    if (n > 1 && controller->carriesFullReduction(r))
         showFullReductionTip(1);
     showAllBillUpdateTip(1);
     if (n == 1)
@@ -105,7 +85,7 @@ void AddSaleReturnBySale::removeSelectedRow(const QString &row)
     else
         ui->selectedProduct->setCurrentIndex(returnModel->index(r == n - 1 ? n - 2 : r + 1, 0));
 
-    returnModel->removeLine(r);
+    controller->removeLine(r);
     calTotalAmt();
     returnModel->numberLines();
 
@@ -139,22 +119,14 @@ void AddSaleReturnBySale::on_batchRemove_clicked()
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
-    int removed = 0;
-    for (int i = 0; i < lineCount();) {
-        const Returns::ReturnLine &l = lines().line(i);
-        if (!l.ticked) {
-            ++i;
-            continue;
-        }
+    const ReturnController::TickedRemoval removal = controller->removeTicked();
+    if (removal.removed > 0)
         wholeBillReturn = false;
-        if (lineCount() > 1 && l.ofSale && l.favType == 5)
-            showFullReductionTip(1);
-        returnModel->removeLine(i);
-        ++removed;
-    }
+    if (removal.fullReduction)
+        showFullReductionTip(1);
     if (!wholeBillReturn)
         showAllBillUpdateTip(1);
-    if (removed == 0) {
+    if (removal.removed == 0) {
         Common::banner(2, QStringLiteral("请至少选择一个商品"), this);
         focusScan();
     }

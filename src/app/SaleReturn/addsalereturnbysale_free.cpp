@@ -1,5 +1,6 @@
-// Products on the return screen: the discount object of a product or sale line, and the
-// lines made without an original sale.
+// Products on the return screen without an original sale: what a scan found shown, the
+// pickers for several products or a scale label, and the no-code price. What becomes of
+// the lines is the controller's.
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
@@ -7,116 +8,79 @@
 #include "clock.h"
 
 #include "Lines/elescale.h"
-#include "Lines/elescale_rules.h"
 #include "Product/SelectProduct.h"
-#include "Product/productlookup.h"
 
 #include "Common.h"
-#include "api/ProductApi.h"
+#include "api/productrecords.h"
 #include "api/returnrecords.h"
-#include "settings/shopsettings.h"
 
 #include <QLineEdit>
 #include <QTableView>
 #include <QtDebug>
 
-using Col = TableModelFactory::ReturnCol;
-
 // ---- lines without an original sale
-
-ProductApi::Products AddSaleReturnBySale::preciseSearch(const ProductApi::Products &result,
-                                                        const ScaleLabel &label)
-{
-    ProductApi::Products narrowed = result;
-    narrowed.products = ScaleLabels::narrowToLabel(result.products, label);
-    return narrowed;
-}
-
-bool AddSaleReturnBySale::queryProductCanPoint(const QString &productId, const QString &unitId)
-{
-    return ProductLookup::canPoint(productId, unitId);
-}
 
 void AddSaleReturnBySale::scanProduct(const QString &text)
 {
-    Common::updateScaleConfig();
-    if (ShopSettings::current().isChain() || !ShopSettings::current().isScaleOn()) {
-        fillData(controller->findProducts(text));
-        return;
-    }
-
-    // A scale label: the whole code and the label's product code are both looked up.
-    const QString code = text.trimmed();
-    const ScaleLabel label = EleScale::getWEN(code);
-    ProductApi::Products whole = controller->findProducts(code);
-    const bool isLabel = label.isScaleProduct;
-    ProductApi::Products weighed =
-        preciseSearch(controller->findProducts(isLabel ? label.productCode : code), label);
-
-    const auto canPoint = [this](const QString &productId, const QString &unitId) {
-        return queryProductCanPoint(productId, unitId);
-    };
-    ProductLookup::markCanPoint(whole.products, canPoint);
-    ProductLookup::markCanPoint(weighed.products, canPoint);
-    if (EleScale::choose(whole.products, weighed.products, ui->scanBarcodeOrBillNo, this,
-                         [this](const QJsonObject &chosen) { slot_ProFromEleScale(chosen); }))
-        return;
-    const QJsonArray &wholeFound = whole.products;
-    const QJsonArray &weighedFound = weighed.products;
-    // A code shaped like a label whose product code names no product is still a barcode:
-    // when the whole code found a product, that product is returned.
-    const bool useWeighed = isLabel && (!weighedFound.isEmpty() || wholeFound.isEmpty());
-    fillData(useWeighed ? weighed : whole);
+    showScan(controller->scanProduct(text));
 }
 
-void AddSaleReturnBySale::fillData(const ProductApi::Products &answer)
+void AddSaleReturnBySale::showScan(const ReturnController::ProductScan &scan)
 {
-    if (answer.ok) {
-        const QJsonArray &products = answer.products;
-        if (products.isEmpty()) {
-            ui->scanBarcodeOrBillNo->setText(QStringLiteral("未找到匹配商品;"));
-            focusScan();
-        } else if (products.size() == 1) {
-            QJsonObject product = products.first().toObject();
-            product.insert(QStringLiteral("QueryType"),
-                           product.value(QStringLiteral("isScaleProduct")).toBool() ? 2 : 1);
-            confirmSelectProduct(product);
-        } else {
-            auto *picker =
-                new SelectProduct(products, order.clientId, ui->scanBarcodeOrBillNo->text(),
-                                  QStringLiteral("salereturn"), this);
-            connect(picker, &SelectProduct::sendProductInfo, this,
-                    &AddSaleReturnBySale::confirmSelectProduct);
-            picker->show();
-            picker->raise();
-            picker->focusList();
-        }
-    } else {
+    using Scan = ReturnController::ProductScan;
+    switch (scan.kind) {
+    case Scan::ChooseWeighed:
+        // The cashier's choice comes back as the one product a scan found.
+        EleScale::choose(ProductRecords::rows(scan.products), ProductRecords::rows(scan.weighed),
+                         ui->scanBarcodeOrBillNo, this, [this](const QJsonObject &chosen) {
+                             Scan one;
+                             one.kind = Scan::One;
+                             one.product = ReturnRecords::scannedProduct(chosen);
+                             showScan(one);
+                         });
+        return;
+    case Scan::Failed:
         Common::banner(3, QStringLiteral("获取商品信息失败"), this);
-        qDebug() << "获取商品信息失败" << answer.message;
+        qDebug() << "获取商品信息失败" << scan.message;
+        break;
+    case Scan::NotFound:
+        ui->scanBarcodeOrBillNo->setText(QStringLiteral("未找到匹配商品;"));
+        focusScan();
+        break;
+    case Scan::One:
+        takeProduct(scan.product);
+        break;
+    case Scan::Several: {
+        auto *picker =
+            new SelectProduct(ProductRecords::rows(scan.products), order.clientId,
+                              ui->scanBarcodeOrBillNo->text(), QStringLiteral("salereturn"), this);
+        connect(picker, &SelectProduct::sendProductInfo, this,
+                &AddSaleReturnBySale::confirmSelectProduct);
+        picker->show();
+        picker->raise();
+        picker->focusList();
+        break;
+    }
     }
     Clock::singleShot(500, this, [this] { noProductTip(); });
 }
 
 void AddSaleReturnBySale::confirmSelectProduct(QJsonObject product)
 {
+    takeProduct(ReturnRecords::lineRecord(product));
+}
+
+void AddSaleReturnBySale::takeProduct(const Returns::LineRecord &found)
+{
     if (refuseWhileSaveUnsure())
         return;
-    const Returns::LineRecord found = ReturnRecords::lineRecord(product);
-    const int r = lines().find(found.productId, found.barCode);
-    if (r >= 0) {
-        // The same product again: its count grows and the line is priced again.
-        const double count = found.scaleProduct ? found.weight : 1;
-        Returns::ReturnLine l = lines().line(r);
-        l.count = Quantity::fromText(Common::formatNumberByDigit(
-            Decimal::read(l.count.text(ShopSettings::current().countPlaces())) + count,
-            ShopSettings::current().countPlaces()));
-        changeLine(r, Col::ReturnQuantity, l);
-        ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
-        focusScan();
-        return;
+    const ReturnController::LineChange change = controller->addProduct(found, clientDiscountRate);
+    if (change.added) {
+        showNewLine(change.row);
+    } else {
+        showLineChange(change);
+        ui->selectedProduct->setCurrentIndex(returnModel->index(change.row, 0));
     }
-    organizeSaleReturnData(controller->productForReturn(found, clientDiscountRate));
     focusScan();
 }
 
@@ -131,8 +95,8 @@ void AddSaleReturnBySale::on_noCodeCash_returnPressed()
         focusScan();
         return;
     }
-    organizeSaleReturnData(ReturnController::noCodeLine(Money::fromText(ui->noCodeCash->text()),
-                                                        clientDiscountRate, noCodeProductId));
+    showNewLine(controller->addNoCodeAmount(Money::fromText(ui->noCodeCash->text()),
+                                            clientDiscountRate, noCodeProductId));
     ui->noCodeCash->clear();
     focusScan();
 }

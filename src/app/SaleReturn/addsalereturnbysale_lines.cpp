@@ -1,7 +1,7 @@
-// The return lines: a new line from a sale line or a product, the count check, the
-// change handler that keeps a line's after-discount price and amount, the check boxes
-// and clicks of the table, the line editor's road and the two one-time tips about a
-// reduction of the original sale that cannot be carried over.
+// The return lines on the screen: what a new line or a change of one came to (the
+// controller makes and prices them, and checks the count), the check boxes and clicks of
+// the table, the line editor's road and the two one-time tips about a reduction of the
+// original sale that cannot be carried over.
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
@@ -27,17 +27,19 @@ using Col = TableModelFactory::ReturnCol;
 
 void AddSaleReturnBySale::organizeSaleReturnData(const Returns::LineRecord &product)
 {
-    // Member prices go with a member whose record is bound to the return.
-    const int r = returnModel->addLine(controller->lineOf(product, controller->memberBound()));
+    showNewLine(controller->addLine(product));
+}
+
+void AddSaleReturnBySale::showNewLine(int row)
+{
     setLineButton(order.isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
-    ui->selectedProduct->setCurrentIndex(returnModel->index(r, 0));
+    ui->selectedProduct->setCurrentIndex(returnModel->index(row, 0));
     calTotalAmt();
 }
 
 bool AddSaleReturnBySale::validateNumber(int row)
 {
-    const QString failure =
-        Returns::countProblem(lines().line(row), ShopSettings::current().countPlaces());
+    const QString failure = controller->countProblem(row);
     if (failure.isEmpty())
         return true;
     Common::banner(2, failure, this);
@@ -48,18 +50,33 @@ void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnL
 {
     if (refuseWhileSaveUnsure())
         return;
-    if (row < 0 || row >= lineCount())
+    using Field = ReturnController::Field;
+    Field field = Field::Amount;
+    switch (column) {
+    case Col::ReturnQuantity:
+        field = Field::Count;
+        break;
+    case Col::Price:
+        field = Field::Price;
+        break;
+    case Col::DiscountRate:
+        field = Field::Rate;
+        break;
+    case Col::Amount:
+        break;
+    default:
+        // The cashier changes no other column.
         return;
-    if (ReturnTableModel::cellText(lines().line(row), row, column) ==
-        ReturnTableModel::cellText(changed, row, column))
-        return;
-    returnModel->replaceLine(row, changed);
-    // A line without a product (no no-code product in the shop) is not priced.
-    if (changed.productId.isEmpty() || !validateNumber(row))
-        return;
-    returnModel->replaceLine(row, Returns::repriced(changed, column == Col::DiscountRate,
-                                                    ShopSettings::current().countPlaces()));
-    calTotalAmt();
+    }
+    showLineChange(controller->changeLine(row, changed, field));
+}
+
+void AddSaleReturnBySale::showLineChange(const ReturnController::LineChange &change)
+{
+    if (change.kind == ReturnController::LineChange::Refused)
+        Common::banner(2, change.reason, this);
+    else if (change.kind == ReturnController::LineChange::Priced)
+        calTotalAmt();
 }
 
 void AddSaleReturnBySale::tableClick(const QModelIndex &index)
@@ -203,29 +220,11 @@ void AddSaleReturnBySale::tableDoubleClick(const QModelIndex &index)
     const int r = index.row();
     if (r < 0 || r >= lineCount() || lines().line(r).productId.isEmpty())
         return;
-    const Returns::ReturnLine &l = lines().line(r);
-    QJsonObject record{
-        {QStringLiteral("ProductName"), l.productName},
-        {QStringLiteral("Count"), l.count.text(ShopSettings::current().countPlaces())},
-        {QStringLiteral("ProductSalePrice"), l.price.yuan()},
-        {QStringLiteral("Discount"), l.discountRate.text()},
-        {QStringLiteral("AfterDiscountAmt"), l.afterDiscountPrice.text()},
-        {QStringLiteral("TotalAmt"), l.amount.text()},
-        {QStringLiteral("SelectRow"), QString::number(r)},
-        {QStringLiteral("NoReturnCount"),
-         Decimal::read(l.left.text(ShopSettings::current().countPlaces()))},
-        {QStringLiteral("IsAllowDiscount"), l.allowDiscount},
-        {QStringLiteral("BillType"), 2},
-        {QStringLiteral("OriginalSalePrice"), l.originalSalePrice.yuan()},
-        {QStringLiteral("isRelate"), order.isRelate},
-        {QStringLiteral("DefaultProductEditSelect"), editSelect},
-        {QStringLiteral("UnitRatio"), Decimal::read(ReturnRules::numberText(l.unitRatio))},
-        {QStringLiteral("UnitMainName"), l.mainUnitName},
-        {QStringLiteral("UnitName"), l.unitName},
-    };
-    if (l.unitRatio > 0)
-        record.insert(QStringLiteral("Unit"), l.unit);
-    auto *editor = new SaleEditProduct(record, this);
+    // The editor reads the line as the table shows it.
+    auto *editor = new SaleEditProduct(
+        ReturnRecords::editorRecord(lines().line(r), r, order.isRelate, editSelect,
+                                    ShopSettings::current().countPlaces()),
+        this);
     connect(editor, &SaleEditProduct::sendEditProductInfo, this,
             &AddSaleReturnBySale::confirmEditProductSaleInfo);
     connect(editor, &SaleEditProduct::removeProductRow, this,

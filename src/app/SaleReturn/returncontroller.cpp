@@ -4,6 +4,8 @@
 
 #include "APPConstants.h"
 #include "Common.h"
+#include "Lines/elescale_rules.h"
+#include "Product/productlookup.h"
 #include "Session.h"
 #include "StringUtil.h"
 #include "api/MemberApi.h"
@@ -51,18 +53,225 @@ ReturnController::SaleLoad ReturnController::fetchSale(const QString &saleId)
     return load;
 }
 
-ProductApi::Products ReturnController::findProducts(const QString &code)
+// ---- the lines
+
+void ReturnController::setLineWriter(Returns::LineWriter *writer)
 {
-    ProductApi::Products found =
-        ProductApi::byBarcode({{QStringLiteral("BarCode"), code},
-                               {QStringLiteral("ClientId"), m_order.clientId},
-                               {QStringLiteral("ContactId"), Session::current().login().ContactId},
-                               {QStringLiteral("Type"), QStringLiteral("1")},
-                               {QStringLiteral("SearchKey"), code}});
+    m_lines = writer ? writer : &m_billLines;
+}
+
+ProductApi::Lookup ReturnController::findProducts(const QString &code)
+{
+    const ProductApi::Lookup found = ProductApi::lookupForReturn(code, m_order.clientId);
     if (!found.ok)
         qWarning().noquote() << "查询商品失败:" << found.message;
-    ProductRecords::readSingleHitPromotion(found.products, SalePricing::Promotion::ReturnKeys);
     return found;
+}
+
+ReturnController::ProductScan ReturnController::scanProduct(const QString &text)
+{
+    Common::updateScaleConfig();
+    ProductApi::Lookup chosen;
+    if (ShopSettings::current().isChain() || !ShopSettings::current().isScaleOn()) {
+        chosen = findProducts(text);
+    } else {
+        // A scale label: the whole code and the label's product code are both looked up.
+        const QString code = text.trimmed();
+        const ScaleLabel label = ScaleLabels::parse(code);
+        ProductApi::Lookup whole = findProducts(code);
+        const bool isLabel = label.isScaleProduct;
+        ProductApi::Lookup weighed = findProducts(isLabel ? label.productCode : code);
+        weighed.products = ProductRecords::found(
+            ScaleLabels::narrowToLabel(ProductRecords::rows(weighed.products), label));
+        for (QList<ProductRecords::Found> *found : {&whole.products, &weighed.products}) {
+            for (ProductRecords::Found &hit : *found)
+                ProductRecords::setCanPoint(hit, ProductLookup::canPoint(hit.product.line.productId,
+                                                                         hit.product.line.unitId));
+        }
+        if (!whole.products.isEmpty() && !weighed.products.isEmpty()) {
+            ProductScan out;
+            out.kind = ProductScan::ChooseWeighed;
+            out.products = whole.products;
+            out.weighed = weighed.products;
+            return out;
+        }
+        // A code shaped like a label whose product code names no product is still a
+        // barcode: when the whole code found a product, that product is returned.
+        const bool useWeighed =
+            isLabel && (!weighed.products.isEmpty() || whole.products.isEmpty());
+        chosen = useWeighed ? weighed : whole;
+    }
+
+    ProductScan out;
+    if (!chosen.ok) {
+        out.kind = ProductScan::Failed;
+        out.message = chosen.message;
+    } else if (chosen.products.isEmpty()) {
+        out.kind = ProductScan::NotFound;
+    } else if (chosen.products.size() == 1) {
+        out.kind = ProductScan::One;
+        out.product = ReturnRecords::scannedProduct(chosen.products.first().row);
+    } else {
+        out.kind = ProductScan::Several;
+        out.products = chosen.products;
+    }
+    return out;
+}
+
+int ReturnController::addLine(const Returns::LineRecord &record)
+{
+    // Member prices go with a member whose record is bound to the return.
+    return m_lines->addLine(lineOf(record, memberBound()));
+}
+
+QString ReturnController::countProblem(int row) const
+{
+    if (row < 0 || row >= m_order.bill().size())
+        return QString();
+    return Returns::countProblem(m_order.bill().line(row), ShopSettings::current().countPlaces());
+}
+
+namespace {
+
+// The value of `field` as the table shows it.
+QString shownValue(const Returns::ReturnLine &l, ReturnController::Field field)
+{
+    switch (field) {
+    case ReturnController::Field::Count:
+        return l.count.text(ShopSettings::current().countPlaces());
+    case ReturnController::Field::Price:
+        return l.price.text();
+    case ReturnController::Field::Rate:
+        return l.discountRate.text();
+    case ReturnController::Field::Amount:
+        return l.amount.text();
+    }
+    return QString();
+}
+
+} // namespace
+
+ReturnController::LineChange
+ReturnController::changeLine(int row, const Returns::ReturnLine &changed, Field field)
+{
+    LineChange out;
+    out.row = row;
+    if (row < 0 || row >= m_order.bill().size())
+        return out;
+    if (shownValue(m_order.bill().line(row), field) == shownValue(changed, field))
+        return out;
+    m_lines->replaceLine(row, changed);
+    out.kind = LineChange::Written;
+    // A line without a product (no no-code product in the shop) is not priced.
+    if (changed.productId.isEmpty())
+        return out;
+    out.reason = countProblem(row);
+    if (!out.reason.isEmpty()) {
+        out.kind = LineChange::Refused;
+        return out;
+    }
+    m_lines->replaceLine(row, Returns::repriced(changed, field == Field::Rate,
+                                                ShopSettings::current().countPlaces()));
+    out.kind = LineChange::Priced;
+    return out;
+}
+
+ReturnController::LineChange ReturnController::applyEdit(const Returns::LineEdit &edit, Field field)
+{
+    const int r = edit.row;
+    if (!edit.rowRead || r < 0 || r >= m_order.bill().size())
+        return LineChange();
+    Returns::ReturnLine l = m_order.bill().line(r);
+    switch (field) {
+    case Field::Count:
+        l.count = edit.count;
+        break;
+    case Field::Price:
+        l.price = edit.price;
+        break;
+    case Field::Rate:
+        l.discountRate = edit.rate;
+        break;
+    case Field::Amount:
+        // The editor's after-discount price goes in as it is; the amount is the change.
+        l.afterDiscountPrice = edit.afterPrice;
+        m_lines->replaceLine(r, l);
+        l.amount = edit.amount;
+        break;
+    }
+    return changeLine(r, l, field);
+}
+
+ReturnController::Departure ReturnController::departureOf(int row) const
+{
+    if (row < 0 || row >= m_order.bill().size())
+        return Departure::None;
+    const Returns::ReturnLine &l = m_order.bill().line(row);
+    if (l.count != l.sold)
+        return Departure::OtherCount;
+    if (l.afterDiscountPrice != l.afterPrice)
+        return Departure::OtherPrice;
+    return Departure::None;
+}
+
+bool ReturnController::carriesFullReduction(int row) const
+{
+    if (row < 0 || row >= m_order.bill().size())
+        return false;
+    const Returns::ReturnLine &l = m_order.bill().line(row);
+    return l.ofSale && l.favType == 5;
+}
+
+ReturnController::LineChange ReturnController::addProduct(const Returns::LineRecord &found,
+                                                          Rate memberRate)
+{
+    const int r = m_order.bill().find(found.productId, found.barCode);
+    if (r >= 0) {
+        // The same product again: its count grows and the line is priced again.
+        const int places = ShopSettings::current().countPlaces();
+        const double count = found.scaleProduct ? found.weight : 1;
+        Returns::ReturnLine l = m_order.bill().line(r);
+        l.count = Quantity::fromText(
+            Common::formatNumberByDigit(Decimal::read(l.count.text(places)) + count, places));
+        LineChange out = changeLine(r, l, Field::Count);
+        out.row = r;
+        return out;
+    }
+    LineChange out;
+    out.kind = LineChange::Priced;
+    out.added = true;
+    out.row = addLine(productForReturn(found, memberRate));
+    return out;
+}
+
+int ReturnController::addNoCodeAmount(Money price, Rate memberRate, const QString &productId)
+{
+    return addLine(noCodeLine(price, memberRate, productId));
+}
+
+bool ReturnController::removeLine(int row)
+{
+    if (row < 0 || row >= m_order.bill().size())
+        return false;
+    m_lines->removeLine(row);
+    return true;
+}
+
+ReturnController::TickedRemoval ReturnController::removeTicked()
+{
+    TickedRemoval out;
+    const Returns::ReturnBill &bill = m_order.bill();
+    for (int i = 0; i < bill.size();) {
+        if (!bill.line(i).ticked) {
+            ++i;
+            continue;
+        }
+        if (bill.size() > 1 && carriesFullReduction(i))
+            out.fullReduction = true;
+        m_lines->removeLine(i);
+        ++out.removed;
+    }
+    return out;
 }
 
 Returns::LineRecord ReturnController::withReturnPromotion(Returns::LineRecord line, bool *ok)

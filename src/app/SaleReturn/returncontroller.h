@@ -14,6 +14,7 @@
 #include "HttpClient.h"
 #include "api/ProductApi.h"
 #include "api/returnrecords.h"
+#include "returns/linechanges.h"
 #include "returns/lineofrecord.h"
 #include "returns/refundsettlement.h"
 #include "returns/returnbill.h"
@@ -24,6 +25,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -65,12 +67,105 @@ public:
     // not changed.
     SaleLoad fetchSale(const QString &saleId);
 
-    // ---- the lines
+    // ---- the lines: what the cashier's changes of the lines come to. The lines are
+    // written through the writer (the return table, which tells its views; the bill itself
+    // until one is given); the screen sums the figures again when a verb says the lines
+    // were priced.
 
-    // The products the server finds for a scanned code (or a scale label's product code)
-    // for the return's member, a single hit with its discount object as a return line
-    // reads it.
-    ProductApi::Products findProducts(const QString &code);
+    // `writer` writes the lines from now on; null: the bill itself.
+    void setLineWriter(Returns::LineWriter *writer);
+
+    // What a scanned code (or a scale label's product code) came to, for the return's
+    // member.
+    struct ProductScan
+    {
+        enum Kind
+        {
+            Failed,       // the server refused or did not answer: `message` says why
+            NotFound,     // no product has the code
+            One,          // one product: `product`, as a scan adds it
+            Several,      // `products` to pick from
+            ChooseWeighed // a label that names a weighed product beside the whole code's
+                          // products: `products`, then `weighed`, to choose from
+        };
+        Kind kind = NotFound;
+        QString message;
+        Returns::LineRecord product;
+        QList<ProductRecords::Found> products;
+        QList<ProductRecords::Found> weighed;
+    };
+    // Looks up `text` as scanned. With the shop's scale on (a single shop) the whole code
+    // and the product a scale label names are both asked for, each with whether it earns
+    // points; a code shaped like a label that names no weighed product is a barcode.
+    ProductScan scanProduct(const QString &text);
+    // The products the server finds for `code` for the return's member, a single hit with
+    // its discount object as a return line reads it.
+    ProductApi::Lookup findProducts(const QString &code);
+
+    // Adds the line `record` makes (lineOf); its row.
+    int addLine(const Returns::LineRecord &record);
+
+    // The column of a line a change is made in.
+    enum class Field
+    {
+        Count,
+        Price,
+        Rate,
+        Amount
+    };
+    // What a change of a line came to.
+    struct LineChange
+    {
+        enum Kind
+        {
+            Unchanged, // the line already shows the value, or there is no such line
+            Written,   // a line without a product: written, not priced
+            Refused,   // the count fails its check: the value is written, the amount stays
+            Priced     // written and priced again: the figures follow
+        };
+        Kind kind = Unchanged;
+        int row = -1;
+        QString reason;     // Refused: what the cashier is told
+        bool added = false; // a new line was made at `row`
+    };
+    // Why the count of line `row` cannot be returned, or an empty text.
+    QString countProblem(int row) const;
+    // Line `row` becomes `changed`, a change of `field`. A value the line already shows
+    // changes nothing; a new rate sets the after-discount price before the line is priced.
+    LineChange changeLine(int row, const Returns::ReturnLine &changed, Field field);
+    // One value of the line editor's answer `edit` put into its line, as the cashier's
+    // change of that column: the after-discount price goes in with the amount.
+    LineChange applyEdit(const Returns::LineEdit &edit, Field field);
+    // The line editor changed line `row`'s count away from the sold one, or its price:
+    // the loaded sale's reductions can no longer be shared out by the return.
+    enum class Departure
+    {
+        None,
+        OtherCount,
+        OtherPrice
+    };
+    Departure departureOf(int row) const;
+    // Line `row` is a line of the loaded sale that took part in the sale's full reduction.
+    bool carriesFullReduction(int row) const;
+
+    // A product taken back without a sale (found, picked or weighed) for the member of
+    // `memberRate`: a product already on the return raises its line's count by its weight
+    // or one (a change of the count), any other becomes a line (productForReturn).
+    LineChange addProduct(const Returns::LineRecord &found, Rate memberRate);
+    // A price taken back without a product, a line of the shop's no-code product
+    // `productId` at the member's rate; its row.
+    int addNoCodeAmount(Money price, Rate memberRate, const QString &productId);
+
+    // Takes line `row` out; false when there is no such line.
+    bool removeLine(int row);
+    // The ticked lines taken out, in order.
+    struct TickedRemoval
+    {
+        int removed = 0;
+        // One of them carried the sale's full reduction while other lines stayed.
+        bool fullReduction = false;
+    };
+    TickedRemoval removeTicked();
 
     // `line` (a line of the loaded sale, or a product) with what the server gives it for a
     // return now: its discount object and whether it takes a discount; its rate stays. A
@@ -272,7 +367,25 @@ signals:
     void promotionRefused(const QString &message);
 
 private:
+    // The lines written straight into the bill, while no view writes them.
+    class BillLines : public Returns::LineWriter
+    {
+    public:
+        explicit BillLines(Returns::ReturnBill &bill) : m_bill(bill) {}
+        int addLine(const Returns::ReturnLine &line) override { return m_bill.add(line); }
+        void replaceLine(int row, const Returns::ReturnLine &line) override
+        {
+            m_bill.replace(row, line);
+        }
+        void removeLine(int row) override { m_bill.remove(row); }
+
+    private:
+        Returns::ReturnBill &m_bill;
+    };
+
     Returns::ReturnOrder m_order;
+    BillLines m_billLines{m_order.bill()};
+    Returns::LineWriter *m_lines = &m_billLines;
     Returns::ReturnMember m_member;
     Returns::ReturnFigures m_figures;
     QString m_tillBillId;

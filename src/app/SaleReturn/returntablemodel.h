@@ -8,12 +8,13 @@
 
 #include "Widgets/tablemodelfactory.h"
 
+#include "returns/linechanges.h"
 #include "returns/returnlines.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
-class ReturnTableModel : public QAbstractTableModel
+class ReturnTableModel : public QAbstractTableModel, public Returns::LineWriter
 {
     Q_OBJECT
 
@@ -41,9 +42,9 @@ public:
     void numberLines();
 
     // The bill's changes, told to the views.
-    int addLine(const Returns::ReturnLine &line);
-    void replaceLine(int row, const Returns::ReturnLine &line);
-    void removeLine(int row);
+    int addLine(const Returns::ReturnLine &line) override;
+    void replaceLine(int row, const Returns::ReturnLine &line) override;
+    void removeLine(int row) override;
     void setTicked(int row, bool ticked);
     void clearLines();
 

@@ -36,6 +36,23 @@ Lookup lookup(const QString &code, const QString &clientId)
     return found;
 }
 
+Lookup lookupForReturn(const QString &code, const QString &clientId)
+{
+    Products answer =
+        byBarcode({{QStringLiteral("BarCode"), code},
+                   {QStringLiteral("ClientId"), clientId},
+                   {QStringLiteral("ContactId"), Session::current().login().ContactId},
+                   {QStringLiteral("Type"), QStringLiteral("1")},
+                   {QStringLiteral("SearchKey"), code}});
+    Lookup found;
+    static_cast<ServerReply &>(found) = answer;
+    if (!found.ok)
+        return found;
+    ProductRecords::readSingleHitPromotion(answer.products, SalePricing::Promotion::ReturnKeys);
+    found.products = ProductRecords::found(answer.products);
+    return found;
+}
+
 ServerReply canPoint(const QString &productId, const QString &unitId)
 {
     return HttpClient::post(QStringLiteral("Product/QueryProductCanPointMain"),

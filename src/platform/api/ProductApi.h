@@ -29,6 +29,9 @@ struct Lookup : ServerReply
 // The scan's question: the products whose barcode or search key is `code`, priced for
 // the member `clientId` (empty: a guest), the first page of 30.
 Lookup lookup(const QString &code, const QString &clientId);
+// The return screen's question: the same products, without paging, with the session's
+// ContactId in the request; a single hit keeps the promotion keys a return line reads.
+Lookup lookupForReturn(const QString &code, const QString &clientId);
 
 // The products a scan finds: `request` holds the scan's own keys (BarCode, SearchKey,
 // ClientId, Type, paging); the session's ContactId and SOBId go with them.

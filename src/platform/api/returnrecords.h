@@ -4,6 +4,7 @@
 // default conversions of a JSON value: a missing key, or a value of another type than
 // expected, reads as "", 0 or false (a bill number sent as a number is no bill number).
 
+#include "returns/linechanges.h"
 #include "returns/lineofrecord.h"
 #include "returns/refundsettlement.h"
 #include "returns/returnbill.h"
@@ -40,6 +41,24 @@ Returns::LineRecord lineRecord(const QJsonObject &product);
 // Data of ProductApi::promotionForReturn, its keys as a found product carries them) put
 // into `line`: its discount object, and whether the line takes a discount at all.
 void addReturnPromotion(Returns::LineRecord &line, const QJsonObject &data);
+
+// ---- the lines on the return screen
+
+// A product a scan found (or the scale chooser handed back) as a return line reads it: a
+// weighed product asks its promotion again when it becomes a line.
+Returns::LineRecord scannedProduct(const QJsonObject &row);
+
+// The record the line editor opens with for line `row` of the return (`againstSale`: the
+// return is made against a loaded sale): the count, price, rate and amount as the table
+// shows them, what is left of the sold count, and the cell the editor starts in
+// (`editSelect`).
+QJsonObject editorRecord(const Returns::ReturnLine &line, int row, bool againstSale, int editSelect,
+                         int countPlaces);
+
+// The line editor's confirmed values: "SelectRow" (a number as text), "Count" at the
+// shop's `countPlaces`, "ProductSalePrice" (as text), "Discount", "AfterDiscountAmt" and
+// "TotalAmt"; a value it left out reads as 0.
+Returns::LineEdit lineEdit(const QJsonObject &edit, int countPlaces);
 
 // A member's record (the member query's, the member picker's) as the return reads it;
 // an empty record is none.

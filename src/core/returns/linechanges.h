@@ -1,0 +1,37 @@
+#pragma once
+
+// The return's lines as the return's verbs write them, and the line editor's answer as the
+// return reads it.
+
+#include "money.h"
+#include "returns/returnlines.h"
+
+namespace Returns {
+
+// Where the lines are written: the bill itself, or a view of it (the return table) that
+// writes the bill and tells its views in the same step.
+class LineWriter
+{
+public:
+    virtual ~LineWriter() = default;
+    // Appends `line`; returns its row.
+    virtual int addLine(const ReturnLine &line) = 0;
+    virtual void replaceLine(int row, const ReturnLine &line) = 0;
+    virtual void removeLine(int row) = 0;
+};
+
+// The values the line editor confirmed for line `row`. The editor sends every value, so
+// each is a change the cashier made, in the editor's order: count, price, rate, then the
+// after-discount price with the amount.
+struct LineEdit
+{
+    bool rowRead = false; // false: the answer named no row
+    int row = -1;
+    Quantity count;
+    Money price;
+    Rate rate;
+    Money afterPrice;
+    Money amount;
+};
+
+} // namespace Returns
