@@ -96,11 +96,13 @@ QJsonObject soldLine(const QString &id, double left, double sold, int favType)
     return line;
 }
 
-// The seeded sale XS202405200001 of 张伟 loaded for its return, each line as the server
-// gives it for a return now: 2 waters at 2.00 (4.00) and 3 soaps at 4.90 (14.70).
-bool loadSale(ReturnController &c)
+// A seeded sale of 张伟 loaded for its return, each line as the server gives it for a
+// return now. XS202405200001: 2 waters at 2.00 (4.00) and 3 soaps at 4.90 (14.70);
+// XS202406030001: 10 colas at 3.00 and 4 sports drinks at 5.00, both in the sale's full
+// reduction of 3.00.
+bool loadSale(ReturnController &c, const QString &saleNo = QStringLiteral("XS202405200001"))
 {
-    const ReturnController::SaleLoad load = c.fetchSale(saleIdOf(QStringLiteral("XS202405200001")));
+    const ReturnController::SaleLoad load = c.fetchSale(saleIdOf(saleNo));
     if (!load.ok || load.lines.size() != 2)
         return false;
     Returns::ReturnOrder &o = c.order();
@@ -430,23 +432,24 @@ void TestReturnController::changesALineOfTheSale_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<qint64>("amount"); // of the line after the change, in fen
     QTest::addColumn<qint64>("total");  // of the return, in fen
+    QTest::addColumn<bool>("departs");  // the count is no longer the sold one
     using C = ReturnController::LineChange;
     // One water of two: 2.00 of the 4.00 it was charged; 2.00 + 14.70.
     QTest::newRow("one of two") << 0 << QStringLiteral("1") << int(C::Priced) << QString()
-                                << qint64(200) << qint64(1670);
+                                << qint64(200) << qint64(1670) << true;
     // Two soaps of three: 4.90 x 2 = 9.80; 4.00 + 9.80.
     QTest::newRow("two of three") << 1 << QStringLiteral("2") << int(C::Priced) << QString()
-                                  << qint64(980) << qint64(1380);
+                                  << qint64(980) << qint64(1380) << true;
     // Three waters of the two left: refused, the line keeps its 4.00.
     QTest::newRow("more than is left")
         << 0 << QStringLiteral("3") << int(C::Refused) << QStringLiteral("退货数量大于未退货数量")
-        << qint64(400) << qint64(1870);
+        << qint64(400) << qint64(1870) << true;
     QTest::newRow("none") << 1 << QStringLiteral("0") << int(C::Refused)
-                          << QStringLiteral("数量必须大于0小于10亿") << qint64(1470)
-                          << qint64(1870);
+                          << QStringLiteral("数量必须大于0小于10亿") << qint64(1470) << qint64(1870)
+                          << true;
     // The count it already shows changes nothing.
     QTest::newRow("the same") << 1 << QStringLiteral("3") << int(C::Unchanged) << QString()
-                              << qint64(1470) << qint64(1870);
+                              << qint64(1470) << qint64(1870) << false;
 }
 
 void TestReturnController::changesALineOfTheSale()
@@ -457,8 +460,10 @@ void TestReturnController::changesALineOfTheSale()
     QFETCH(QString, reason);
     QFETCH(qint64, amount);
     QFETCH(qint64, total);
+    QFETCH(bool, departs);
     ReturnController c;
     QVERIFY(loadSale(c));
+    QCOMPARE(c.departureOf(row), ReturnController::Departure::None);
     QCOMPARE(c.order().bill().total().text(), Money::fromFen(1870).text());
     Returns::ReturnLine l = c.order().bill().line(row);
     l.count = Quantity::fromText(count);
@@ -469,6 +474,8 @@ void TestReturnController::changesALineOfTheSale()
     QCOMPARE(c.countProblem(row), reason);
     QCOMPARE(c.order().bill().line(row).amount.text(), Money::fromFen(amount).text());
     QCOMPARE(c.sumLines().total.text(), Money::fromFen(total).text());
+    QCOMPARE(c.departureOf(row),
+             departs ? ReturnController::Departure::OtherCount : ReturnController::Departure::None);
     // A refused count stays on the line, for the cashier to mend.
     if (kind == int(ReturnController::LineChange::Refused))
         QCOMPARE(c.order().bill().line(row).count, Quantity::fromText(count));
@@ -510,6 +517,22 @@ void TestReturnController::removesLines()
     ticked.order().bill().setTicked(0, true);
     QCOMPARE(ticked.removeTicked().removed, 1);
     QVERIFY(ticked.order().bill().isEmpty());
+
+    // Lines of the sale's full reduction: taking one out while another stays is told,
+    // the last one going alone is not.
+    ReturnController reduced;
+    QVERIFY(loadSale(reduced, QStringLiteral("XS202406030001")));
+    QVERIFY(reduced.carriesFullReduction(0));
+    QVERIFY(reduced.carriesFullReduction(1));
+    reduced.order().bill().setTicked(0, true);
+    removal = reduced.removeTicked();
+    QCOMPARE(removal.removed, 1);
+    QVERIFY(removal.fullReduction);
+    reduced.order().bill().setTicked(0, true);
+    removal = reduced.removeTicked();
+    QCOMPARE(removal.removed, 1);
+    QVERIFY(!removal.fullReduction);
+    QVERIFY(reduced.order().bill().isEmpty());
 }
 
 void TestReturnController::scansProductsForAMember()
