@@ -68,7 +68,7 @@ struct SaleProbe
     static bool &isShortCutsFormOpen(SaleRef s) { return s->isShortCutsFormOpen; }
     static int &editSelectMode(SaleRef s) { return s->editSelectMode; }
     static bool isCheckingSobState(SaleRef s) { return s->saleDuties().isCheckingSobState(); }
-    static bool &isShiftStarting(SaleRef s) { return s->isShiftStarting; }
+    static bool isShiftStarting(SaleRef s) { return s->saleDuties().isShiftStarting(); }
     static bool isQueryingNoticeTip(SaleRef s) { return s->saleDuties().isInNoticeTick(); }
     static QString noticeLastDateTime(SaleRef s) { return s->saleDuties().noticeLastDateTime(); }
     static QPointer<GoodsNotices> &goodsNotices(SaleRef s) { return s->goodsNotices; }

@@ -22,9 +22,15 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "LogicDataDBHelper.h"
 #include "Logics.h"
+#include "os/Restart.h"
 #include "sale/saleorder.h"
+#include "settings/tillpreferences.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
@@ -86,6 +92,10 @@ private slots:
     void findsMembers();
 
     void returnedGoodsAreInStockAgain();
+    void startOfBusiness_data();
+    void startOfBusiness();
+    void noCodeProductAtTheStart_data();
+    void noCodeProductAtTheStart();
 
 private:
     // The product the back office finds under `barcode`, added to the controller's bill.
@@ -1085,6 +1095,125 @@ void TestSaleController::returnedGoodsAreInStockAgain()
     QCOMPARE(linesOf(c), (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
     QCOMPARE(c.order().due().text(2), QStringLiteral("24.80"));
     QVERIFY(fx->office().requests(kAddSale).isEmpty());
+}
+
+void TestSaleController::startOfBusiness_data()
+{
+    QTest::addColumn<QJsonObject>("codes"); // the shop's configuration besides the defaults
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("keypad"); // -1: left as it was (1)
+    QTest::newRow("every code set")
+        << QJsonObject{{QStringLiteral("PriceDecimalDigits"), QStringLiteral("3")},
+                       {QStringLiteral("IsAllowMemberFold"), QStringLiteral("1")},
+                       {QStringLiteral("IsAllowNegativeInventory"), QStringLiteral("1")},
+                       {QStringLiteral("OpenKeyboard"), QStringLiteral("0")}}
+        << 3 << 0;
+    QTest::newRow("price decimals 0, keypad missing")
+        << QJsonObject{{QStringLiteral("PriceDecimalDigits"), QStringLiteral("0")}} << 0 << -1;
+    QTest::newRow("price decimals missing")
+        << QJsonObject{{QStringLiteral("PriceDecimalDigits"), QJsonValue()}} << 2 << -1;
+}
+
+// A day's business starts on an order of nothing, with what the shop set.
+void TestSaleController::startOfBusiness()
+{
+    QFETCH(QJsonObject, codes);
+    QFETCH(int, digits);
+    QFETCH(int, keypad);
+    QJsonObject config = shopConfig(codes);
+    if (codes.value(QStringLiteral("PriceDecimalDigits")).isNull())
+        config.remove(QStringLiteral("PriceDecimalDigits"));
+    logInWith(QStringLiteral("0"), config);
+    TillPreferences::current().setKeypadSwitch(1);
+    ShopSettings::current().setPriceDigits(5);
+
+    SaleController c;
+    SaleOrder &o = c.order();
+    o.saleRowCount = 3;
+    o.clientId = QStringLiteral("C0001");
+    o.clientDiscountRate = Rate::fromText(QStringLiteral("90"));
+    o.billDiscountType = 1;
+    o.fullReduDisType = 2;
+    o.fullReduFullAmt = Money::fromText(QStringLiteral("100"));
+    o.fullReduDisAmt = Money::fromText(QStringLiteral("10"));
+    o.fullReduIsDouble = 1;
+    o.fullReduAmt = Money::fromText(QStringLiteral("10"));
+    c.startOfBusiness();
+
+    QCOMPARE(o.saleRowCount, 0);
+    QVERIFY(o.clientId.isEmpty());
+    QCOMPARE(o.clientDiscountRate, Rate::full());
+    QCOMPARE(o.billDiscountType, 0);
+    QCOMPARE(o.fullReduDisType, 0);
+    QCOMPARE(o.fullReduFullAmt, Money());
+    QCOMPARE(o.fullReduDisAmt, Money());
+    QCOMPARE(o.fullReduIsDouble, 0);
+    QCOMPARE(o.fullReduAmt, Money());
+    // A point for every 10 yuan; folds and negative stock only where the shop allows them.
+    QCOMPARE(o.pointRule, 10.0);
+    const bool allowed = codes.contains(QStringLiteral("IsAllowMemberFold"));
+    QCOMPARE(int(o.isAllowMemberFold), allowed ? 1 : 0);
+    QCOMPARE(int(o.isAllowNegativeInventory), allowed ? 1 : 0);
+    QCOMPARE(ShopSettings::current().priceDigits(), digits);
+    QCOMPARE(TillPreferences::current().keypadSwitch(), keypad < 0 ? 1 : keypad);
+    ShopSettings::current().setPriceDigits(2);
+}
+
+void TestSaleController::noCodeProductAtTheStart_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("product");
+    QTest::addColumn<int>("found");
+    using N = SaleController::NoCodeProduct;
+    QTest::newRow("there") << true << true << int(N::Found);
+    QTest::newRow("missing") << true << false << int(N::Missing);
+    QTest::newRow("data not read") << false << false << int(N::DataUnreadable);
+}
+
+// The shop's no-code product: found, the order sells under its id; missing from data that
+// were read, the account's data are given up and the till starts again.
+void TestSaleController::noCodeProductAtTheStart()
+{
+    QFETCH(bool, loaded);
+    QFETCH(bool, product);
+    QFETCH(int, found);
+    logInWith(QStringLiteral("0"));
+    if (!product)
+        AccountData::setFromSyncData({{QStringLiteral("SysConfig"), shopConfig()}});
+    if (!loaded)
+        AccountData::clear();
+    SaleController c;
+    QCOMPARE(int(c.findNoCodeProduct()), found);
+    QCOMPARE(c.order().noCodeProductId, product ? QStringLiteral("NC-1") : QString());
+    if (found != int(SaleController::NoCodeProduct::Missing))
+        return;
+
+    // Someone stays logged in, and the account's database is there.
+    QVERIFY(SystemDatabase::ensureFile());
+    SysDataDBHelper db;
+    QVERIFY(db.exeSQL(QStringLiteral("insert into sys_local_user (contactid, login_name, isroot, "
+                                     "is_last_login) values (?, 'demo@shop.local', 1, 1)"),
+                      {Session::current().login().ContactId}));
+    const QString account = LogicDataDBHelper::databasePath();
+    QVERIFY(QDir().mkpath(QFileInfo(account).absolutePath()));
+    QFile file(account);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList restarts;
+    Restart::setHandler(
+        [&restarts](const QStringList &) { restarts << QStringLiteral("restart"); });
+
+    c.dropAccountDataAndRestart();
+    QCOMPARE(restarts, QStringList{QStringLiteral("restart")});
+    QVERIFY(
+        db.query(QStringLiteral("select * from sys_local_user where is_last_login=1")).isEmpty());
+    const auto tags = db.query(QStringLiteral("select value, remark from kzr_CacheTag where "
+                                              "contactid = ? and name = 'ISCLEARLOCALDATA'"),
+                               {Session::current().login().ContactId});
+    QCOMPARE(tags.size(), 1);
+    QCOMPARE(tags.first().value(QStringLiteral("value")), QStringLiteral("1"));
+    QCOMPARE(tags.first().value(QStringLiteral("remark")), account);
+    Restart::setHandler(nullptr);
 }
 
 QTEST_MAIN(TestSaleController)

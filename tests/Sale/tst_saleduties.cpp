@@ -1,7 +1,7 @@
-// What the sale screen keeps an eye on, without a window: the account book's state and a
-// reset announced by the server, the goods-notice poll with the price precision's
-// refresh, and the machine date, each on a held clock against the back office, told by
-// the duties' signals.
+// What the sale screen keeps an eye on, without a window: the shift start, the account
+// book's state and a reset announced by the server, the goods-notice poll with the price
+// precision's refresh, and the machine date, each on a held clock against the back office,
+// told by the duties' signals.
 
 #include "salewindow.h"
 
@@ -44,6 +44,8 @@ private slots:
     void stopAndShiftHandOver();
     void machineDate_data();
     void machineDate();
+    void shiftStart_data();
+    void shiftStart();
 
 private:
     // Moves the held clock by `ms` and waits until the check it started has been applied.
@@ -314,6 +316,47 @@ void TestSaleDuties::machineDate()
     fx->office().setServerTime(machine.addDays(serverAhead));
     QVERIFY(HttpClient::post(kSobState, QJsonObject()).transport);
     QCOMPARE(SaleDuties::machineDateOff(), off);
+}
+
+void TestSaleDuties::shiftStart_data()
+{
+    QTest::addColumn<int>("loginType");
+    QTest::addColumn<bool>("refused"); // else answered late
+    QTest::addColumn<int>("starts");   // requests, and answers told
+    QTest::newRow("employee, answered late") << 2 << false << 1;
+    QTest::newRow("employee, refused") << 2 << true << 1;
+    QTest::newRow("merchant") << 1 << false << 0;
+}
+
+// An employee's shift starts on the server; the duties wait for its answer off the GUI
+// thread and tell when it came, whatever it was. A merchant's login starts none.
+void TestSaleDuties::shiftStart()
+{
+    QFETCH(int, loginType);
+    QFETCH(bool, refused);
+    QFETCH(int, starts);
+    const QString start = QStringLiteral("Sale/StartUserShiftInfo");
+    const int loginTypeBefore = Session::current().loginType;
+    Session::current().loginType = loginType;
+    if (refused)
+        fx->office().setRefusal(start);
+    else
+        fx->office().setDelay(start, 60000);
+    QSignalSpy answered(duties.get(), &SaleDuties::shiftStartAnswered);
+
+    duties->startShift();
+    QCOMPARE(duties->isShiftStarting(), starts == 1);
+    if (starts && !refused) {
+        // Still waiting while the server holds the answer back.
+        QTRY_COMPARE(fx->office().held(), 1);
+        QCOMPARE(answered.count(), 0);
+        QVERIFY(duties->isShiftStarting());
+        fx->office().releaseHeld();
+    }
+    QTRY_COMPARE(answered.count(), starts);
+    QVERIFY(!duties->isShiftStarting());
+    QCOMPARE(fx->office().requests(start).size(), starts);
+    Session::current().loginType = loginTypeBefore;
 }
 
 QTEST_MAIN(TestSaleDuties)

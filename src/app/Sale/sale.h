@@ -18,7 +18,6 @@
 #include "Sale/displayfeed.h"
 #include "Sale/salecontroller.h"
 #include "Sale/saleduties.h"
-#include "SysDataDBHelper.h"
 #include "Widgets/salescreen.h"
 #include "api/MemberApi.h"
 #include "api/ProductApi.h"
@@ -160,7 +159,6 @@ public:
     void focusScanUnlessCovered();
     void showStockTakingLock();
     void config();
-    void NoCashProductFailed();
 
     // ---- lines and totals
     // What a scan came to, on the screen: the line, the picker, the chooser of a weighed
@@ -337,8 +335,6 @@ private:
     bool mayOpen(const QString &permission);
     // Whether the screen's lock is over it and not yet unlocked.
     bool isLocked() const;
-    // Price decimals the shop configured; 2 when the code is missing or unreadable.
-    static int configuredPriceDigits();
     ClockTimer *makeTimer(const char *name);
     // The barcode, no-code and discount inputs as wide as the member panel's layout lets
     // them be.
@@ -367,7 +363,6 @@ private:
     int editSelectMode = 0; // field the line editor selects first
     int clickedRow = -1;
     int prevClickedRow = -1;
-    bool isShiftStarting = false;      // the shift start waits for the server
 
     // ---- owned objects and windows
     NumberKeyboard *numberKeyboard = nullptr;
@@ -377,7 +372,6 @@ private:
     Print *print = nullptr;
     SynchronousData *syncData = nullptr;
     RealTimeUpdateSocket *realTimeSocket = nullptr;
-    SysDataDBHelper sysDb;
     QPointer<SobStateAlert> sobStateAlert;
     QPointer<GoodsNoticeTip> goodsNoticeTip;
     QPointer<GoodsNotices> goodsNotices; // the goods-notice window from its opening to its close

@@ -1,13 +1,12 @@
-// Building the sale window and the start of business on it: the shift start on the
-// server, the shop's configuration codes, the screen's connections, the first-login
-// windows and the check that the shop has its no-code product.
+// Building the sale window and the start of business on it (the order's start, the shop's
+// no-code product and the shift start are the controller's and the duties'), the screen's
+// connections, the first-login windows and what the screen says of the no-code product.
 
 #include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
 #include "Sale/saletablemodel.h"
-#include "systemdatabase.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "Checkout/savereplay.h"
@@ -19,33 +18,24 @@
 #include "Widgets/tablemodelfactory.h"
 #include "os/IdleSync.h"
 
-#include "APPConstants.h"
-#include "AccountData.h"
 #include "AppProperty.h"
 #include "Common.h"
-#include "HttpClient.h"
-#include "LogicDataDBHelper.h"
 #include "MainControl.h"
 #include "RealTimeUpdateSocket.h"
 #include "Session.h"
 #include "SynchronousData.h"
-#include "api/ShiftApi.h"
 #include "clock.h"
-#include "os/Restart.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
 Sale::Sale(QWidget *parent)
@@ -139,32 +129,12 @@ Sale::~Sale()
     delete ui;
 }
 
-int Sale::configuredPriceDigits()
-{
-    return ShopSettings::current().configuredPriceDigits();
-}
-
 void Sale::InitDevice()
 {
     // The first receipt of the day should cost what the others do.
     ReceiptEngine::prepareInBackground();
     MainControl::current().initTask();
-    if (Session::current().loginType != 2)
-        return;
-    // Off the GUI thread: a stalled server must not hold the screen up, and a refused or
-    // unanswered shift start changes nothing on the screen. Its answer brings the
-    // server's clock for the date check.
-    const ApiCall request = ShiftApi::start();
-    isShiftStarting = true;
-    auto *watcher = new QFutureWatcher<ServerReply>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        qDebug().noquote() << "开班:" << watcher->result().message;
-        watcher->deleteLater();
-        isShiftStarting = false;
-        if (!Session::current().isDemoUser)
-            checkMachineDate();
-    });
-    watcher->setFuture(QtConcurrent::run(request));
+    duties->startShift();
 }
 
 void Sale::initSettings()
@@ -172,29 +142,15 @@ void Sale::initSettings()
     ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
     ui->lblfcrshow->hide();
 
-    order.saleRowCount = 0;
-    order.clientId.clear();
-    order.clientDiscountRate = Rate::full();
-    order.billDiscountType = 0;
-    order.fullReduDisType = 0;
-    order.fullReduFullAmt = Money();
-    order.fullReduDisAmt = Money();
-    order.fullReduIsDouble = 0;
-    order.fullReduAmt = Money();
+    controller->startOfBusiness();
     noCodeAllowDiscount = true;
     clickedRow = -1;
     prevClickedRow = -1;
     editSelectMode = 0;
     isLockScreen = false;
     desktop = QApplication::desktop();
-
-    order.pointRule = ShopSettings::current().pointRule();
-    order.isAllowMemberFold =
-        ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
-    // A shop that never set the price decimals keeps two; an explicit 0 is taken.
-    ShopSettings::current().setPriceDigits(configuredPriceDigits());
     Common::setLineEditInputNumber(ui->noCodeCash, 6);
     Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
 
@@ -204,20 +160,11 @@ void Sale::initSettings()
     ui->pbCompanyName->setText(name);
     ui->pbCompanyName->adjustSize();
 
-    // The keypad switch as the shop set it, 0 included; a missing code leaves it alone.
-    bool keypadSet = false;
-    const int openKeyboard =
-        ShopSettings::current().configInt(QStringLiteral("OpenKeyboard"), &keypadSet);
-    if (keypadSet)
-        TillPreferences::current().setKeypadSwitch(openKeyboard);
-
     for (QWidget *w :
          {static_cast<QWidget *>(ui->scanBarcode), static_cast<QWidget *>(ui->scanClient),
           static_cast<QWidget *>(ui->noCodeCash), static_cast<QWidget *>(ui->discountRateOrAmt),
           static_cast<QWidget *>(ui->selectedProduct)})
         w->installEventFilter(this);
-    order.isAllowNegativeInventory =
-        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
 
     setWindowTitle(AppProperty::AppTitle);
     if (ShopSettings::current().isChain())
@@ -231,8 +178,6 @@ void Sale::initSettings()
     ui->quDanRemind->hide();
 
     ui->fareceAmt->setText(QString::number(0.0, 'f', ShopSettings::current().priceDigits()));
-
-    Common::updateScaleConfig();
 }
 
 void Sale::connectSignals()
@@ -298,38 +243,16 @@ void Sale::timerShowKeyForm()
 
 void Sale::slot_FunCheckNocash()
 {
-    // Only account data that were read and lack the no-code product justify wiping
-    // the local data; data that could not be read say nothing about the product.
-    if (!AccountData::isLoaded()) {
-        qWarning() << "account data not loaded: the no-code product cannot be checked";
+    switch (controller->findNoCodeProduct()) {
+    case SaleController::NoCodeProduct::Found:
+        break;
+    case SaleController::NoCodeProduct::DataUnreadable:
         Common::banner(3, QStringLiteral("账套数据读取失败，无码收银暂不可用"), this);
-        return;
-    }
-    const QJsonObject product = Common::queryNoCodeProduct();
-    if (product.isEmpty()) {
+        break;
+    case SaleController::NoCodeProduct::Missing:
         Common::alert(QStringLiteral("账套数据中缺少无码商品，系统将清除本地数据并重新登录。"),
                       this);
-        NoCashProductFailed();
-        return;
+        controller->dropAccountDataAndRestart();
+        break;
     }
-    order.noCodeProductId = product.value(QStringLiteral("ProductId")).toVariant().toString();
-}
-
-void Sale::NoCashProductFailed()
-{
-    sysDb.exeSQL(QStringLiteral("update sys_local_user set is_last_login=0"));
-    sysDb.cleanDB();
-    LogicDataDBHelper::cleanDB();
-
-    const UserLoginInfo &user = Session::current().login();
-    const QString path = AppProperty::HomeDir + QStringLiteral("/assets/ALL_DB_") + user.SOBId +
-                         APPConstants::DATA_BASE_VER + QStringLiteral(".db");
-    qDebug().noquote() << path;
-    if (QFileInfo::exists(path)) {
-        SystemDatabase::markForDeletion(user.ContactId, path);
-    } else {
-        qDebug() << "disexist";
-    }
-    qDebug() << "注销登录";
-    Restart::restart();
 }

@@ -36,6 +36,11 @@ ClockTimer *Sale::makeTimer(const char *name)
 
 void Sale::connectDuties()
 {
+    // The shift start's answer brought the server's clock: the date is checked against it.
+    connect(duties, &SaleDuties::shiftStartAnswered, this, [this] {
+        if (!Session::current().isDemoUser)
+            checkMachineDate();
+    });
     connect(duties, &SaleDuties::networkDown, this,
             [this] { Common::banner(3, QStringLiteral("网络异常,请检查您的网络"), this); });
     connect(duties, &SaleDuties::resetAsked, this, &Sale::askResetAndRestart);
@@ -57,7 +62,7 @@ void Sale::startTimers()
 {
     if (!Session::current().isDemoUser) {
         // With a shift start under way the date is checked against its answer.
-        if (!isShiftStarting)
+        if (!duties->isShiftStarting())
             checkMachineDate();
         duties->startChecks();
     }

@@ -5,10 +5,12 @@
 #include "Lines/elescale_rules.h"
 
 #include "APPConstants.h"
+#include "AccountData.h"
 #include "ActionURL.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "JsonRead.h"
+#include "LogicDataDBHelper.h"
 #include "Logics.h"
 #include "OrderJournal.h"
 #include "Session.h"
@@ -18,7 +20,10 @@
 #include "api/SaleApi.h"
 #include "api/couponrecords.h"
 #include "api/productrecords.h"
+#include "os/Restart.h"
 #include "settings/shopsettings.h"
+#include "settings/tillpreferences.h"
+#include "systemdatabase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -455,6 +460,57 @@ std::optional<SalePricing::Outcome> SaleController::memberEdited(const ClientRec
     m_order.clientDiscountRate = *edit.rate;
     m_order.member.rate = *edit.rate;
     return out;
+}
+
+// ---- the start of business
+
+void SaleController::startOfBusiness()
+{
+    m_order.saleRowCount = 0;
+    m_order.clientId.clear();
+    m_order.clientDiscountRate = Rate::full();
+    m_order.billDiscountType = 0;
+    m_order.fullReduDisType = 0;
+    m_order.fullReduFullAmt = Money();
+    m_order.fullReduDisAmt = Money();
+    m_order.fullReduIsDouble = 0;
+    m_order.fullReduAmt = Money();
+
+    ShopSettings &shop = ShopSettings::current();
+    m_order.pointRule = shop.pointRule();
+    m_order.isAllowMemberFold = shop.configInt(QStringLiteral("IsAllowMemberFold"));
+    m_order.isAllowNegativeInventory = shop.configInt(QStringLiteral("IsAllowNegativeInventory"));
+    // A shop that never set the price decimals keeps two; an explicit 0 is taken.
+    shop.setPriceDigits(shop.configuredPriceDigits());
+    // The keypad switch as the shop set it, 0 included; a missing code leaves it alone.
+    bool keypadSet = false;
+    const int openKeyboard = shop.configInt(QStringLiteral("OpenKeyboard"), &keypadSet);
+    if (keypadSet)
+        TillPreferences::current().setKeypadSwitch(openKeyboard);
+    Common::updateScaleConfig();
+}
+
+SaleController::NoCodeProduct SaleController::findNoCodeProduct()
+{
+    // Only account data that were read and lack the no-code product justify giving the
+    // local data up; data that could not be read say nothing about the product.
+    if (!AccountData::isLoaded()) {
+        qWarning() << "account data not loaded: the no-code product cannot be checked";
+        return NoCodeProduct::DataUnreadable;
+    }
+    const std::optional<QString> id = AccountData::noCodeProductId();
+    if (!id)
+        return NoCodeProduct::Missing;
+    m_order.noCodeProductId = *id;
+    return NoCodeProduct::Found;
+}
+
+void SaleController::dropAccountDataAndRestart()
+{
+    SystemDatabase::giveUpAccountData(Session::current().login().ContactId,
+                                      LogicDataDBHelper::databasePath());
+    qDebug() << "注销登录";
+    Restart::restart();
 }
 
 // ---- what other screens hand back

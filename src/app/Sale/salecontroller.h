@@ -201,6 +201,24 @@ public:
     // lines again (none when the rate stayed as it was).
     std::optional<SalePricing::Outcome> memberEdited(const ClientRecord::Edited &edit);
 
+    // ---- the start of business
+
+    // The order as a day's business starts it: no lines, no member, no reductions, with
+    // the shop's point rule and its settings of member folds and negative stock; the till
+    // takes up the shop's price decimals, keypad switch and scale rule.
+    void startOfBusiness();
+    // What the look for the shop's no-code product found.
+    enum class NoCodeProduct
+    {
+        Found,          // the order sells it under its id
+        DataUnreadable, // the account data could not be read: nothing is said about it
+        Missing         // the account data lack it: the till cannot sell without it
+    };
+    NoCodeProduct findNoCodeProduct();
+    // The account data that lack the no-code product are given up, and the till starts
+    // again for a fresh login that synchronises them.
+    void dropAccountDataAndRestart();
+
     // ---- what other screens hand back
 
     // A return was stored: its goods are in stock again on every line of their products.

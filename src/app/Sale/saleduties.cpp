@@ -4,6 +4,7 @@
 
 #include "Session.h"
 #include "api/GoodsNoticeApi.h"
+#include "api/ShiftApi.h"
 #include "clock.h"
 #include "settings/shopsettings.h"
 
@@ -25,6 +26,23 @@ ClockTimer *SaleDuties::makeTimer(const char *name)
     auto *t = new ClockTimer(this);
     t->setObjectName(QLatin1String(name));
     return t;
+}
+
+void SaleDuties::startShift()
+{
+    if (Session::current().loginType != 2)
+        return;
+    // Its answer brings the server's clock for the date check.
+    const ApiCall request = ShiftApi::start();
+    m_shiftStarting = true;
+    auto *watcher = new QFutureWatcher<ServerReply>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        qDebug().noquote() << "开班:" << watcher->result().message;
+        watcher->deleteLater();
+        m_shiftStarting = false;
+        emit shiftStartAnswered();
+    });
+    watcher->setFuture(QtConcurrent::run(request));
 }
 
 void SaleDuties::startChecks()

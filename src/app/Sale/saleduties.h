@@ -9,6 +9,10 @@
 // questions and locks or opens the sale.
 //
 // The demo user's session has no account book to watch: none of its checks run.
+//
+// The shift of an employee's login starts on the server here too, off the GUI thread:
+// a stalled server must not hold the screen up, and a refused or unanswered start
+// changes nothing on the screen.
 
 #include "HttpClient.h"
 #include "api/CommonApi.h"
@@ -25,6 +29,11 @@ class SaleDuties : public QObject
 
 public:
     explicit SaleDuties(QObject *parent = nullptr);
+
+    // Starts the shift of an employee's login (none for a merchant's); shiftStartAnswered
+    // tells when the server answered or gave up.
+    void startShift();
+    bool isShiftStarting() const { return m_shiftStarting; }
 
     // The account book's checks (not for the demo user): its state every 10 s, a reset the
     // layer announced every 2 s, the date every 10 s.
@@ -62,6 +71,9 @@ public:
     QString noticeLastDateTime() const { return m_noticeLastDateTime; }
 
 signals:
+    // The shift start is over, answered or not: its answer brought the server's clock, for
+    // the machine date's check.
+    void shiftStartAnswered();
     // The server cannot be reached: "网络异常,请检查您的网络".
     void networkDown();
     // The account was reset on the server: the screen asks `question` once (until it is
@@ -93,6 +105,7 @@ private:
     ClockTimer *m_noticeTipTimer = nullptr;
     QFutureWatcher<ServerReply> *m_noticePoll = nullptr;
 
+    bool m_shiftStarting = false;      // the shift start waits for the server
     bool m_resetPending = false;       // the server announced a reset of the account
     bool m_resetQuestionOpen = false;  // stays set once a restart is on its way
     bool m_checkingUpdateDate = false; // re-entry guard of the date check

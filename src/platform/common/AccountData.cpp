@@ -214,6 +214,14 @@ QJsonObject AccountData::noCodeProduct()
     return d.noCode;
 }
 
+std::optional<QString> AccountData::noCodeProductId()
+{
+    const QJsonObject product = noCodeProduct();
+    if (product.isEmpty())
+        return std::nullopt;
+    return product.value(QStringLiteral("ProductId")).toVariant().toString();
+}
+
 bool AccountData::writeDatabase(const QString &path, const QJsonObject &syncData)
 {
     QList<QPair<QString, Sqlite::Binds>> st;

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 struct ServerReply;
 
 class AccountData
@@ -40,6 +42,9 @@ public:
     static void setPrintSet(const QJsonObject &o);
     static QJsonObject scaleConfig();
     static QJsonObject noCodeProduct();
+    // The id of the shop's no-code product ("ProductId" as text); none when the data hold
+    // no such product.
+    static std::optional<QString> noCodeProductId();
 
     // The per-account database layout written by the synchronisation.
     static bool writeDatabase(const QString &path, const QJsonObject &syncData);

@@ -3,6 +3,7 @@
 #include "APPConstants.h"
 #include "AppProperty.h"
 #include "GetLocalHostInfo.h"
+#include "LogicDataDBHelper.h"
 #include "Session.h"
 #include "Sqlite.h"
 #include "StringUtil.h"
@@ -284,6 +285,18 @@ bool SystemDatabase::markForDeletion(const QString &contactId, const QString &pa
     return db.exeSQL(QStringLiteral("update kzr_CacheTag set value = 1, remark = ? "
                                     "where contactid = ? and name = ?"),
                      {path, contactId, QStringLiteral("ISCLEARLOCALDATA")});
+}
+
+void SystemDatabase::giveUpAccountData(const QString &contactId, const QString &accountDatabase)
+{
+    clearLastLogin();
+    SysDataDBHelper().cleanDB();
+    LogicDataDBHelper::cleanDB();
+    qDebug().noquote() << accountDatabase;
+    if (QFileInfo::exists(accountDatabase))
+        markForDeletion(contactId, accountDatabase);
+    else
+        qDebug() << "disexist";
 }
 
 void SystemDatabase::insertDataStatisticsLog(int behaviorType, const QString &crashFileName)

@@ -57,6 +57,12 @@ public:
     // one "ISCLEARLOCALDATA" tag, pending and naming `path`.
     static bool markForDeletion(const QString &contactId, const QString &path);
 
+    // The account's local data are given up (they lack what the till cannot sell
+    // without): nobody stays logged in, both databases are let go of, and the account's
+    // database at `accountDatabase`, when it is there, is marked for removal at the next
+    // start.
+    static void giveUpAccountData(const QString &contactId, const QString &accountDatabase);
+
     // One usage-statistics row (behaviour 1 start, 3 crash).
     static void insertDataStatisticsLog(int behaviorType, const QString &crashFileName);
     // Removes the rows whose IDs the server took: "'id1','id2'".
