@@ -8,6 +8,7 @@
 #include "AccountData.h"
 #include "Sale/saleduties.h"
 #include "clock.h"
+#include "os/Restart.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -46,6 +47,7 @@ private slots:
     void machineDate();
     void shiftStart_data();
     void shiftStart();
+    void restartAfterReset();
 
 private:
     // Moves the held clock by `ms` and waits until the check it started has been applied.
@@ -357,6 +359,35 @@ void TestSaleDuties::shiftStart()
     QVERIFY(!duties->isShiftStarting());
     QCOMPARE(fx->office().requests(start).size(), starts);
     Session::current().loginType = loginTypeBefore;
+}
+
+// The cashier agreed to log in again after a reset: nobody stays logged in, the operation
+// log says so, every check stops and the till starts again.
+void TestSaleDuties::restartAfterReset()
+{
+    const QString contactId = Session::current().login().ContactId;
+    SysDataDBHelper db;
+    QVERIFY(db.exeSQL(QStringLiteral("insert into sys_local_user (contactid, login_name, isroot, "
+                                     "is_last_login) values (?, 'demo@shop.local', 1, 1)"),
+                      {contactId}));
+    QStringList restarts;
+    Restart::setHandler(
+        [&restarts](const QStringList &) { restarts << QStringLiteral("restart"); });
+    duties->startChecks();
+
+    duties->restartAfterReset();
+    Restart::setHandler(nullptr);
+    QCOMPARE(restarts, QStringList{QStringLiteral("restart")});
+    QVERIFY(
+        db.query(QStringLiteral("select * from sys_local_user where is_last_login=1")).isEmpty());
+    for (ClockTimer *t : duties->findChildren<ClockTimer *>())
+        QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
+    const QString log = QStringLiteral("Common/InsertOperateLog");
+    QTRY_COMPARE(fx->office().requests(log).size(), 1);
+    const QJsonObject told = fx->office().lastRequest(log).json;
+    QCOMPARE(told.value(QStringLiteral("Type")).toString(), QStringLiteral("1"));
+    QCOMPARE(told.value(QStringLiteral("Operation")).toString(), QStringLiteral("重置退出"));
+    QCOMPARE(told.value(QStringLiteral("ContactId")).toString(), contactId);
 }
 
 QTEST_MAIN(TestSaleDuties)

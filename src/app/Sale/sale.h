@@ -71,7 +71,6 @@ struct ScaleLabel;
 class SetUpForm;
 class ShortCutsForm;
 class SobStateAlert;
-class SynchronousData;
 class TableModelFactory;
 namespace Ui {
 class Sale;
@@ -370,7 +369,6 @@ private:
     QPointer<Checkout> checkoutWin;
     QPointer<LockScreen> lockScreen; // the lock over the screen while it is locked
     Print *print = nullptr;
-    SynchronousData *syncData = nullptr;
     RealTimeUpdateSocket *realTimeSocket = nullptr;
     QPointer<SobStateAlert> sobStateAlert;
     QPointer<GoodsNoticeTip> goodsNoticeTip;

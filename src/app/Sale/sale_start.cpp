@@ -23,7 +23,6 @@
 #include "MainControl.h"
 #include "RealTimeUpdateSocket.h"
 #include "Session.h"
-#include "SynchronousData.h"
 #include "clock.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
@@ -73,7 +72,6 @@ Sale::Sale(QWidget *parent)
     tableModelFactory = new TableModelFactory();
     qDebug() << "版本: " << ShopSettings::current().edition();
 
-    syncData = new SynchronousData();
     realTimeSocket = new RealTimeUpdateSocket(this);
     // The keypad exists before "OpenKeyboard" is read: its switch takes its first look
     // from the configuration a moment later.
@@ -118,11 +116,6 @@ Sale::~Sale()
     // The customer display has no parent: it goes with the window that drives it.
     delete otherScreenForm.data();
     TillPreferences::current().setMainWindowMaximised(false);
-    // A synchronisation under way finishes on its own and takes its thread object along.
-    if (syncData->isRunning())
-        connect(syncData, &QThread::finished, syncData, &QObject::deleteLater);
-    else
-        delete syncData;
     delete tableModelFactory; // the model it made belongs to the window
     // The table's model observes the sale's bill, which goes before the window's children.
     delete saleLines.data();

@@ -10,14 +10,11 @@
 #include "LockScreen.h"
 #include "Setting/shortcutsform.h"
 #include "SobStateAlert.h"
-#include "systemdatabase.h"
 
 #include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "LogicDataDBHelper.h"
 #include "Session.h"
-#include "SynchronousData.h"
 #include "clock.h"
 #include "os/Restart.h"
 #include "settings/shopsettings.h"
@@ -150,12 +147,9 @@ void Sale::askResetAndRestart(const QString &question)
         duties->resetQuestionDeclined();
         return;
     }
-    SystemDatabase::clearLastLogin();
-    const UserLoginInfo &user = Session::current().login();
-    Common::insertLogo(QStringLiteral("1"), QStringLiteral("重置退出"), user.ContactId,
-                       user.ContactName, QString());
-    slot_closeTimer();
-    Restart::restart();
+    if (otherScreenTimer)
+        otherScreenTimer->stop();
+    duties->restartAfterReset();
 }
 
 void Sale::showStockTakingLock()
@@ -169,15 +163,14 @@ void Sale::showStockTakingLock()
 
 void Sale::doStartSyncData()
 {
-    LogicDataDBHelper::hasOffLineData = true;
-    syncData->start(QThread::InheritPriority);
+    duties->startSync();
 }
 
 void Sale::checkUpdateDataResult1(QJsonObject reply)
 {
     // A reset the layer announced is asked about by the duties' next reset tick.
     if (duties->updateAnnounced(CommonApi::readUpdateNotice(reply)))
-        doStartSyncData();
+        duties->startSync();
 }
 
 void Sale::slot_closeTimer()

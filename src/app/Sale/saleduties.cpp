@@ -2,11 +2,16 @@
 
 #include "GoodsNotice/goodsnoticerules.h"
 
+#include "Common.h"
+#include "LogicDataDBHelper.h"
 #include "Session.h"
+#include "SynchronousData.h"
 #include "api/GoodsNoticeApi.h"
 #include "api/ShiftApi.h"
 #include "clock.h"
+#include "os/Restart.h"
 #include "settings/shopsettings.h"
+#include "systemdatabase.h"
 
 #include <QDateTime>
 #include <QtConcurrent/QtConcurrentRun>
@@ -19,7 +24,31 @@ constexpr int kBeijingOffset = 8 * 3600;
 
 } // namespace
 
-SaleDuties::SaleDuties(QObject *parent) : QObject(parent) {}
+SaleDuties::SaleDuties(QObject *parent) : QObject(parent), m_sync(new SynchronousData()) {}
+
+SaleDuties::~SaleDuties()
+{
+    if (m_sync->isRunning())
+        connect(m_sync, &QThread::finished, m_sync, &QObject::deleteLater);
+    else
+        delete m_sync;
+}
+
+void SaleDuties::startSync()
+{
+    LogicDataDBHelper::hasOffLineData = true;
+    m_sync->start(QThread::InheritPriority);
+}
+
+void SaleDuties::restartAfterReset()
+{
+    SystemDatabase::clearLastLogin();
+    const UserLoginInfo &user = Session::current().login();
+    Common::insertLogo(QStringLiteral("1"), QStringLiteral("重置退出"), user.ContactId,
+                       user.ContactName, QString());
+    stop();
+    Restart::restart();
+}
 
 ClockTimer *SaleDuties::makeTimer(const char *name)
 {

@@ -22,6 +22,7 @@
 #include <QString>
 
 class ClockTimer;
+class SynchronousData;
 
 class SaleDuties : public QObject
 {
@@ -29,6 +30,8 @@ class SaleDuties : public QObject
 
 public:
     explicit SaleDuties(QObject *parent = nullptr);
+    // A synchronisation under way finishes on its own and takes its thread along.
+    ~SaleDuties() override;
 
     // Starts the shift of an employee's login (none for a merchant's); shiftStartAnswered
     // tells when the server answered or gave up.
@@ -63,6 +66,12 @@ public:
     bool updateAnnounced(const CommonApi::UpdateNotice &notice);
     // The cashier declined to log in again after a reset: a later tick asks again.
     void resetQuestionDeclined() { m_resetQuestionOpen = false; }
+    // The cashier agreed: nobody stays logged in, the operation log says so, every duty
+    // stops and the till starts again for a fresh login.
+    void restartAfterReset();
+    // The shop's data are synchronised again, on a thread of their own; the local copy
+    // may lag behind the server meanwhile.
+    void startSync();
 
     bool resetPending() const { return m_resetPending; }
     bool isCheckingSobState() const { return m_checkingSobState; }
@@ -104,6 +113,7 @@ private:
     ClockTimer *m_spareTimer = nullptr; // kept with the date check, never started
     ClockTimer *m_noticeTipTimer = nullptr;
     QFutureWatcher<ServerReply> *m_noticePoll = nullptr;
+    SynchronousData *m_sync; // no parent: it may outlive the duties
 
     bool m_shiftStarting = false;      // the shift start waits for the server
     bool m_resetPending = false;       // the server announced a reset of the account
