@@ -10,10 +10,10 @@
 // (addsalereturnbysale.cpp), finding and loading the original sale (_bill), the lines
 // (_lines), editing and removing them (_edit), the lines without a sale (_free), the
 // member (_member), the totals (_totals), the keys and keypad (_keys) and the settle
-// button and what follows a saved return (_save). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the return
-// itself is the ReturnController's (the sale loaded, its lines made and priced, the points,
-// the settlement and the save): the screen keeps the form, the focus, the keys and the
-// prompts.
+// button and what follows a saved return (_save). The lines are a Returns::ReturnBill
+// shown by a ReturnTableModel; the return itself is the ReturnController's (the sale
+// loaded, its lines made and priced, the points, the settlement and the save): the screen
+// keeps the form, the focus, the keys and the prompts.
 
 #include "SaleReturn/returncontroller.h"
 #include "SaleReturn/returnrules.h"
