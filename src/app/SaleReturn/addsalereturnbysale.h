@@ -10,10 +10,10 @@
 // (addsalereturnbysale.cpp), finding and loading the original sale (_bill), the lines
 // (_lines), editing and removing them (_edit), the lines without a sale (_free), the
 // member (_member), the totals (_totals), the keys and keypad (_keys) and the settle
-// button and what follows a saved return (_save). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the return
-// itself is the ReturnController's (the sale loaded, its lines made and priced, the points,
-// the settlement and the save): the screen keeps the form, the focus, the keys and the
-// prompts.
+// button and what follows a saved return (_save). The lines are a Returns::ReturnBill
+// shown by a ReturnTableModel; the return itself is the ReturnController's (the sale
+// loaded, its lines made and priced, the points, the settlement and the save): the screen
+// keeps the form, the focus, the keys and the prompts.
 
 #include "SaleReturn/returncontroller.h"
 #include "SaleReturn/returnrules.h"
@@ -63,12 +63,14 @@ public:
     int lineCount() const { return order.bill().size(); }
 
     // ---- the screen's working state beside the return
+    // The sale the screen was opened for (by the sales query), which hears of the save.
     QString openedSaleId;
     bool restoreHighlight = false;
     // The return and its save; the order is the controller's.
     ReturnController *controller;
     Returns::ReturnOrder &order;
     ReturnTableModel *returnModel = nullptr;
+    // While a sale's lines come in, the totals wait for the last one.
     bool lastLineLoaded = true;
     NumberKeyboard *numberKeyboard = nullptr;
     QPointer<QLineEdit> keypadTarget;
@@ -85,7 +87,9 @@ public:
     Returns::ReturnFigures &figures;
     bool memberStoreLayout = true;
     Rate clientDiscountRate = Rate::full();
+    // The bound member hears of the return on WeChat (1): the controller's.
     int &isOpenMicro;
+    // The loaded sale's tips still due and its own bill amount as shown: the controller's.
     bool &isShowAllBillDiscountTip;
     bool &isShowFullReductionTip;
     QString &originalReductionText;
