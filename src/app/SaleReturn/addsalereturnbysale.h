@@ -10,10 +10,10 @@
 // (addsalereturnbysale.cpp), finding and loading the original sale (_bill), the lines
 // (_lines), editing and removing them (_edit), the lines without a sale (_free), the
 // member (_member), the totals (_totals), the keys and keypad (_keys) and the settle
-// button and what follows a saved return (_save). The lines are a Returns::ReturnBill shown by a ReturnTableModel; the return
-// itself is the ReturnController's (the sale loaded, its lines made and priced, the points,
-// the settlement and the save): the screen keeps the form, the focus, the keys and the
-// prompts.
+// button and what follows a saved return (_save). The lines are a Returns::ReturnBill shown by a
+// ReturnTableModel; the return itself is the ReturnController's (the sale loaded, its lines made
+// and priced, the points, the settlement and the save): the screen keeps the form, the focus, the
+// keys and the prompts.
 
 #include "SaleReturn/returncontroller.h"
 #include "SaleReturn/returnrules.h"
@@ -84,8 +84,6 @@ public:
     // The return's figures as the last change left them; they are the controller's.
     Returns::ReturnFigures &figures;
     bool memberStoreLayout = true;
-    Rate clientDiscountRate = Rate::full();
-    int &isOpenMicro;
     bool &isShowAllBillDiscountTip;
     bool &isShowFullReductionTip;
     QString &originalReductionText;
@@ -201,6 +199,9 @@ private:
     void showFullReductionBadge(Money amount);
     void showMember(const Returns::ReturnMember &member, bool birthday);
     void restoreBoundMember();
+    // The rates a member change gives the lines, each priced again as the cashier's
+    // change of a rate is.
+    void applyLineRates(const ReturnController::MemberChange &change);
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);
     // the lines: what the controller's verbs came to, shown
     void showNewLine(int row);
