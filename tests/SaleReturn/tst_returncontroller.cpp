@@ -968,6 +968,19 @@ void TestReturnController::changesMode_data()
 void TestReturnController::changesMode()
 {
     QFETCH(bool, from);
+    {
+        // A return starts against a sale, under the shop's point rule.
+        ShopSettings::Scope shop;
+        ShopSettings::Source everyTenYuan;
+        everyTenYuan.config = [](const QString &code) {
+            return code == QLatin1String("PointRule") ? QStringLiteral("10") : QString();
+        };
+        everyTenYuan.paperWidth = [] { return 58; };
+        shop->setSource(everyTenYuan);
+        ReturnController fresh;
+        QVERIFY(fresh.order().isRelate);
+        QCOMPARE(fresh.order().pointRule, 10.0);
+    }
     ReturnController c;
     c.order().isRelate = from;
     c.chooseMember(zhangWei());

@@ -119,9 +119,7 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
             &AddSaleReturnBySale::on_scanClient_returnPressed);
     connect(ui->scanClient, &QLineEdit::textEdited, this,
             &AddSaleReturnBySale::on_scanClient_textEdited);
-    order.fullReduAmt = Money();
     memberStoreLayout = true;
-    order.reductionByAmount = 0;
     initWindow();
     addFillerRows();
     openedSaleId = saleId;
@@ -167,7 +165,6 @@ void AddSaleReturnBySale::initWindow()
     printer = new Print();
     connect(printer, &Print::noPrinter, this, &AddSaleReturnBySale::slot_noprint);
 
-    order.isRelate = true;
     if (TillPreferences::current().mainWindowMaximised() && parentWidget()) {
         resize(parentWidget()->size());
         ui->layoutWidget->setGeometry(rect());
@@ -177,7 +174,6 @@ void AddSaleReturnBySale::initWindow()
 
     setUpTable();
 
-    order.pointRule = ShopSettings::current().pointRule();
     lastLineLoaded = true;
     ui->noCodeArea->hide();
 

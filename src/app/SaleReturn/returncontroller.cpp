@@ -19,7 +19,11 @@
 
 #include <QtDebug>
 
-ReturnController::ReturnController(QObject *parent) : QObject(parent) {}
+ReturnController::ReturnController(QObject *parent) : QObject(parent)
+{
+    // A return starts against a sale, without reductions, under the shop's point rule.
+    m_order.pointRule = ShopSettings::current().pointRule();
+}
 
 QString ReturnController::unsureSaveText()
 {

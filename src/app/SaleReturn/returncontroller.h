@@ -37,6 +37,7 @@ class ReturnController : public QObject
     Q_OBJECT
 
 public:
+    // A return against a sale, with nothing on it yet.
     explicit ReturnController(QObject *parent = nullptr);
 
     Returns::ReturnOrder &order() { return m_order; }
