@@ -444,7 +444,7 @@ Returns::MemberPurse ReturnController::purse() const
     return p;
 }
 
-// ---- the member: searching, choosing and letting go; the mode of the return
+// ---- the member: searching, choosing and letting go
 
 ReturnController::MemberLookup ReturnController::findMember(const QString &typed)
 {
@@ -505,6 +505,8 @@ ReturnController::MemberChange ReturnController::letMemberGo()
     forgetMember(false);
     return out;
 }
+
+// ---- the mode, emptying, leaving and the bill reduction's right
 
 void ReturnController::changeMode(bool relate)
 {

@@ -231,7 +231,7 @@ public:
     // The bound member's purse, none for a guest.
     Returns::MemberPurse purse() const;
 
-    // ---- the member: searching, choosing and letting go; the mode of the return
+    // ---- the member: searching, choosing and letting go
 
     // The rate a line taken back without a sale gets from the member: the bound member's
     // own, the full rate for a guest. Against a sale the lines keep the sale's prices and
@@ -280,6 +280,9 @@ public:
     // every product line goes back to the guest's price, whatever rate the member had (a
     // member price may stand on a line even under a member rate of 100).
     MemberChange letMemberGo();
+
+    // ---- the mode, emptying, leaving and the bill reduction's right
+
     // The return is made against a sale (`relate`) or without one from now on: the
     // loaded sale's full reduction and the member go, and no goods are being rung. The
     // screen empties its table.
