@@ -1,19 +1,23 @@
 // The return without its window: a seeded sale loaded and returned whole through the
 // return controller, products taken back without a sale for a guest and for a member,
 // settlements that post nothing, and the save under its save-once id (stored, unsure and
-// settled again, refused). The figures are the seed's: a washing-up liquid at 12.80, a
-// water at 2.00, a soap at 4.90; 张伟 (C0001) has the rate 95.
+// settled again, refused), the member searched, chosen and let go, and the change of mode.
+// The figures are the seed's: a washing-up liquid at 12.80, a water at 2.00, a soap at
+// 4.90, cigarettes at 45.00 that take no discount, rice at 39.90 with a member price of
+// 35.00; 张伟 (C0001, card 8001) has the rate 95.
 
 #include "BackOfficeFixture.h"
 #include "ScriptedPrompter.h"
 
 #include "SaleReturn/returncontroller.h"
 
+#include "APPConstants.h"
 #include "AccountData.h"
 #include "HttpClient.h"
 #include "Session.h"
 #include "api/returnrecords.h"
 #include "checkout/settlement.h"
+#include "settings/shopsettings.h"
 #include "soldline.h"
 
 #include <QJsonArray>
@@ -117,6 +121,61 @@ bool loadSale(ReturnController &c, const QString &saleNo = QStringLiteral("XS202
     return c.order().bill().size() == 2;
 }
 
+const QString kWater = QStringLiteral("6921168509256");      // P0001 2.00
+const QString kCigarettes = QStringLiteral("6920273129014"); // P0016 45.00, no discount
+const QString kRice = QStringLiteral("6902888005006");       // P0013 39.90, member price 35
+const QString kQueryMembers = QStringLiteral("ClientInfo/QueryClientInfo");
+const QString kAskPromotion = QStringLiteral("Product/QueryProductListDiscount");
+
+// The product of `code` scanned and taken back without a sale at the rate the member
+// gives it.
+void takeBack(ReturnController &c, const QString &code)
+{
+    const ReturnController::ProductScan scan = c.scanProduct(code);
+    QCOMPARE(scan.kind, ReturnController::ProductScan::One);
+    QVERIFY(c.addProduct(scan.product, c.memberRate()).added);
+}
+
+// The member change carried out as the screen carries it out: each line takes its new
+// rate as the cashier's change of a rate, and is priced again; the lines priced.
+int applyRates(ReturnController &c, const ReturnController::MemberChange &change)
+{
+    int priced = 0;
+    for (const ReturnController::LineRate &r : change.rates)
+        if (c.changeLine(r.row, r.line, ReturnController::Field::Rate).kind ==
+            ReturnController::LineChange::Priced)
+            ++priced;
+    return priced;
+}
+
+// The rates and amounts of the return's lines as the table shows them, in a row.
+QString ratesOf(const ReturnController &c)
+{
+    QStringList out;
+    for (const Returns::ReturnLine &l : c.order().bill().lines())
+        out << l.discountRate.text();
+    return out.join(QLatin1Char(' '));
+}
+QString amountsOf(const ReturnController &c)
+{
+    QStringList out;
+    for (const Returns::ReturnLine &l : c.order().bill().lines())
+        out << l.amount.text();
+    return out.join(QLatin1Char(' '));
+}
+
+// 张伟 as the member picker hands him on.
+Returns::ReturnMember zhangWei()
+{
+    return ReturnRecords::member({{QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                                  {QStringLiteral("ClientCode"), QStringLiteral("8001")},
+                                  {QStringLiteral("ClientName"), QStringLiteral("张伟")},
+                                  {QStringLiteral("DiscountRate"), 95},
+                                  {QStringLiteral("PreAmt"), 500},
+                                  {QStringLiteral("TotalPoints"), 1280},
+                                  {QStringLiteral("IsOpenMicro"), 1}});
+}
+
 // `amount` paid back in cash.
 Returns::RefundSettlement inCash(Money amount)
 {
@@ -159,6 +218,15 @@ private slots:
     void returnsALoadedSaleWholeAndTellsTheMember();
     void aPartOfWhatIsLeftIsNoLastReturn_data();
     void aPartOfWhatIsLeftIsNoLastReturn();
+    void findsMembers_data();
+    void findsMembers();
+    void choosesAndLetsGoAMemberWithoutASale();
+    void letsTheMemberOfASaleGoWithItsLines();
+    void changesMode_data();
+    void changesMode();
+    void memberAfterTheLinesAreEmptied_data();
+    void memberAfterTheLinesAreEmptied();
+    void reductionRightIsRefusedOnce();
 
 private:
     QList<QJsonObject> sent()
@@ -756,6 +824,226 @@ void TestReturnController::otherGoodsAfterARefusalAreAnotherReturn()
     const QList<QJsonObject> posted = sent();
     QCOMPARE(posted.size(), 2);
     QVERIFY(posted.at(1).value(QStringLiteral("TillBillId")).toString() != first);
+}
+
+void TestReturnController::findsMembers_data()
+{
+    QTest::addColumn<bool>("relate");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused"); // by the server
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("sentKey");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("told");
+    using L = ReturnController::MemberLookup;
+    const auto row = [](const char *name, bool relate, const char *typed, bool refused, int kind,
+                        const char *sentKey, int records, const QString &told) {
+        QTest::newRow(name) << relate << QString::fromUtf8(typed) << refused << kind
+                            << QString::fromUtf8(sentKey) << records << told;
+    };
+    row("a card number", false, "8001", false, L::One, "8001", 1, QString());
+    row("blanks go as typed without a sale", false, " 8001 ", false, L::One, " 8001 ", 1,
+        QString());
+    row("blanks are trimmed against a sale", true, " 8001 ", false, L::One, "8001", 1, QString());
+    // 刘强, 赵敏 and 孙丽 share a phone.
+    row("a phone of three members", false, "13700137000", false, L::Several, "13700137000", 3,
+        QString());
+    // 刘强 is stopped: found, but not to bind.
+    row("a stopped member", true, "8004", false, L::Stopped, "8004", 1,
+        QStringLiteral("会员8004已停用"));
+    row("no such member", false, "7777", false, L::NotFound, "7777", 0, QString());
+    row("everyone", true, "", false, L::Several, "", 8, QString());
+    row("refused against a sale", true, "8001", true, L::Failed, "8001", 0,
+        QStringLiteral("获取会员信息失败"));
+    row("refused without a sale", false, "8001", true, L::Failed, "8001", 0,
+        QStringLiteral("获取客户信息失败"));
+}
+
+void TestReturnController::findsMembers()
+{
+    QFETCH(bool, relate);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(int, kind);
+    QFETCH(QString, sentKey);
+    QFETCH(int, records);
+    QFETCH(QString, told);
+    if (refused)
+        fx->office().setReply(kQueryMembers,
+                              QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                          {QStringLiteral("Message"), QStringLiteral("拒绝")}});
+    ReturnController c;
+    c.order().isRelate = relate;
+    const ReturnController::MemberLookup found = c.findMember(typed);
+    QCOMPARE(int(found.kind), kind);
+    QCOMPARE(found.records.size(), records);
+    QCOMPARE(found.message, told);
+    const auto asked = fx->office().requests(kQueryMembers);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().json.value(QStringLiteral("ClientKey")).toString(), sentKey);
+    // Looking binds nobody.
+    QVERIFY(c.order().clientId.isEmpty());
+}
+
+void TestReturnController::choosesAndLetsGoAMemberWithoutASale()
+{
+    ReturnController c;
+    c.order().isRelate = false;
+    // A guest's lines at the list prices: water, cigarettes, rice and 3.50 without a product.
+    takeBack(c, kWater);
+    takeBack(c, kCigarettes);
+    takeBack(c, kRice);
+    QCOMPARE(c.addNoCodeAmount(Money::fromFen(350), c.memberRate(), QStringLiteral("P0000")), 3);
+    QCOMPARE(amountsOf(c), QStringLiteral("2.00 45.00 39.90 3.50"));
+
+    fx->office().clearLog();
+    const ReturnController::MemberChange chosen = c.chooseMember(zhangWei());
+    QCOMPARE(c.order().clientId, QStringLiteral("C0001"));
+    QVERIFY(c.memberBound());
+    QCOMPARE(c.memberRate().text(), QStringLiteral("95.00"));
+    QVERIFY(c.memberFollowsWechat());
+    QVERIFY(!chosen.dropLines);
+    // Each product is asked again; the price without a product takes the rate as it is.
+    QCOMPARE(fx->office().requests(kAskPromotion).size(), 3);
+    QCOMPARE(chosen.rates.size(), 4);
+    // The cigarettes' rate stays as it is: three lines are priced again.
+    QCOMPARE(applyRates(c, chosen), 3);
+    // Each line on its own: the water and the no-code price at 95, the cigarettes keep
+    // 100, the rice at its member price (35.00 of 39.90: 87.72 %).
+    QCOMPARE(ratesOf(c), QStringLiteral("95.00 100.00 87.72 95.00"));
+    // 2.00 x 0.95 = 1.90; 45.00; 35.00; 3.50 x 0.95 = 3.325, 3.33.
+    QCOMPARE(amountsOf(c), QStringLiteral("1.90 45.00 35.00 3.33"));
+    QCOMPARE(c.order().bill().total().text(), QStringLiteral("85.23"));
+
+    // Let go: every line back at the guest's price, the member price too.
+    fx->office().clearLog();
+    const ReturnController::MemberChange gone = c.letMemberGo();
+    QVERIFY(fx->office().requests(kAskPromotion).isEmpty());
+    QVERIFY(!gone.dropLines);
+    QVERIFY(c.order().clientId.isEmpty());
+    QVERIFY(!c.memberBound());
+    QCOMPARE(c.memberRate(), Rate::full());
+    QVERIFY(!c.memberFollowsWechat());
+    QCOMPARE(c.purse().balance.text(), QStringLiteral("0.00"));
+    QCOMPARE(applyRates(c, gone), 3);
+    QCOMPARE(ratesOf(c), QStringLiteral("100.00 100.00 100.00 100.00"));
+    QCOMPARE(amountsOf(c), QStringLiteral("2.00 45.00 39.90 3.50"));
+    // 2.00 + 45.00 + 39.90 + 3.50
+    QCOMPARE(c.order().bill().total().text(), QStringLiteral("90.40"));
+    QCOMPARE(c.order().bill().size(), 4);
+}
+
+void TestReturnController::letsTheMemberOfASaleGoWithItsLines()
+{
+    // 张伟's sale, with a full reduction of 1.00.
+    ReturnController c;
+    QVERIFY(loadSale(c));
+    Returns::ReturnOrder &o = c.order();
+    o.fullReduAmt = Money::fromFen(100);
+    // 4.00 + 14.70
+    QCOMPARE(o.bill().total().text(), QStringLiteral("18.70"));
+    // Against a sale the lines keep the sale's prices: no member's rate for them.
+    QCOMPARE(c.member().rate.text(), QStringLiteral("95.00"));
+    QCOMPARE(c.memberRate(), Rate::full());
+    QVERIFY(c.memberFollowsWechat());
+    QVERIFY(c.chooseMember(c.member()).rates.isEmpty());
+
+    const ReturnController::MemberChange gone = c.letMemberGo();
+    // The sale was found for the member: its lines go with the member, none is priced.
+    QVERIFY(gone.dropLines);
+    QVERIFY(gone.rates.isEmpty());
+    QVERIFY(o.fullReduAmt.isZero());
+    QVERIFY(o.clientId.isEmpty());
+    QVERIFY(!c.memberBound());
+    QVERIFY(!c.memberFollowsWechat());
+}
+
+void TestReturnController::changesMode_data()
+{
+    QTest::addColumn<bool>("from");
+    QTest::newRow("against a sale to without one") << true;
+    QTest::newRow("without a sale to against one") << false;
+}
+
+void TestReturnController::changesMode()
+{
+    QFETCH(bool, from);
+    {
+        // A return starts against a sale, under the shop's point rule.
+        ShopSettings::Scope shop;
+        ShopSettings::Source everyTenYuan;
+        everyTenYuan.config = [](const QString &code) {
+            return code == QLatin1String("PointRule") ? QStringLiteral("10") : QString();
+        };
+        everyTenYuan.paperWidth = [] { return 58; };
+        shop->setSource(everyTenYuan);
+        ReturnController fresh;
+        QVERIFY(fresh.order().isRelate);
+        QCOMPARE(fresh.order().pointRule, 10.0);
+    }
+    ReturnController c;
+    c.order().isRelate = from;
+    c.chooseMember(zhangWei());
+    c.order().fullReduAmt = Money::fromFen(500);
+    takeBack(c, kWater);
+    QVERIFY(APPConstants::isOrdering);
+
+    c.changeMode(!from);
+    QCOMPARE(c.order().isRelate, !from);
+    // What was rung in the other mode goes: the member, the sale's full reduction, the
+    // goods being rung (the screen empties its table).
+    QVERIFY(c.order().clientId.isEmpty());
+    QVERIFY(!c.memberBound());
+    QVERIFY(c.order().fullReduAmt.isZero());
+    QVERIFY(!APPConstants::isOrdering);
+    QCOMPARE(c.memberRate(), Rate::full());
+    c.order().bill().clear();
+
+    // Without a sale after the change, a water is a guest's again: 2.00 back.
+    c.changeMode(false);
+    takeBack(c, kWater);
+    QCOMPARE(amountsOf(c), QStringLiteral("2.00"));
+}
+
+void TestReturnController::memberAfterTheLinesAreEmptied_data()
+{
+    QTest::addColumn<bool>("relate");
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<int>("after");
+    using A = ReturnController::MemberAfterEmptying;
+    QTest::newRow("a sale's member") << true << true << int(A::Drop);
+    // A member only looked at to find a sale leaves the panel too.
+    QTest::newRow("a sale's guest") << true << false << int(A::Drop);
+    QTest::newRow("a member without a sale") << false << true << int(A::Ask);
+    QTest::newRow("a guest without a sale") << false << false << int(A::None);
+}
+
+void TestReturnController::memberAfterTheLinesAreEmptied()
+{
+    QFETCH(bool, relate);
+    QFETCH(bool, member);
+    QFETCH(int, after);
+    ReturnController c;
+    c.order().isRelate = relate;
+    if (member)
+        c.bindMember(zhangWei());
+    QCOMPARE(int(c.memberAfterEmptying()), after);
+}
+
+void TestReturnController::reductionRightIsRefusedOnce()
+{
+    using Right = ReturnController::ReductionRight;
+    Session::current().isAdmin = false;
+    Session::current().perms = QStringList{Session::Perm::Sale, Session::Perm::SaleReturn};
+    ReturnController refused;
+    QCOMPARE(refused.mayChangeReduction(), Right::RefusedNow);
+    QCOMPARE(refused.mayChangeReduction(), Right::Refused);
+    // Once refused, refused for the life of the return, even with the right given since.
+    Session::current().perms.append(Session::Perm::BillDiscount);
+    QCOMPARE(refused.mayChangeReduction(), Right::Refused);
+    ReturnController allowed;
+    QCOMPARE(allowed.mayChangeReduction(), Right::Allowed);
+    QCOMPARE(allowed.mayChangeReduction(), Right::Allowed);
 }
 
 QTEST_MAIN(TestReturnController)

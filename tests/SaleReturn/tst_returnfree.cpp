@@ -288,7 +288,7 @@ void TestReturnFree::memberRateOnEveryLine()
     fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"), memberReply());
     memberKey(QStringLiteral("8090"));
     QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0090"));
-    QCOMPARE(screen->clientDiscountRate, Rate::fromBasisPoints(9000));
+    QCOMPARE(screen->controller->memberRate(), Rate::fromBasisPoints(9000));
     QCOMPARE(text("clientName"), QStringLiteral("周九"));
     // Each line on its own: the product without discount keeps 100, the line after it
     // still takes the member's 90.
@@ -331,7 +331,7 @@ void TestReturnFree::memberPriceGoesWithAMemberOfFullRate()
     openReturn();
     toFree();
     memberKey(QStringLiteral("8002")); // 李娜, no member discount
-    QCOMPARE(screen->clientDiscountRate, Rate::full());
+    QCOMPARE(screen->controller->memberRate(), Rate::full());
     scanCode(kRice);
     QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("87.72"));
     QCOMPARE(cell(0, RCol::AfterDiscountPrice), QStringLiteral("35.00"));

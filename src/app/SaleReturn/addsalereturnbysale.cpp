@@ -83,7 +83,6 @@ QString modeButtonStyle(bool active, bool isRelateButton)
 AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     : QWidget(parent), controller(new ReturnController(this)), order(controller->order()),
       wholeBillReturn(controller->loaded().wholeBill), figures(controller->figures()),
-      isOpenMicro(controller->openMicro()),
       isShowAllBillDiscountTip(controller->loaded().billDiscountTipDue),
       isShowFullReductionTip(controller->loaded().fullReductionTipDue),
       originalReductionText(controller->loaded().saleReductionText), ui(new Ui::AddSaleReturnBySale)
@@ -120,10 +119,7 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
             &AddSaleReturnBySale::on_scanClient_returnPressed);
     connect(ui->scanClient, &QLineEdit::textEdited, this,
             &AddSaleReturnBySale::on_scanClient_textEdited);
-    order.fullReduAmt = Money();
     memberStoreLayout = true;
-    order.reductionByAmount = 0;
-    isOpenMicro = 0;
     initWindow();
     addFillerRows();
     openedSaleId = saleId;
@@ -169,7 +165,6 @@ void AddSaleReturnBySale::initWindow()
     printer = new Print();
     connect(printer, &Print::noPrinter, this, &AddSaleReturnBySale::slot_noprint);
 
-    order.isRelate = true;
     if (TillPreferences::current().mainWindowMaximised() && parentWidget()) {
         resize(parentWidget()->size());
         ui->layoutWidget->setGeometry(rect());
@@ -179,7 +174,6 @@ void AddSaleReturnBySale::initWindow()
 
     setUpTable();
 
-    order.pointRule = ShopSettings::current().pointRule();
     lastLineLoaded = true;
     ui->noCodeArea->hide();
 
@@ -205,7 +199,6 @@ void AddSaleReturnBySale::initWindow()
     Common::setLineEditInputNumber(ui->noCodeCash, 6);
     Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
 
-    clientDiscountRate = Rate::full();
     editSelect = 0;
     ui->clientWarn->hide();
     ui->deleteSelectBtn->hide();
@@ -387,7 +380,7 @@ void AddSaleReturnBySale::on_relateBill_clicked()
         focusScan();
         return;
     }
-    order.isRelate = true;
+    controller->changeMode(true);
     styleModeButtons();
     ui->relateBill->setText(QStringLiteral("关联单据"));
     ui->noRelateBill->setText(QStringLiteral("不关联单据 F1"));
@@ -405,7 +398,6 @@ void AddSaleReturnBySale::on_relateBill_clicked()
     focusScan();
     ui->scanBarcodeOrBillNo->clear();
     showRateEntry(true);
-    APPConstants::isOrdering = false;
 }
 
 void AddSaleReturnBySale::on_noRelateBill_clicked()
@@ -419,16 +411,14 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
         focusScan();
         return;
     }
-    order.isRelate = false;
+    controller->changeMode(false);
     styleModeButtons();
     ui->relateBill->setText(QStringLiteral("关联单据 F1"));
     ui->noRelateBill->setText(QStringLiteral("不关联单据"));
     ui->scanBarcodeOrBillNo->clear();
     ui->scanBarcodeOrBillNo->setPlaceholderText(QStringLiteral("扫描条形码"));
     focusScan();
-    // The full reduction goes with the sale, before the emptied table's totals.
     hideFullReductionBadge();
-    order.fullReduAmt = Money();
     clearLines();
     ui->noCodeArea->show();
     placeReductionRow();
@@ -446,7 +436,6 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
     ui->scanClient->setFocusPolicy(Qt::StrongFocus);
     ui->scanBarcodeOrBillNo->clear();
     showRateEntry(true);
-    APPConstants::isOrdering = false;
 }
 
 void AddSaleReturnBySale::clearLines()
@@ -492,7 +481,7 @@ void AddSaleReturnBySale::on_exit_checkout_clicked()
         return;
     }
     emit addSaleReturnOver();
-    APPConstants::isOrdering = false;
+    controller->abandon();
     hide();
     emit closed();
     deleteLater();

@@ -86,9 +86,6 @@ public:
     // The return's figures as the last change left them; they are the controller's.
     Returns::ReturnFigures &figures;
     bool memberStoreLayout = true;
-    Rate clientDiscountRate = Rate::full();
-    // The bound member hears of the return on WeChat (1): the controller's.
-    int &isOpenMicro;
     // The loaded sale's tips still due and its own bill amount as shown: the controller's.
     bool &isShowAllBillDiscountTip;
     bool &isShowFullReductionTip;
@@ -205,6 +202,9 @@ private:
     void showFullReductionBadge(Money amount);
     void showMember(const Returns::ReturnMember &member, bool birthday);
     void restoreBoundMember();
+    // The rates a member change gives the lines, each priced again as the cashier's
+    // change of a rate is.
+    void applyLineRates(const ReturnController::MemberChange &change);
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);
     // the lines: what the controller's verbs came to, shown
     void showNewLine(int row);

@@ -74,7 +74,8 @@ void AddSaleReturnBySale::takeProduct(const Returns::LineRecord &found)
 {
     if (refuseWhileSaveUnsure())
         return;
-    const ReturnController::LineChange change = controller->addProduct(found, clientDiscountRate);
+    const ReturnController::LineChange change =
+        controller->addProduct(found, controller->memberRate());
     if (change.added) {
         showNewLine(change.row);
     } else {
@@ -96,7 +97,7 @@ void AddSaleReturnBySale::on_noCodeCash_returnPressed()
         return;
     }
     showNewLine(controller->addNoCodeAmount(Money::fromText(ui->noCodeCash->text()),
-                                            clientDiscountRate, noCodeProductId));
+                                            controller->memberRate(), noCodeProductId));
     ui->noCodeCash->clear();
     focusScan();
 }

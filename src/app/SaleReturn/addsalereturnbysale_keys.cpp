@@ -2,12 +2,12 @@
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "SaleReturn/returncontroller.h"
 
 #include "Widgets/numberkeyboard.h"
 
 #include "Common.h"
 #include "HttpClient.h"
-#include "Session.h"
 #include "Validator.h"
 #include "settings/tillpreferences.h"
 
@@ -99,10 +99,10 @@ static void openKeypad(AddSaleReturnBySale *screen, QLineEdit *target, const QSt
 // refused once; the input then stays read-only for the life of the screen.
 bool AddSaleReturnBySale::mayChangeReduction()
 {
-    if (ui->discountRateOrAmt->isReadOnly())
-        return false;
-    if (Session::current().can(Session::Perm::BillDiscount))
-        return true;
+    using Right = ReturnController::ReductionRight;
+    const Right right = controller->mayChangeReduction();
+    if (right != Right::RefusedNow)
+        return right == Right::Allowed;
     ui->discountRateOrAmt->setReadOnly(true);
     Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
     ui->Discount_Key->setEnabled(false);
@@ -128,9 +128,10 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
                 // An empty table keeps no reduction, as when its last line is removed.
                 resetReductionWhenEmpty();
                 clearLines();
-                if (order.isRelate)
+                const auto member = controller->memberAfterEmptying();
+                if (member == ReturnController::MemberAfterEmptying::Drop)
                     clearMember();
-                else if (!order.clientId.isEmpty())
+                else if (member == ReturnController::MemberAfterEmptying::Ask)
                     askToKeepMember();
             } else if (row >= 0 && row < lineCount() && !lines().line(row).productId.isEmpty()) {
                 removeSelectedRow(QString::number(row));

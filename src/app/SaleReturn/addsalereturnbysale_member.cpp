@@ -8,23 +8,15 @@
 
 #include "Client/clientinfo.h"
 #include "Client/selectclient.h"
-#include "Client/selectclientcheckout.h"
 #include "members/birthday.h"
 
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "JsonRead.h"
-#include "StringUtil.h"
-#include "api/MemberApi.h"
-#include "api/clientrecord.h"
 #include "api/returnrecords.h"
-#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QtDebug>
 
 using Col = TableModelFactory::ReturnCol;
@@ -58,7 +50,6 @@ void AddSaleReturnBySale::queryClientInfo()
         restoreBoundMember();
         return;
     }
-    isOpenMicro = controller->member().openMicro;
     showMember(controller->member(), true);
 }
 
@@ -83,11 +74,9 @@ void AddSaleReturnBySale::restoreBoundMember()
 void AddSaleReturnBySale::clearMember()
 {
     ui->clientName->setText(QStringLiteral("来宾"));
-    clientDiscountRate = Rate::full();
     showPoints(std::nullopt);
     ui->allIntegral->clear();
     controller->forgetMember(false);
-    isOpenMicro = 0;
     ui->scanClient->clear();
     ui->clientWarn->hide();
     ui->lblBalanceType->setText(QStringLiteral("1"));
@@ -101,12 +90,10 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
         return;
     ui->scanBarcodeOrBillNo->clear();
     hideFullReductionBadge();
-    order.fullReduAmt = Money();
+    const ReturnController::MemberChange change = controller->letMemberGo();
     showRateEntry(true);
-    if (order.isRelate)
+    if (change.dropLines)
         clearLines();
-    controller->forgetMember(false);
-    isOpenMicro = 0;
     ui->clientName->setText(QStringLiteral("来宾"));
     showPoints(std::nullopt);
     ui->allIntegral->clear();
@@ -115,16 +102,13 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
     ui->lbl_balance_title->setText(QStringLiteral("余额"));
     ui->lblBalanceType->setText(QStringLiteral("1"));
     refreshMemberLayout();
-    // Every product line goes back to the guest's price, whatever rate the member had:
-    // a member price may stand on a line even under a member rate of 100.
-    for (int row = 0; row < lineCount(); ++row) {
-        Returns::ReturnLine l = lines().line(row);
-        if (l.productId.isEmpty())
-            continue;
-        l.discountRate = Rate::full();
-        changeLine(row, Col::DiscountRate, l);
-    }
-    clientDiscountRate = Rate::full();
+    applyLineRates(change);
+}
+
+void AddSaleReturnBySale::applyLineRates(const ReturnController::MemberChange &change)
+{
+    for (const ReturnController::LineRate &r : change.rates)
+        changeLine(r.row, Col::DiscountRate, r.line);
 }
 
 void AddSaleReturnBySale::noClientTip()
@@ -171,43 +155,35 @@ void AddSaleReturnBySale::on_scanClient_returnPressed()
         focusScan();
         return;
     }
-    // Against a sale the key is trimmed; without one it goes as typed.
-    const QString key = order.isRelate ? typed.trimmed() : typed;
-    const MemberApi::Members result = MemberApi::query(key, QString());
-    if (!result.ok) {
-        const QString failure = order.isRelate ? QStringLiteral("获取会员信息失败")
-                                               : QStringLiteral("获取客户信息失败");
-        Common::banner(3, failure, this);
-        qDebug() << failure << result.message;
+    const ReturnController::MemberLookup found = controller->findMember(typed);
+    using Found = ReturnController::MemberLookup;
+    switch (found.kind) {
+    case Found::Failed:
+        Common::banner(3, found.message, this);
         if (order.isRelate)
             focusScan();
         return;
-    }
-    const QJsonArray &members = result.records;
-    if (members.isEmpty()) {
+    case Found::NotFound:
         ui->scanClient->setText(QStringLiteral("未找到匹配会员;"));
         Clock::singleShot(500, this, [this] { noClientTip(); });
         return;
-    }
-    if (members.size() == 1) {
-        QJsonObject member = members.first().toObject();
-        if (ClientRecord::isStopped(member)) {
-            Common::banner(2,
-                           QStringLiteral("会员") +
-                               Json::text(member, QStringLiteral("ClientCode")) +
-                               QStringLiteral("已停用"),
-                           this);
-            if (!order.isRelate)
-                ui->scanClient->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    case Found::Stopped:
+        Common::banner(2, found.message, this);
+        if (!order.isRelate)
+            ui->scanClient->setFocus(Qt::OtherFocusReason);
+        return;
+    case Found::One: {
+        QJsonObject member = found.records.first().toObject();
         if (order.isRelate)
             getClientKeyQuerySale(&member);
         else
             fillClientInfo(&member);
         return;
     }
-    openMemberPicker(members, ui->scanClient->text().trimmed(), order.isRelate);
+    case Found::Several:
+        break;
+    }
+    openMemberPicker(found.records, ui->scanClient->text().trimmed(), order.isRelate);
 }
 
 void AddSaleReturnBySale::openMemberPicker(const QJsonArray &members, const QString &text,
@@ -235,21 +211,9 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
         return;
     const Returns::ReturnMember m = ReturnRecords::member(*member);
     ui->clientWarn->hide();
-    controller->bindMember(m);
-    isOpenMicro = m.openMicro;
+    const ReturnController::MemberChange change = controller->chooseMember(m);
     showMember(m, true);
-    clientDiscountRate = m.rate;
-    qDebug().noquote() << "clientDiscountRate" << clientDiscountRate.text();
-    order.pointRule = ShopSettings::current().pointRule();
-
-    // Each line is priced for the member on its own: a product that allows no discount
-    // keeps 100 without taking the member's rate from the lines after it.
-    // Lines of an original sale keep the sale's own prices.
-    for (int row = 0; !order.isRelate && row < lineCount(); ++row) {
-        Returns::ReturnLine l = lines().line(row);
-        l.discountRate = controller->memberLineRate(l, clientDiscountRate);
-        changeLine(row, Col::DiscountRate, l);
-    }
+    applyLineRates(change);
     calTotalAmt();
     focusScan();
 }
@@ -275,21 +239,18 @@ void AddSaleReturnBySale::slot_rechoseclient()
 {
     if (refuseWhileSaveUnsure())
         return;
-    const MemberApi::Members result = MemberApi::query(QString(), QString());
-    if (!result.ok) {
+    // Every member, to pick from.
+    const ReturnController::MemberLookup found = controller->findMember(QString());
+    if (found.kind == ReturnController::MemberLookup::Failed) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
         if (order.isRelate)
             focusScan();
-        qDebug() << (order.isRelate ? QStringLiteral("获取会员信息失败")
-                                    : QStringLiteral("获取客户信息失败"))
-                 << result.message;
         return;
     }
-    const QJsonArray &members = result.records;
-    if (members.isEmpty()) {
+    if (found.records.isEmpty()) {
         ui->scanClient->setText(QStringLiteral("未找到会员;"));
         Clock::singleShot(500, this, [this] { noClientTip(); });
         return;
     }
-    openMemberPicker(members, QString(), order.isRelate);
+    openMemberPicker(found.records, QString(), order.isRelate);
 }

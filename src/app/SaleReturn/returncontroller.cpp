@@ -4,6 +4,7 @@
 
 #include "APPConstants.h"
 #include "Common.h"
+#include "JsonRead.h"
 #include "Lines/elescale_rules.h"
 #include "Product/productlookup.h"
 #include "Session.h"
@@ -11,13 +12,18 @@
 #include "api/MemberApi.h"
 #include "api/ProductApi.h"
 #include "api/SaleApi.h"
+#include "api/clientrecord.h"
 #include "api/productrecords.h"
 #include "api/returnrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QtDebug>
 
-ReturnController::ReturnController(QObject *parent) : QObject(parent) {}
+ReturnController::ReturnController(QObject *parent) : QObject(parent)
+{
+    // A return starts against a sale, without reductions, under the shop's point rule.
+    m_order.pointRule = ShopSettings::current().pointRule();
+}
 
 QString ReturnController::unsureSaveText()
 {
@@ -436,6 +442,101 @@ Returns::MemberPurse ReturnController::purse() const
     if (!m_order.clientId.isEmpty())
         p.balance = m_member.preAmt;
     return p;
+}
+
+// ---- the member: searching, choosing and letting go
+
+ReturnController::MemberLookup ReturnController::findMember(const QString &typed)
+{
+    MemberLookup out;
+    const QString key = m_order.isRelate ? typed.trimmed() : typed;
+    const MemberApi::Members answer = MemberApi::query(key, QString());
+    if (!answer.ok) {
+        out.kind = MemberLookup::Failed;
+        out.message = m_order.isRelate ? QStringLiteral("获取会员信息失败")
+                                       : QStringLiteral("获取客户信息失败");
+        qDebug() << out.message << answer.message;
+        return out;
+    }
+    out.records = answer.records;
+    if (answer.records.isEmpty())
+        return out;
+    if (answer.records.size() > 1) {
+        out.kind = MemberLookup::Several;
+        return out;
+    }
+    if (ClientRecord::isStopped(answer.records.first().toObject())) {
+        out.kind = MemberLookup::Stopped;
+        out.message = QStringLiteral("会员") +
+                      Json::text(answer.records.first().toObject(), QStringLiteral("ClientCode")) +
+                      QStringLiteral("已停用");
+        return out;
+    }
+    out.kind = MemberLookup::One;
+    return out;
+}
+
+ReturnController::MemberChange ReturnController::chooseMember(const Returns::ReturnMember &member)
+{
+    MemberChange out;
+    bindMember(member);
+    qDebug().noquote() << "clientDiscountRate" << memberRate().text();
+    m_order.pointRule = ShopSettings::current().pointRule();
+    for (int row = 0; !m_order.isRelate && row < m_order.bill().size(); ++row) {
+        Returns::ReturnLine l = m_order.bill().line(row);
+        l.discountRate = memberLineRate(l, member.rate);
+        out.rates.append({row, l});
+    }
+    return out;
+}
+
+ReturnController::MemberChange ReturnController::letMemberGo()
+{
+    MemberChange out;
+    m_order.fullReduAmt = Money();
+    out.dropLines = m_order.isRelate;
+    for (int row = 0; !m_order.isRelate && row < m_order.bill().size(); ++row) {
+        Returns::ReturnLine l = m_order.bill().line(row);
+        if (l.productId.isEmpty())
+            continue;
+        l.discountRate = Rate::full();
+        out.rates.append({row, l});
+    }
+    forgetMember(false);
+    return out;
+}
+
+// ---- the mode, emptying, leaving and the bill reduction's right
+
+void ReturnController::changeMode(bool relate)
+{
+    m_order.isRelate = relate;
+    // The full reduction goes with the sale, before the emptied lines' totals.
+    m_order.fullReduAmt = Money();
+    forgetMember(false);
+    APPConstants::isOrdering = false;
+}
+
+ReturnController::MemberAfterEmptying ReturnController::memberAfterEmptying() const
+{
+    if (m_order.isRelate)
+        return MemberAfterEmptying::Drop;
+    return m_order.clientId.isEmpty() ? MemberAfterEmptying::None : MemberAfterEmptying::Ask;
+}
+
+void ReturnController::abandon()
+{
+    APPConstants::isOrdering = false;
+}
+
+ReturnController::ReductionRight ReturnController::mayChangeReduction()
+{
+    if (m_reductionRefused)
+        return ReductionRight::Refused;
+    if (Session::current().can(Session::Perm::BillDiscount))
+        return ReductionRight::Allowed;
+    m_reductionRefused = true;
+    return ReductionRight::RefusedNow;
 }
 
 ReturnController::SaveOutcome

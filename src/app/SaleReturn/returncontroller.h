@@ -37,6 +37,7 @@ class ReturnController : public QObject
     Q_OBJECT
 
 public:
+    // A return against a sale, with nothing on it yet.
     explicit ReturnController(QObject *parent = nullptr);
 
     Returns::ReturnOrder &order() { return m_order; }
@@ -230,6 +231,85 @@ public:
     // The bound member's purse, none for a guest.
     Returns::MemberPurse purse() const;
 
+    // ---- the member: searching, choosing and letting go
+
+    // The rate a line taken back without a sale gets from the member: the bound member's
+    // own, the full rate for a guest. Against a sale the lines keep the sale's prices and
+    // no member's rate is given.
+    Rate memberRate() const { return m_order.isRelate ? Rate::full() : m_member.rate; }
+
+    // The members a key the cashier typed finds. Against a sale the key is trimmed;
+    // without one it goes as typed. An empty key lists every member.
+    struct MemberLookup
+    {
+        enum Kind
+        {
+            Failed,   // not answered
+            NotFound, // no member
+            Stopped,  // the one member found is stopped
+            One,
+            Several
+        };
+        Kind kind = NotFound;
+        QString message;    // Failed, Stopped: what the cashier is told
+        QJsonArray records; // the members as the member picker lists them
+    };
+    MemberLookup findMember(const QString &typed);
+
+    // A member change asks the lines for new rates: each line, its new rate set, is priced
+    // again as the cashier's change of its rate prices it (the screen's table carries it
+    // out and tells its views).
+    struct LineRate
+    {
+        int row = -1;
+        Returns::ReturnLine line; // the line as it stands, with its new rate
+    };
+    struct MemberChange
+    {
+        // Every line goes: against a sale the lines are those of the member's sale.
+        bool dropLines = false;
+        QVector<LineRate> rates;
+    };
+    // Binds the member the cashier chose: the return is made for it. Without a sale each
+    // line is priced for the member on its own (memberLineRate: a product that allows no
+    // discount keeps 100 without taking the member's rate from the lines after it); the
+    // lines of a sale keep the sale's own prices.
+    MemberChange chooseMember(const Returns::ReturnMember &member);
+    // The cashier lets the member go: the loaded sale's full reduction goes, and the
+    // member's record and id. Against a sale the lines go with the member; without one
+    // every product line goes back to the guest's price, whatever rate the member had (a
+    // member price may stand on a line even under a member rate of 100).
+    MemberChange letMemberGo();
+
+    // ---- the mode, emptying, leaving and the bill reduction's right
+
+    // The return is made against a sale (`relate`) or without one from now on: the
+    // loaded sale's full reduction and the member go, and no goods are being rung. The
+    // screen empties its table.
+    void changeMode(bool relate);
+    // What becomes of the member once the cashier emptied the lines: against a sale the
+    // member goes with them (one only looked at leaves the panel too); without one a bound
+    // member may stay for the next goods, as the cashier says.
+    enum class MemberAfterEmptying
+    {
+        None, // no sale and no member bound: nothing
+        Drop,
+        Ask
+    };
+    MemberAfterEmptying memberAfterEmptying() const;
+    // The cashier leaves the return unsaved: no goods are being rung.
+    void abandon();
+    // Whether the cashier may change the bill reduction. The first attempt without the
+    // right is refused (RefusedNow: the cashier is told once); every later one is
+    // Refused without a word, for the life of the return.
+    enum class ReductionRight
+    {
+        Allowed,
+        RefusedNow,
+        Refused
+    };
+    ReductionRight mayChangeReduction();
+
     // ---- the save
 
     // What a settlement of the return came to.
@@ -358,8 +438,8 @@ public:
     // The receipt of the stored return `outcome` under the session's print settings; none
     // without print settings or when the cashier chose no receipt (`print`).
     QJsonArray receiptJobs(const SaveOutcome &outcome, bool print) const;
-    // The bound member follows the shop on WeChat (1) or not (0).
-    int &openMicro() { return m_openMicro; }
+    // The bound member follows the shop on WeChat: the stored return is told there.
+    bool memberFollowsWechat() const { return m_openMicro == 1; }
 
 signals:
     // The server refused a line's promotion or did not answer: the line is made of what it
@@ -398,4 +478,5 @@ private:
     int m_openMicro = 0;
     // The member the stored return tells of, with the points it takes back.
     ReturnSave::Member memberTold() const;
+    bool m_reductionRefused = false; // the bill reduction's right was refused once
 };
