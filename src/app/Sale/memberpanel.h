@@ -47,7 +47,8 @@ public:
     bool showsArrears() const { return m_arrears; }
     // The points the bill earns, as whole points; none shows nothing.
     void showPointsEarned(std::optional<double> points);
-    // The top-up button as the screen rests: not to be pressed until a member is bound.
+    // The top-up button in the screen's resting state: disabled (in the member-store
+    // layout) until the next member shown enables it.
     void restTopUp();
 
     // The card-number input and its keypad button: the screen's keys, keypad and focus
