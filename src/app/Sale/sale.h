@@ -11,7 +11,8 @@
 // states), sale_start (construction and start of business), sale_timers (timers,
 // session checks, closing), sale_lines (product lookup, lines, totals), sale_member,
 // sale_bill (checkout and saving), sale_hold, sale_keys (shortcut keys and function
-// buttons), sale_display (customer display), sale_notice (goods-notice tip).
+// buttons), sale_display (customer display), sale_notice (goods-notice tip). The top
+// band (saletopband) and the member panel (memberpanel) are components the form composes.
 
 #include "Checkout/billcoupons.h"
 #include "Client/clientpayrules.h"
@@ -290,7 +291,6 @@ private slots:
     void on_pbCompanyName_clicked();
     void shortCutsFormIsClose();
     void on_scanClient_textEdited(QString text);
-    void hidNoticeCountMark();
     void on_deleteSelectBtn_clicked();
     void on_scanBarcode_textChanged(QString text);
     void timerShowKeyForm();
@@ -325,8 +325,6 @@ private:
     // The account book was reset on the server: ask once whether to log in again and,
     // confirmed, restart. `question` is the text of the road that asks.
     void askResetAndRestart(const QString &question);
-    // The goods-notice poll's badge on the goods-notice button; empty hides it.
-    void showNoticeBadge(const QString &badge);
     // The goods-notice window over the screen.
     void openGoodsNotices();
     // A function button's checks before its window opens: online (else nothing at all),

@@ -3,6 +3,7 @@
 
 #include "Sale/sale_form.h"
 #include "Sale/memberpanel.h"
+#include "Sale/saletopband.h"
 #include "Widgets/formparts.h"
 #include "Widgets/inputcolours.h"
 
@@ -11,10 +12,8 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -30,35 +29,6 @@ using formparts::make;
 using formparts::panel;
 using formparts::placed;
 using formparts::rule;
-
-// A function button of the top band: 62 x 75, the icon drawn by the style sheet above
-// the caption, never taking the focus from the scan field.
-QPushButton *functionButton(QWidget *parent, const char *name, int x)
-{
-    auto *b = make<QPushButton>(parent, name);
-    b->setGeometry(x, 0, 62, 75);
-    b->setFixedSize(62, 75);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFont(QFont(QStringLiteral("微软雅黑")));
-    return b;
-}
-
-QPushButton *windowButton(QWidget *parent, const char *name)
-{
-    auto *b = make<QPushButton>(parent, name);
-    b->setMinimumSize(33, 40);
-    b->setMaximumWidth(45);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QLabel *separator(QWidget *parent, const char *name)
-{
-    auto *l = make<QLabel>(parent, name);
-    l->setMaximumWidth(2);
-    l->setMinimumHeight(40);
-    return l;
-}
 
 QPushButton *keypadButton(QWidget *parent, const char *name)
 {
@@ -96,123 +66,8 @@ void Ui::Sale::setupUi(QWidget *Sale)
     mainLayout->setSpacing(0);
 
     // ---------------------------------------------------------------- top band
-    horizontalLayout_2 = new QHBoxLayout();
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout_2->setSpacing(0);
-
-    shortcutArea = panel(layoutWidget, "shortcutArea");
-    shortcutArea->setFixedSize(661, 99);
-    shortcutLayout = new QVBoxLayout(shortcutArea);
-    shortcutLayout->setObjectName(QStringLiteral("shortcutLayout"));
-    shortcutLayout->setContentsMargins(0, 0, 0, 0);
-    shortcutLayout->setSpacing(0);
-
-    top2 = panel(shortcutArea, "top2");
-    top2->setMaximumHeight(24);
-    top2->setMinimumHeight(24);
-    vertionName = placed(top2, "vertionName", QRect(5, 2, 191, 21));
-    vertionName->setStyleSheet(QStringLiteral("color:#FFFFFF;font-size:14px;"));
-    shortcutLayout->addWidget(top2);
-
-    top3 = panel(shortcutArea, "top3");
-    top3->setMaximumHeight(75);
-    top3->setMinimumHeight(75);
-    addClient = functionButton(top3, "addClient", 23);
-    queryProduct = functionButton(top3, "queryProduct", 95);
-    querySale = functionButton(top3, "querySale", 167);
-    huoliuWidget = make<QWidget>(top3, "huoliuWidget");
-    huoliuWidget->setGeometry(239, 0, 62, 75);
-    goodsNotice = functionButton(huoliuWidget, "goodsNotice", 0);
-    lblnoticecount = placed(huoliuWidget, "lblnoticecount", QRect(40, 10, 22, 22));
-    lblnoticecount->setAlignment(Qt::AlignCenter);
-    lblnoticecount->setStyleSheet(
-        QStringLiteral("background-image:url(:/images/resource/images/remind.png);"
-                       "background-repeat:no-repeat;color:#FFFFFF;font-size:12px;"));
-    saleReturn = functionButton(top3, "saleReturn", 308);
-    guaDan = functionButton(top3, "guaDan", 377);
-    qudanWidget = make<QWidget>(top3, "qudanWidget");
-    qudanWidget->setGeometry(446, 0, 62, 75);
-    quDan = functionButton(qudanWidget, "quDan", 0);
-    quDanRemind = placed(qudanWidget, "quDanRemind", QRect(33, 10, 22, 22));
-    quDanRemind->setAlignment(Qt::AlignCenter);
-    quDanRemind->setStyleSheet(
-        QStringLiteral("background-image:url(:/images/resource/images/remind.png);"
-                       "background-repeat:no-repeat;color:#FFFFFF;font-size:12px;"));
-    userShift = functionButton(top3, "userShift", 515);
-    pb_newwizard = functionButton(top3, "pb_newwizard", 584);
-    pb_newwizard->setCursor(Qt::PointingHandCursor);
-    shortcutLayout->addWidget(top3);
-    horizontalLayout_2->addWidget(shortcutArea);
-
-    top1 = panel(layoutWidget, "top1");
-    top1->setMinimumSize(118, 99);
-    top1->setMaximumHeight(99);
-    top1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    horizontalLayout_2->addWidget(top1);
-
-    top5 = panel(layoutWidget, "top5");
-    top5->setFixedSize(245, 99);
-    mainContrl = panel(top5, "mainContrl");
-    mainContrl->setGeometry(53, 0, 192, 46);
-    gridLayout_5 = new QGridLayout(mainContrl);
-    gridLayout_5->setObjectName(QStringLiteral("gridLayout_5"));
-    gridLayout_5->setContentsMargins(0, 0, 0, 0);
-    gridLayout_5->setSpacing(0);
-    label_28 = separator(mainContrl, "label_28");
-    pbDropDown = windowButton(mainContrl, "pbDropDown");
-    label_29 = separator(mainContrl, "label_29");
-    minimum = windowButton(mainContrl, "minimum");
-    label_30 = separator(mainContrl, "label_30");
-    maximun = windowButton(mainContrl, "maximun");
-    label_31 = separator(mainContrl, "label_31");
-    close = windowButton(mainContrl, "close");
-    int column = 0;
-    for (QWidget *w : {static_cast<QWidget *>(label_28), static_cast<QWidget *>(pbDropDown),
-                       static_cast<QWidget *>(label_29), static_cast<QWidget *>(minimum),
-                       static_cast<QWidget *>(label_30), static_cast<QWidget *>(maximun),
-                       static_cast<QWidget *>(label_31), static_cast<QWidget *>(close)})
-        gridLayout_5->addWidget(w, 0, column++);
-
-    dropDownMenu = make<QWidget>(Sale, "dropDownMenu");
-    dropDownMenu->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    dropDownMenu->setAttribute(Qt::WA_StyledBackground);
-    dropDownMenu->hide();
-    dropDownLayout = new QVBoxLayout(dropDownMenu);
-    dropDownLayout->setObjectName(QStringLiteral("dropDownLayout"));
-    dropDownLayout->setContentsMargins(1, 4, 1, 4);
-    dropDownLayout->setSpacing(0);
-    lockScreen = make<QPushButton>(dropDownMenu, "lockScreen");
-    openCash = make<QPushButton>(dropDownMenu, "openCash");
-    set = make<QPushButton>(dropDownMenu, "set");
-    lockScreen->setIcon(QIcon(QStringLiteral(":/images/resource/images/dm_lock.png")));
-    openCash->setIcon(QIcon(QStringLiteral(":/images/resource/images/dm_qx.png")));
-    set->setIcon(QIcon(QStringLiteral(":/images/resource/images/dm_setting.png")));
-    for (QPushButton *item : {lockScreen, openCash, set}) {
-        item->setIconSize(QSize(18, 18));
-        item->setFixedSize(118, 36);
-        item->setFocusPolicy(Qt::NoFocus);
-        item->setCursor(Qt::PointingHandCursor);
-        dropDownLayout->addWidget(item);
-        QObject::connect(item, &QPushButton::clicked, dropDownMenu, &QWidget::hide);
-    }
-
-    horizontalLayoutWidget = make<QWidget>(top5, "horizontalLayoutWidget");
-    horizontalLayoutWidget->setGeometry(0, 50, 231, 51);
-    horizontalLayout = new QHBoxLayout(horizontalLayoutWidget);
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalLayout->setContentsMargins(0, 0, 0, 0);
-    widget_2 = make<QWidget>(horizontalLayoutWidget, "widget_2");
-    widget_2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    horizontalLayout->addWidget(widget_2);
-    pbCompanyName = make<QPushButton>(horizontalLayoutWidget, "pbCompanyName");
-    pbCompanyName->setCursor(Qt::PointingHandCursor);
-    pbCompanyName->setFocusPolicy(Qt::NoFocus);
-    pbCompanyName->setFlat(true);
-    pbCompanyName->setStyleSheet(
-        QStringLiteral("border:none;color:#FFFFFF;font-size:16px;background:transparent;"));
-    horizontalLayout->addWidget(pbCompanyName);
-    horizontalLayout_2->addWidget(top5);
-    mainLayout->addLayout(horizontalLayout_2);
+    topBand = new SaleTopBand(layoutWidget);
+    mainLayout->addWidget(topBand);
 
     // ---------------------------------------------------------------- work area
     verticalLayout = new QVBoxLayout();
@@ -383,17 +238,6 @@ void Ui::Sale::retranslateUi(QWidget *Sale)
 {
     auto tr = [](const char *text) { return QCoreApplication::translate("Sale", text); };
     Sale->setWindowTitle(tr("栎舟收银台"));
-    vertionName->setText(tr("栎舟收银台"));
-    const QString lift = QStringLiteral("\n\n\n");
-    addClient->setText(lift + tr("新增会员"));
-    queryProduct->setText(lift + tr("商品查询"));
-    querySale->setText(lift + tr("销售查询"));
-    goodsNotice->setText(lift + tr("货流通知"));
-    saleReturn->setText(lift + tr("退货"));
-    guaDan->setText(lift + tr("挂单"));
-    quDan->setText(lift + tr("取单"));
-    userShift->setText(lift + tr("交班"));
-    pb_newwizard->setText(lift + tr("新手帮助"));
     count->setText(tr("数量(件)："));
     total->setText(tr("合计(元)："));
     printLast->setText(tr("打印上一单"));
@@ -407,7 +251,4 @@ void Ui::Sale::retranslateUi(QWidget *Sale)
     checkoutKey->setText(tr("(空格键)"));
     label_24->setText(tr("总金额"));
     fareceAmt->setText(tr("0.00"));
-    lockScreen->setText(tr("锁屏"));
-    openCash->setText(tr("开钱箱"));
-    set->setText(tr("设置"));
 }

@@ -17,6 +17,7 @@ class QVBoxLayout;
 class QWidget;
 class QFrame;
 class MemberPanel;
+class SaleTopBand;
 
 namespace Ui {
 
@@ -31,48 +32,8 @@ public:
     QWidget *layoutWidget = nullptr;
     QVBoxLayout *mainLayout = nullptr;
 
-    // top band
-    QHBoxLayout *horizontalLayout_2 = nullptr;
-    QWidget *shortcutArea = nullptr;
-    QVBoxLayout *shortcutLayout = nullptr;
-    QWidget *top2 = nullptr;
-    QLabel *vertionName = nullptr;
-    QWidget *top3 = nullptr;
-    QPushButton *addClient = nullptr;
-    QPushButton *queryProduct = nullptr;
-    QPushButton *querySale = nullptr;
-    QWidget *huoliuWidget = nullptr;
-    QPushButton *goodsNotice = nullptr;
-    QLabel *lblnoticecount = nullptr;
-    QPushButton *saleReturn = nullptr;
-    QPushButton *guaDan = nullptr;
-    QWidget *qudanWidget = nullptr;
-    QPushButton *quDan = nullptr;
-    QLabel *quDanRemind = nullptr;
-    QPushButton *userShift = nullptr;
-    QPushButton *pb_newwizard = nullptr;
-    QWidget *top1 = nullptr;
-    QWidget *top5 = nullptr;
-    QWidget *mainContrl = nullptr;
-    QGridLayout *gridLayout_5 = nullptr;
-    QLabel *label_28 = nullptr;
-    QPushButton *pbDropDown = nullptr;
-    QLabel *label_29 = nullptr;
-    QPushButton *minimum = nullptr;
-    QLabel *label_30 = nullptr;
-    QPushButton *maximun = nullptr;
-    QLabel *label_31 = nullptr;
-    QPushButton *close = nullptr;
-    // the drop-down menu of pbDropDown: a popup whose items are connected by name
-    QWidget *dropDownMenu = nullptr;
-    QVBoxLayout *dropDownLayout = nullptr;
-    QPushButton *lockScreen = nullptr;
-    QPushButton *openCash = nullptr;
-    QPushButton *set = nullptr;
-    QWidget *horizontalLayoutWidget = nullptr;
-    QHBoxLayout *horizontalLayout = nullptr;
-    QWidget *widget_2 = nullptr;
-    QPushButton *pbCompanyName = nullptr;
+    // top band: a component of its own; the screen decides what its buttons do
+    SaleTopBand *topBand = nullptr;
 
     // work area
     QVBoxLayout *verticalLayout = nullptr;

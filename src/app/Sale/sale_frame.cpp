@@ -6,6 +6,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/saletablemodel.h"
+#include "Sale/saletopband.h"
 #include "Widgets/formparts.h"
 #include "clock.h"
 
@@ -43,37 +44,6 @@ bool isChain()
 {
     return ShopSettings::current().isChain();
 }
-
-const QString kImages = QStringLiteral(":/images/resource/images/");
-
-// A function button of the top band: the picture above the caption, on the band colour.
-QString functionButtonStyle(const QString &name, const QString &picture, const QString &ground,
-                            const QString &text, const QString &hover)
-{
-    QString s = QStringLiteral("#%1{background-color:%2;background-image:url(%3%4);"
-                               "background-repeat:no-repeat;background-position:center top;"
-                               "background-origin:border;padding-top:0px;border:none;"
-                               "color:%5;font-size:12px;font-family:'微软雅黑';}")
-                    .arg(name, ground, kImages, picture, text);
-    if (!hover.isEmpty())
-        s += QStringLiteral("#%1:hover{background-color:%2;}").arg(name, hover);
-    return s;
-}
-
-struct GatedButton
-{
-    const char *name;
-    const char *picture;
-    const char *grey; // the single-store edition's greyed picture
-};
-
-// The function buttons that need an open account book.
-const GatedButton kGatedButtons[] = {
-    {"saleReturn", "returnGoods.png", "saleReturnGray.png"},
-    {"guaDan", "guaDan.png", "guaDanGray.png"},
-    {"quDan", "quDan.png", "quDanGray.png"},
-    {"userShift", "jiaoBan.png", "jiaoBanGray.png"},
-};
 
 // Row count of the blank rows: ceil(height / 41).
 int rowsForHeight(double height)
@@ -212,25 +182,7 @@ void Sale::on_maximun_clicked()
         setLayout(ui->mainLayout);
         TillPreferences::current().setMainWindowMaximised(true);
         setColumnWidths(desk.width());
-        if (isChain())
-            ui->maximun->setStyleSheet(
-                QStringLiteral(
-                    "#maximun{border:none;background:%2 url(%1Cnormal1.png) no-repeat center;}"
-                    "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-                    "stop:0 rgba(52,62,72,255),stop:1 rgba(120,140,160,255));"
-                    "background-image:url(%1Cnormal2.png);background-repeat:no-repeat;"
-                    "background-position:center;}")
-                    .arg(kImages, Theme::current().primary));
-        else
-            ui->maximun->setStyleSheet(
-                QStringLiteral(
-                    "#maximun{border:none;background:%2 url(%1reductNormal.png) no-repeat "
-                    "center;}"
-                    "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-                    "stop:0 %2,stop:1 rgba(10,108,206,255));"
-                    "background-image:url(%1reductTouch.png);background-repeat:no-repeat;"
-                    "background-position:center;}")
-                    .arg(kImages, Theme::current().primary));
+        ui->topBand->showMaximised(true);
         if (keyboard)
             keyboard->move((desk.width() - keyboard->width()) / 2,
                            desk.height() - keyboard->height() - 15);
@@ -244,24 +196,7 @@ void Sale::on_maximun_clicked()
              screen.y() + (screen.height() - height()) / 2);
         ui->selectedProduct->setFixedWidth(1010);
         setColumnWidths(1024);
-        if (isChain())
-            ui->maximun->setStyleSheet(
-                QStringLiteral(
-                    "#maximun{border:none;background:%2 url(%1Cmax1.png) no-repeat center;}"
-                    "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-                    "stop:0 rgba(52,62,72,255),stop:1 rgba(120,140,160,255));"
-                    "background-image:url(%1Cmax2.png);background-repeat:no-repeat;"
-                    "background-position:center;}")
-                    .arg(kImages, Theme::current().primary));
-        else
-            ui->maximun->setStyleSheet(
-                QStringLiteral(
-                    "#maximun{border:none;background:%2 url(%1maximum.png) no-repeat center;}"
-                    "#maximun:hover{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-                    "stop:0 rgba(0,135,239,255),stop:1 rgba(10,108,206,255));"
-                    "background-image:url(%1maximumTouch.png);background-repeat:no-repeat;"
-                    "background-position:center;}")
-                    .arg(kImages, Theme::current().primary));
+        ui->topBand->showMaximised(false);
         if (keyboard)
             keyboard->move(3, 440);
     }
@@ -328,7 +263,7 @@ void Sale::resetPanels()
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     if (auto *keyboard = KeyBoard::shared())
         keyboard->setAreaStyle();
-    ui->lblnoticecount->hide();
+    ui->topBand->showNoticeBadge(QString());
     if (numberKeyboard)
         numberKeyboard->hide();
     applyMemberStoreLayout();
@@ -337,18 +272,7 @@ void Sale::resetPanels()
 
 void Sale::disableSaleFunctions()
 {
-    const bool chainEdition = isChain();
-    for (const GatedButton &b : kGatedButtons) {
-        auto *button = findChild<QPushButton *>(QLatin1String(b.name));
-        button->setEnabled(false);
-        button->setStyleSheet(
-            chainEdition ? functionButtonStyle(QLatin1String(b.name), QLatin1String(b.picture),
-                                               QStringLiteral("#d7d7d7"), Theme::current().primary,
-                                               QString())
-                         : functionButtonStyle(QLatin1String(b.name), QLatin1String(b.grey),
-                                               Theme::current().primary, QStringLiteral("#73b1f3"),
-                                               QString()));
-    }
+    ui->topBand->showBookOpen(false);
     for (QWidget *w :
          {static_cast<QWidget *>(ui->printLast), static_cast<QWidget *>(ui->checkoutButton),
           static_cast<QWidget *>(ui->scanBarcode), static_cast<QWidget *>(ui->ScanProduct_Key),
@@ -367,23 +291,7 @@ void Sale::disableSaleFunctions()
 
 void Sale::enableSaleFunctions()
 {
-    const bool chainEdition = isChain();
-    for (const GatedButton &b : kGatedButtons) {
-        auto *button = findChild<QPushButton *>(QLatin1String(b.name));
-        button->setEnabled(true);
-        button->setStyleSheet(
-            chainEdition ? functionButtonStyle(QLatin1String(b.name), QLatin1String(b.picture),
-                                               Theme::current().primary, QStringLiteral("#FFFFFF"),
-                                               QStringLiteral("qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-                                                              "stop:0 rgba(120,140,160,255),"
-                                                              "stop:0.5 %1)")
-                                                   .arg(Theme::current().primary))
-                         : functionButtonStyle(QLatin1String(b.name), QLatin1String(b.picture),
-                                               Theme::current().primary, QStringLiteral("#FFFFFF"),
-                                               QStringLiteral("qlineargradient(x1:0,y1:0,x2:0,y2:1,"
-                                                              "stop:0 rgba(10,108,206,255),"
-                                                              "stop:1 rgba(0,135,239,255))")));
-    }
+    ui->topBand->showBookOpen(true);
     for (QWidget *w :
          {static_cast<QWidget *>(ui->printLast), static_cast<QWidget *>(ui->checkoutButton),
           static_cast<QWidget *>(ui->scanBarcode), static_cast<QWidget *>(ui->ScanProduct_Key),

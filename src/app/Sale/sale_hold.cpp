@@ -6,6 +6,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
+#include "Sale/saletopband.h"
 
 #include "sale/salebill.h"
 
@@ -77,14 +78,14 @@ bool Sale::holdCurrentBill()
     clearSaleBill();
     resetClientInfo();
     showBillPoints(std::nullopt);
-    ui->quDanRemind->show();
+    ui->topBand->showHeldBillMark(true);
     return true;
 }
 
 void Sale::restoreHeldBillMark()
 {
     if (controller->restoreHeldBill())
-        ui->quDanRemind->show();
+        ui->topBand->showHeldBillMark(true);
 }
 
 void Sale::on_quDan_clicked()
@@ -194,6 +195,6 @@ void Sale::fillHeldBill(const SaleRecords::HeldRecord &bill, const QList<ChosenC
     // After a swap the bill just held is the held one.
     controller->heldBill().cameBack(tickets);
     if (!controller->hasHeldBill())
-        ui->quDanRemind->hide();
+        ui->topBand->showHeldBillMark(false);
     tellDisplay(DisplayEvent::BillRetrieved());
 }

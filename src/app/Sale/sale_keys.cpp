@@ -4,6 +4,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/saletablemodel.h"
+#include "Sale/saletopband.h"
 
 #include "Client/addclient.h"
 #include "LockScreen.h"
@@ -27,13 +28,11 @@
 #include "settings/displayadvert.h"
 
 #include <QAbstractItemModel>
-#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QtDebug>
@@ -248,32 +247,8 @@ void Sale::on_pbDropDown_clicked()
         const Shortcut key = ShortcutTable::current().key(action);
         return key.isCleared() ? QKeySequence() : QKeySequence(key.name);
     };
-    // The menu pops up and goes away by itself; nothing waits for it.
-    auto *menu = new QMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(QStringLiteral("saleDropDownMenu"));
-    QAction *lock = menu->addAction(QIcon(QStringLiteral(":/images/resource/images/dm_lock.png")),
-                                    QStringLiteral("锁屏"));
-    lock->setShortcut(shortcutOf(ShortcutKeys::LockAction));
-    connect(lock, &QAction::triggered, this, &Sale::on_lockScreen_clicked);
-    QAction *drawer = menu->addAction(QIcon(QStringLiteral(":/images/resource/images/dm_qx.png")),
-                                      QStringLiteral("开钱箱"));
-    drawer->setShortcut(shortcutOf(ShortcutKeys::CashDrawerAction));
-    connect(drawer, &QAction::triggered, this, &Sale::openCash_slot);
-    menu->addSeparator();
-    QAction *settings = menu->addAction(
-        QIcon(QStringLiteral(":/images/resource/images/dm_setting.png")), QStringLiteral("设置"));
-    connect(settings, &QAction::triggered, this, &Sale::on_set_clicked);
-    menu->setFixedWidth(170);
-    menu->setStyleSheet(QStringLiteral(
-        "QMenu{background-color:#FFFFFF;height:122px;padding-top:5px;color:#66656D;"
-        "border-radius:6px;}"
-        "QMenu::item{font-size:14px;font-family:'微软雅黑';padding:10px 10px 10px 35px;}"
-        "QMenu::item:selected{background-color:#CCDAE7;}"
-        "QMenu::separator{height:1px;background:#d7d7d7;}"
-        "QMenu::icon{margin-left:15px;}"));
-    const QPoint at = ui->top5->mapTo(this, QPoint(68, 36));
-    menu->popup(mapToGlobal(at));
+    ui->topBand->popUpMenu(shortcutOf(ShortcutKeys::LockAction),
+                           shortcutOf(ShortcutKeys::CashDrawerAction));
 }
 
 void Sale::slot_checkoutKeyChange()

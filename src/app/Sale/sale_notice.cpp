@@ -4,6 +4,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "Sale/saletopband.h"
 
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticetip.h"
@@ -12,16 +13,6 @@
 #include "settings/tillpreferences.h"
 
 #include <QLabel>
-
-void Sale::showNoticeBadge(const QString &badge)
-{
-    if (badge.isEmpty()) {
-        ui->lblnoticecount->hide();
-    } else {
-        ui->lblnoticecount->setText(badge);
-        ui->lblnoticecount->show();
-    }
-}
 
 void Sale::showGoodsNoticeTip(int count, const QString &billNo, const QString &auditDate,
                               int busiType)
@@ -48,12 +39,6 @@ void Sale::showGoodsNoticeTip(int count, const QString &billNo, const QString &a
         lock->raise();
 }
 
-void Sale::hidNoticeCountMark()
-{
-    ui->lblnoticecount->clear();
-    ui->lblnoticecount->hide();
-}
-
 void Sale::openGoodsNotices()
 {
     if (isLocked())
@@ -61,10 +46,10 @@ void Sale::openGoodsNotices()
     auto *window = new GoodsNotices(this);
     goodsNotices = window;
     connect(window, &GoodsNotices::closed, this, [this] { goodsNotices = nullptr; });
-    connect(window, &GoodsNotices::overBuyNotice, this, &Sale::hidNoticeCountMark);
+    connect(window, &GoodsNotices::overBuyNotice, ui->topBand, &SaleTopBand::clearNoticeBadge);
     connect(window, &GoodsNotices::closed, this, &Sale::focusScanUnlessCovered);
     connect(this, &Sale::sig_SendGoodsNotice, window, &GoodsNotices::updataNoticeList);
     window->show();
     window->setFocus(Qt::OtherFocusReason);
-    ui->lblnoticecount->hide();
+    ui->topBand->showNoticeBadge(QString());
 }

@@ -7,6 +7,7 @@
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
 #include "Sale/saletablemodel.h"
+#include "Sale/saletopband.h"
 
 #include "AuxiliaryScreen/otherscreenform.h"
 #include "Checkout/savereplay.h"
@@ -147,11 +148,7 @@ void Sale::initSettings()
     Common::setLineEditInputNumber(ui->noCodeCash, 6);
     Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
 
-    QString name = Session::current().login().ContactName;
-    if (name.length() > 20)
-        name.insert(14, QLatin1Char('\n'));
-    ui->pbCompanyName->setText(name);
-    ui->pbCompanyName->adjustSize();
+    ui->topBand->showCompanyName(Session::current().login().ContactName);
 
     for (QWidget *w :
          {static_cast<QWidget *>(ui->scanBarcode), static_cast<QWidget *>(ui->scanClient),
@@ -161,14 +158,14 @@ void Sale::initSettings()
 
     setWindowTitle(AppProperty::AppTitle);
     if (ShopSettings::current().isChain())
-        ui->vertionName->setText(AppProperty::AppTitle);
+        ui->topBand->showEditionName(AppProperty::AppTitle);
     setDeleteButtonEnabled(false);
     isMousePressed = false;
 
     ui->selectedProduct->verticalHeader()->setDefaultSectionSize(40);
     ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->quDanRemind->hide();
+    ui->topBand->showHeldBillMark(false);
 
     ui->fareceAmt->setText(QString::number(0.0, 'f', ShopSettings::current().priceDigits()));
 }
@@ -180,7 +177,6 @@ void Sale::connectSignals()
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this, &Sale::discountChange);
     connect(ui->selectedProduct, &QAbstractItemView::clicked, this, &Sale::tableClick);
     connect(ui->fareceAmt, &QLineEdit::textChanged, this, &Sale::slot_amtchange);
-    connect(ui->openCash, &QPushButton::clicked, this, &Sale::openCash_slot);
     // The print thread's "未找到打印机" is connected where the print thread is made.
 }
 
@@ -189,32 +185,36 @@ void Sale::connectForm()
     const auto clicked = [this](QPushButton *button, void (Sale::*slot)()) {
         connect(button, &QPushButton::clicked, this, slot);
     };
-    clicked(ui->close, &Sale::on_close_clicked);
-    clicked(ui->maximun, &Sale::on_maximun_clicked);
-    clicked(ui->minimum, &Sale::on_minimum_clicked);
     clicked(ui->billDiscount, &Sale::on_billDiscount_clicked);
     clicked(ui->ScanProduct_Key, &Sale::on_ScanProduct_Key_clicked);
     clicked(ui->NoCodeCash_Key, &Sale::on_NoCodeCash_Key_clicked);
     clicked(ui->Discount_Key, &Sale::on_Discount_Key_clicked);
     clicked(ui->Client_Key, &Sale::on_Client_Key_clicked);
     clicked(ui->checkoutButton, &Sale::on_checkoutButton_clicked);
-    clicked(ui->queryProduct, &Sale::on_queryProduct_clicked);
-    clicked(ui->goodsNotice, &Sale::on_goodsNotice_clicked);
-    clicked(ui->addClient, &Sale::on_addClient_clicked);
-    clicked(ui->set, &Sale::on_set_clicked);
     clicked(ui->printLast, &Sale::on_printLast_clicked);
-    clicked(ui->querySale, &Sale::on_querySale_clicked);
-    clicked(ui->guaDan, &Sale::on_guaDan_clicked);
-    clicked(ui->quDan, &Sale::on_quDan_clicked);
-    clicked(ui->userShift, &Sale::on_userShift_clicked);
-    clicked(ui->saleReturn, &Sale::on_saleReturn_clicked);
-    clicked(ui->lockScreen, &Sale::on_lockScreen_clicked);
-    clicked(ui->pbCompanyName, &Sale::on_pbCompanyName_clicked);
     clicked(ui->deleteSelectBtn, &Sale::on_deleteSelectBtn_clicked);
-    clicked(ui->pb_newwizard, &Sale::on_pb_newwizard_clicked);
     connect(ui->memberPanel, &MemberPanel::topUpClicked, this, &Sale::on_pb_topup_clicked);
     connect(ui->memberPanel, &MemberPanel::nameClicked, this, &Sale::on_clientName_clicked);
-    clicked(ui->pbDropDown, &Sale::on_pbDropDown_clicked);
+    const auto band = [this](void (SaleTopBand::*signal)(), void (Sale::*slot)()) {
+        connect(ui->topBand, signal, this, slot);
+    };
+    band(&SaleTopBand::closeClicked, &Sale::on_close_clicked);
+    band(&SaleTopBand::maximiseClicked, &Sale::on_maximun_clicked);
+    band(&SaleTopBand::minimiseClicked, &Sale::on_minimum_clicked);
+    band(&SaleTopBand::dropDownClicked, &Sale::on_pbDropDown_clicked);
+    band(&SaleTopBand::lockClicked, &Sale::on_lockScreen_clicked);
+    band(&SaleTopBand::cashDrawerClicked, &Sale::openCash_slot);
+    band(&SaleTopBand::settingsClicked, &Sale::on_set_clicked);
+    band(&SaleTopBand::addClientClicked, &Sale::on_addClient_clicked);
+    band(&SaleTopBand::queryProductClicked, &Sale::on_queryProduct_clicked);
+    band(&SaleTopBand::querySaleClicked, &Sale::on_querySale_clicked);
+    band(&SaleTopBand::goodsNoticeClicked, &Sale::on_goodsNotice_clicked);
+    band(&SaleTopBand::saleReturnClicked, &Sale::on_saleReturn_clicked);
+    band(&SaleTopBand::holdClicked, &Sale::on_guaDan_clicked);
+    band(&SaleTopBand::retrieveClicked, &Sale::on_quDan_clicked);
+    band(&SaleTopBand::shiftClicked, &Sale::on_userShift_clicked);
+    band(&SaleTopBand::helpClicked, &Sale::on_pb_newwizard_clicked);
+    band(&SaleTopBand::companyNameClicked, &Sale::on_pbCompanyName_clicked);
     connect(ui->scanBarcode, &QLineEdit::returnPressed, this, &Sale::on_scanBarcode_returnPressed);
     connect(ui->scanBarcode, &QLineEdit::textChanged, this, &Sale::on_scanBarcode_textChanged);
     connect(ui->noCodeCash, &QLineEdit::returnPressed, this, &Sale::on_noCodeCash_returnPressed);

@@ -5,6 +5,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "Sale/saletopband.h"
 
 #include "GoodsNotice/goodsnoticetip.h"
 #include "LockScreen.h"
@@ -50,7 +51,7 @@ void Sale::connectDuties()
         Common::setLineEditInputNumber(ui->noCodeCash, 9);
         Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
     });
-    connect(duties, &SaleDuties::noticeBadge, this, &Sale::showNoticeBadge);
+    connect(duties, &SaleDuties::noticeBadge, ui->topBand, &SaleTopBand::showNoticeBadge);
     connect(duties, &SaleDuties::noticeTip, this, &Sale::showGoodsNoticeTip);
     connect(duties, &SaleDuties::noticesArrived, this, &Sale::sig_SendGoodsNotice);
 }
@@ -105,7 +106,7 @@ QWidget *Sale::topCover() const
         findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         QWidget *w = *it;
-        if (w == ui->layoutWidget || w == ui->dropDownMenu || w == goodsNoticeTip.data())
+        if (w == ui->layoutWidget || w == goodsNoticeTip.data())
             continue;
         // The closed shortcut list stays until the next turn of the event loop: it covers
         // nothing any more, and focus handed to it would go with it.
