@@ -59,8 +59,8 @@ struct SaleProbe
     // The screen's flags and state.
     static bool &noCodeAllowDiscount(SaleRef s) { return s->noCodeAllowDiscount; }
     static bool isResetPending(SaleRef s) { return s->saleDuties().resetPending(); }
-    static bool &isOtherScreenShown(SaleRef s) { return s->isOtherScreenShown; }
-    static bool isDisplayInStep(SaleRef s) { return s->displayFeed->inStep(); }
+    static bool isOtherScreenShown(SaleRef s) { return s->customerDisplay->isShown(); }
+    static bool isDisplayInStep(SaleRef s) { return s->customerDisplay->inStep(); }
     static bool hasHeldBill(SaleRef s) { return s->saleController().hasHeldBill(); }
     static QString heldSaleId(SaleRef s) { return s->saleController().heldSaleId(); }
     static bool isSwapQuDan(SaleRef s) { return s->saleController().isSwapping(); }

@@ -7,16 +7,17 @@
 // database) and watches the account book while it is open.
 //
 // One header for the whole window; the implementation is spread over sale_*.cpp by
-// concern: sale_form (the widget tree), sale_frame (look, shape, dragging, control
-// states), sale_start (construction and start of business), sale_timers (timers,
-// session checks, closing), sale_lines (product lookup, lines, totals), sale_member,
-// sale_bill (checkout and saving), sale_hold, sale_keys (shortcut keys and function
-// buttons), sale_display (customer display), sale_notice (goods-notice tip). The top
-// band (saletopband) and the member panel (memberpanel) are components the form composes.
+// concern: sale_form (the widget tree), sale_frame (look, shape, control states),
+// sale_start (construction and start of business), sale_timers (timers, session checks,
+// closing), sale_lines (product lookup, lines, totals), sale_member, sale_bill (checkout
+// and saving), sale_hold, sale_keys (shortcut keys and function buttons), sale_display
+// (the window beside the customer display), sale_notice (goods-notice tip). The top band
+// (saletopband), the member panel (memberpanel) are components the form composes, and
+// the customer display (customerdisplay) one the window owns.
 
 #include "Checkout/billcoupons.h"
 #include "Client/clientpayrules.h"
-#include "Sale/displayfeed.h"
+#include "Sale/customerdisplay.h"
 #include "Sale/salecontroller.h"
 #include "Sale/saleduties.h"
 #include "Widgets/salescreen.h"
@@ -52,7 +53,6 @@ class GoodsNoticeTip;
 class GoodsNotices;
 class LockScreen;
 class NumberKeyboard;
-class OtherScreenForm;
 class Print;
 class OrderReplay;
 class SaveReplay;
@@ -63,11 +63,9 @@ class QCloseEvent;
 class QDesktopWidget;
 class QKeyEvent;
 class QLineEdit;
-class QMouseEvent;
 class ClockTimer;
 struct ServerReply;
 class RealTimeUpdateSocket;
-class SaleInfo;
 struct ScaleLabel;
 class SetUpForm;
 class ShortCutsForm;
@@ -226,9 +224,9 @@ public:
     bool refuseWhileBillOpen() override;
 
     // ---- customer display
-    void placeDisplayWindow(int mode);
-    // A bill view opens on the display with `message`.
-    void sendToDisplay(const DisplayMessage::Message &message);
+    // Opens the customer display on a second screen, if there is one, and puts the window
+    // in the middle of its screen; once, as the window starts.
+    void placeDisplayWindow();
 
     // ---- goods-notice tip
     void showGoodsNoticeTip(int count, const QString &billNo, const QString &auditDate,
@@ -301,11 +299,9 @@ private slots:
     void slot_ShiftSuccess();
     void on_pbDropDown_clicked();
     void openCash_slot();
-    void slot_finished();
     void slot_choseClientFromClientinfo();
     void slot_editClient(QJsonObject member);
     void slot_noprint();
-    void slot_checkOtherScreec();
     void slot_bindCoupon(const QList<SalePricing::CouponBinding> &coupons);
     void slot_setfcricon();
     void slot_checkoutKeyChange();
@@ -316,9 +312,6 @@ private slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -337,6 +330,9 @@ private:
     // them be.
     void fitInputsToMemberPanel(bool memberStore);
     QSize desktopSize() const;
+    // Where the window stands beside a customer display, or restored: the middle of the
+    // first screen.
+    void centreOnFirstScreen();
 
     Ui::Sale *ui = nullptr;
 
@@ -353,8 +349,6 @@ private:
     bool noCodeAllowDiscount = true;
 
     // ---- flags and small state
-    bool hasMultiScreen = false;     // a second screen was there when the window was built
-    bool isOtherScreenShown = false; // the customer-display window exists
     bool isLockScreen = false;
     bool isShortCutsFormOpen = false;
     int editSelectMode = 0; // field the line editor selects first
@@ -372,20 +366,15 @@ private:
     QPointer<GoodsNoticeTip> goodsNoticeTip;
     QPointer<GoodsNotices> goodsNotices; // the goods-notice window from its opening to its close
     QPointer<ShortCutsForm> shortCutsForm;
-    QPointer<OtherScreenForm> otherScreenForm;
-    QPointer<SaleInfo> saleInfo;
-    // What the customer display is told, and when.
-    DisplayFeed *displayFeed = nullptr;
+    // The customer display on the second screen, and what it is told.
+    CustomerDisplay *customerDisplay = nullptr;
     QDesktopWidget *desktop = nullptr;
 
     // ---- timers (children of the window); the account book's checks and the goods-notice
     // poll are the duties'
     SaleDuties *duties;
-    ClockTimer *otherScreenTimer = nullptr;
     ClockTimer *showKeyFormTimer = nullptr;
 
-    // ---- window shape and dragging
-    bool isMousePressed = false;
-    QPoint dragPosition;
+    // ---- window shape
     QSize screenSize{-1, -1}; // the maximised size, remembered at the last restore
 };

@@ -1,6 +1,6 @@
 // The sale window's look and shape: the edition style sheet, the sale table's view and
-// column widths, blank rows, maximising and restoring, dragging the frameless window,
-// the resting state of the panels and the two states of the sale controls.
+// column widths, blank rows, maximising and restoring, where the window stands, the
+// resting state of the panels and the two states of the sale controls.
 
 #include "Sale/memberpanel.h"
 #include "Sale/sale.h"
@@ -26,7 +26,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -61,6 +60,13 @@ QSize Sale::desktopSize() const
     return r.isValid() ? r.size() : QSize(1024, 768);
 }
 
+void Sale::centreOnFirstScreen()
+{
+    const QRect screen = ScreenInfo::geometry(0);
+    move(screen.x() + (screen.width() - width()) / 2,
+         screen.y() + (screen.height() - height()) / 2);
+}
+
 void Sale::loadStyleSheet()
 {
     const QString path = isChain() ? QStringLiteral(":/chainres/resource/chainres/C_saleStyle.qss")
@@ -76,7 +82,7 @@ void Sale::initSaleTable()
     SaleTableModel *model =
         new SaleTableModel(TableModelFactory::saleHeaders(), order.bill(), 10, this);
     saleLines = model;
-    displayFeed->follow(model);
+    customerDisplay->follow(model);
     view->setModel(model);
     LaidOutTextDelegate::install(view);
     for (int row = 0; row <= 10; ++row)
@@ -191,9 +197,7 @@ void Sale::on_maximun_clicked()
         screenSize = size();
         setFixedSize(1024, 768);
         TillPreferences::current().setMainWindowMaximised(false);
-        const QRect screen = ScreenInfo::geometry(0);
-        move(screen.x() + (screen.width() - width()) / 2,
-             screen.y() + (screen.height() - height()) / 2);
+        centreOnFirstScreen();
         ui->selectedProduct->setFixedWidth(1010);
         setColumnWidths(1024);
         ui->topBand->showMaximised(false);
@@ -230,32 +234,6 @@ void Sale::slot_setfcricon()
 {
     const QWidget *area = ui->checkOutAmtArea;
     ui->checkoutButton->setGeometry(0, -2, area->width() + 2, area->height() + 2);
-}
-
-void Sale::mousePressEvent(QMouseEvent *event)
-{
-    if (TillPreferences::current().mainWindowMaximised())
-        return;
-    if (event->globalPos().y() - y() >= 100)
-        return;
-    if (event->button() == Qt::LeftButton)
-        isMousePressed = true;
-    dragPosition = event->globalPos() - pos();
-}
-
-void Sale::mouseMoveEvent(QMouseEvent *event)
-{
-    if (TillPreferences::current().mainWindowMaximised())
-        return;
-    if (isMousePressed)
-        move(event->globalPos() - dragPosition);
-}
-
-void Sale::mouseReleaseEvent(QMouseEvent *)
-{
-    if (TillPreferences::current().mainWindowMaximised())
-        return;
-    isMousePressed = false;
 }
 
 void Sale::resetPanels()

@@ -9,7 +9,6 @@
 #include "Sale/saletablemodel.h"
 #include "Sale/saletopband.h"
 
-#include "AuxiliaryScreen/otherscreenform.h"
 #include "Checkout/savereplay.h"
 #include "LockScreen.h"
 #include "OnlinePay/orderreplay.h"
@@ -17,6 +16,7 @@
 #include "Widgets/keptbackground.h"
 #include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
+#include "Widgets/windowdrag.h"
 #include "os/IdleSync.h"
 
 #include "AppProperty.h"
@@ -25,7 +25,6 @@
 #include "RealTimeUpdateSocket.h"
 #include "Session.h"
 #include "clock.h"
-#include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
 
@@ -42,13 +41,11 @@ Sale::Sale(QWidget *parent)
     : QWidget(parent), ui(new Ui::Sale), controller(new SaleController(this)),
       order(controller->order()), duties(new SaleDuties(this))
 {
-    displayFeed = new DisplayFeed(order, this);
-    connect(displayFeed, &DisplayFeed::openView, this, &Sale::sendToDisplay);
-    // A new advertising source: adverts that are playing start again from it.
-    connect(displayFeed, &DisplayFeed::advertChanged, this, [this] {
-        if (otherScreenForm && otherScreenForm->isPlayingAD)
-            otherScreenForm->startAD();
-    });
+    customerDisplay = new CustomerDisplay(order, this);
+    connect(customerDisplay, &CustomerDisplay::secondScreenCame, this, &Sale::centreOnFirstScreen);
+    // The frameless window moves by its top band, but not while it fills the screen.
+    WindowDrag::install(this, 100,
+                        [] { return !TillPreferences::current().mainWindowMaximised(); });
     ui->setupUi(this);
     connectForm();
     connectDuties();
@@ -63,11 +60,6 @@ Sale::Sale(QWidget *parent)
     KeptBackground::keep(ui->checkOutBG1);
     KeptBackground::keep(ui->checkOutAmtArea);
     IdleSync::keep(this);
-
-    // Counted once: the display keeps its messages in step only from a screen that was
-    // there from the start.
-    hasMultiScreen = ScreenInfo::count() > 1;
-    displayFeed->setInStep(hasMultiScreen);
 
     loadStyleSheet();
     tableModelFactory = new TableModelFactory();
@@ -87,7 +79,7 @@ Sale::Sale(QWidget *parent)
     initSaleTable();
     connectSignals();
     startTimers();
-    placeDisplayWindow(1);
+    placeDisplayWindow();
     const UserLoginInfo &user = Session::current().login();
     Common::insertLogo(QStringLiteral("1"), QStringLiteral("登录"), user.ContactId,
                        user.ContactName, QString());
@@ -114,8 +106,10 @@ Sale::~Sale()
     // window that is no longer there.
     for (QObject *lock : findChildren<LockScreen *>())
         disconnect(lock, nullptr, this, nullptr);
-    // The customer display has no parent: it goes with the window that drives it.
-    delete otherScreenForm.data();
+    // The customer display's window has no parent: it goes with the window that drives
+    // it, before the window's children, which may still tell the display.
+    delete customerDisplay;
+    customerDisplay = nullptr;
     TillPreferences::current().setMainWindowMaximised(false);
     delete tableModelFactory; // the model it made belongs to the window
     // The table's model observes the sale's bill, which goes before the window's children.
@@ -160,7 +154,6 @@ void Sale::initSettings()
     if (ShopSettings::current().isChain())
         ui->topBand->showEditionName(AppProperty::AppTitle);
     setDeleteButtonEnabled(false);
-    isMousePressed = false;
 
     ui->selectedProduct->verticalHeader()->setDefaultSectionSize(40);
     ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);

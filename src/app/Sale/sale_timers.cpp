@@ -18,7 +18,6 @@
 #include "Session.h"
 #include "clock.h"
 #include "os/Restart.h"
-#include "settings/shopsettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,11 +63,7 @@ void Sale::startTimers()
             checkMachineDate();
         duties->startChecks();
     }
-    if (!ShopSettings::current().isChain()) {
-        otherScreenTimer = makeTimer("otherScreenTimer");
-        connect(otherScreenTimer, &ClockTimer::timeout, this, &Sale::slot_checkOtherScreec);
-        otherScreenTimer->start(5000);
-    }
+    customerDisplay->startScreenCheck();
     duties->startNoticePoll();
     showKeyFormTimer = makeTimer("showKeyFormTimer");
     showKeyFormTimer->setSingleShot(true);
@@ -148,8 +143,7 @@ void Sale::askResetAndRestart(const QString &question)
         duties->resetQuestionDeclined();
         return;
     }
-    if (otherScreenTimer)
-        otherScreenTimer->stop();
+    customerDisplay->stopScreenCheck();
     duties->restartAfterReset();
 }
 
@@ -177,8 +171,7 @@ void Sale::checkUpdateDataResult1(QJsonObject reply)
 void Sale::slot_closeTimer()
 {
     duties->stop();
-    if (otherScreenTimer)
-        otherScreenTimer->stop();
+    customerDisplay->stopScreenCheck();
 }
 
 void Sale::slot_ShiftSuccess()

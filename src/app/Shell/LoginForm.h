@@ -7,7 +7,6 @@
 
 #include "systemdatabase.h"
 
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -120,9 +119,6 @@ public:
 protected:
     using QWidget::closeEvent;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -162,8 +158,6 @@ private:
     QPushButton *showKeyBoard = nullptr;
 
     bool m_isLogining = false;
-    QPoint m_dragOffset;
-    bool m_isDrag = false;
     int m_syncFailed = 0;
     int m_loginType = 1;
     QString m_contactId;

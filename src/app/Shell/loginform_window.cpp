@@ -4,6 +4,7 @@
 #include "LoginForm.h"
 
 #include "Widgets/formparts.h"
+#include "Widgets/windowdrag.h"
 #include "loginpictures.h"
 #include "mainhandover.h"
 
@@ -31,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -228,7 +228,8 @@ void LoginForm::setupWindow()
     }
 
     setWindowTitle(AppProperty::AppTitle);
-    m_isDrag = false;
+    // The frameless window moves by its top band.
+    WindowDrag::install(this, 100);
 
     auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
     fade->setDuration(500);
@@ -428,27 +429,6 @@ void LoginForm::adoptKeyboard(KeyBoard *kb)
     kb->setParent(this);
     kb->setGeometry(3, 450, 1024, 315);
     kb->setOpener(showKeyBoard);
-}
-
-void LoginForm::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && event->globalPos().y() - y() < 100)
-        m_isDrag = true;
-    m_dragOffset = event->globalPos() - pos();
-    QWidget::mousePressEvent(event);
-}
-
-void LoginForm::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_isDrag = false;
-    QWidget::mouseReleaseEvent(event);
-}
-
-void LoginForm::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_isDrag)
-        move(event->globalPos() - m_dragOffset);
-    QWidget::mouseMoveEvent(event);
 }
 
 // ------------------------------------------------------------------ buttons
