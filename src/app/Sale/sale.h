@@ -52,6 +52,8 @@ struct ServerReply;
 class GoodsNoticeTip;
 class GoodsNotices;
 class LockScreen;
+class KeypadHost;
+class LineNavigator;
 class NumberKeyboard;
 class Print;
 class OrderReplay;
@@ -173,12 +175,9 @@ public:
     void showTotals(const SalePricing::BillTotals &totals);
     // The points of the bill, shown as whole points and kept; none shows nothing.
     void showBillPoints(std::optional<double> points);
-    // The keypad part of the event filter: a press on an input opens the keypad for it.
-    void handleKeypadOpeners(QObject *watched, QEvent *event);
-    // Shows the keypad for `target` under `title`; `rule` gives its entry the target's
-    // input rule (none when empty).
-    void openKeypad(QLineEdit *target, const QString &title,
-                    const std::function<void(QLineEdit *)> &rule);
+    // The keypad's inputs, titles and rules, and where its entry goes; the arrows and Tab
+    // over the lines.
+    void setUpKeypad();
     // The bill discount needs its permission; without it the field is locked.
     bool billDiscountAllowed();
     void clearSaleBill();
@@ -256,7 +255,6 @@ private slots:
     void on_scanClient_returnPressed();
     void on_billDiscount_clicked();
     void on_ScanProduct_Key_clicked();
-    void dealNumberBoardInput(QString text);
     void on_NoCodeCash_Key_clicked();
     void on_Discount_Key_clicked();
     void on_Client_Key_clicked();
@@ -357,7 +355,8 @@ private:
 
     // ---- owned objects and windows
     NumberKeyboard *numberKeyboard = nullptr;
-    QPointer<QLineEdit> numberKeyboardTarget;
+    KeypadHost *keypadHost = nullptr;
+    LineNavigator *lineNavigator = nullptr;
     QPointer<Checkout> checkoutWin;
     QPointer<LockScreen> lockScreen; // the lock over the screen while it is locked
     Print *print = nullptr;

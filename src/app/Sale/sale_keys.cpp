@@ -23,6 +23,7 @@
 #include "HttpClient.h"
 #include "Session.h"
 #include "Validator.h"
+#include "Widgets/linenavigator.h"
 #include "Widgets/tablemodelfactory.h"
 #include "screenchoices.h"
 #include "settings/displayadvert.h"
@@ -65,14 +66,13 @@ bool Sale::eventFilter(QObject *watched, QEvent *event)
             lockScreen->typeIntoPassword(event);
         return true;
     }
-    // The shortcut keys and the keypad on a click. Every event reaches the watched
-    // widget too, but for a Tab with which the screen moved the focus itself.
+    // The shortcut keys (the keypad on a click is its host's). Every event reaches the
+    // watched widget too, but for a Tab with which the screen moved the focus itself.
     if (handleShortcutKey(watched, event))
         return true;
     // After a save of unknown outcome the bill's inputs take no typing either.
     if (typesIntoInput(watched, event) && refuseWhileSaveUnsure())
         return true;
-    handleKeypadOpeners(watched, event);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -105,23 +105,8 @@ void Sale::dealShortCutKey(QKeyEvent *event)
     const ShortcutTable table = ShortcutTable::current();
     for (int action : ShortcutKeys::matching(table, key, event->modifiers()))
         runShortcutAction(action);
-
-    QTableView *view = ui->selectedProduct;
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && order.saleRowCount > 0 && !view->hasFocus()) {
-        const int current = view->currentIndex().row();
-        const bool onLine = current >= 0 && current < order.saleRowCount;
-        int row = -1;
-        if (key == Qt::Key_Up)
-            row = !onLine ? -1 : current == 0 ? order.saleRowCount - 1 : current - 1;
-        else
-            row = !onLine || current == order.saleRowCount - 1 ? 0 : current + 1;
-        view->setCurrentIndex(row < 0 ? QModelIndex() : saleLines->index(row, 0));
-    } else if (key == Qt::Key_Tab) {
-        if (view->hasFocus())
-            ui->scanBarcode->setFocus(Qt::TabFocusReason);
-        else if (ui->discountRateOrAmt->hasFocus())
-            view->setFocus(Qt::TabFocusReason);
-    }
+    if (lineNavigator)
+        lineNavigator->handleKey(key);
 }
 
 void Sale::runShortcutAction(int action)

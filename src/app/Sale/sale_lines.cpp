@@ -1,5 +1,5 @@
 // Product lookup and the lines of the bill: barcode, scale-label and no-code entry, the
-// keypad's openers and its hand-over, a chosen product becoming or raising a line, the
+// keypad's inputs and where its entry goes, a chosen product becoming or raising a line, the
 // recalculation after a cell changed, the bill discount, the totals and the points. What a
 // code finds is the controller's (salecontroller.h), the arithmetic the pricing's
 // (salepricing.h); this file reads the fields, opens the pickers, shows what they decided
@@ -14,7 +14,8 @@
 
 #include "Lines/elescale.h"
 #include "Product/SelectProduct.h"
-#include "Widgets/numberkeyboard.h"
+#include "Widgets/keypadhost.h"
+#include "Widgets/linenavigator.h"
 #include "Widgets/tablemodelfactory.h"
 #include "sale/salepricing.h"
 
@@ -25,9 +26,7 @@
 #include "StringUtil.h"
 #include "api/productrecords.h"
 #include "settings/shopsettings.h"
-#include "settings/tillpreferences.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,16 +39,6 @@
 namespace {
 
 const QString kNoRight = QStringLiteral("对不起，您无权进行该操作");
-
-void amountRule(QLineEdit *edit, int digits)
-{
-    Common::setLineEditInputNumber(edit, digits);
-}
-
-void countRule(QLineEdit *edit, int digits)
-{
-    Common::setCountLineEditNumber(edit, digits);
-}
 
 } // namespace
 
@@ -419,21 +408,44 @@ void Sale::showPricingOutcome(const SalePricing::Outcome &outcome)
 
 // ---- the numeric keypad
 
-void Sale::openKeypad(QLineEdit *target, const QString &title,
-                      const std::function<void(QLineEdit *)> &rule)
+void Sale::setUpKeypad()
 {
-    if (!numberKeyboard || !target)
-        return;
-    numberKeyboardTarget = target;
-    // Each opening starts from an empty entry under the target's own rule; a rule left
-    // from the last target would refuse a barcode or a member's number.
-    numberKeyboard->clearEntry();
-    numberKeyboard->setEntryRule(rule);
-    numberKeyboard->setTitle(title);
-    numberKeyboard->resizeToParent(this);
-    numberKeyboard->show();
-    numberKeyboard->raise();
-    numberKeyboard->focusEntry();
+    using Opening = KeypadHost::Opening;
+    keypadHost = new KeypadHost(numberKeyboard, this, KeypadHost::Habit::Fresh);
+    const Opening scan{ui->scanBarcode, QStringLiteral("扫描商品"), nullptr};
+    keypadHost->attach(ui->scanBarcode, [scan] { return scan; });
+    keypadHost->attach(ui->scanClient, [this] {
+        return Opening{ui->scanClient, QStringLiteral("扫描会员"), nullptr};
+    });
+    keypadHost->attach(ui->noCodeCash, [this] {
+        return Opening{ui->noCodeCash, QStringLiteral("无码收银"), KeypadHost::amountRule(6)};
+    });
+    keypadHost->attach(
+        ui->discountRateOrAmt,
+        [this] {
+            if (order.billDiscountType != 0)
+                return Opening{ui->discountRateOrAmt, QStringLiteral("优惠"),
+                               KeypadHost::amountRule(9)};
+            return Opening{ui->discountRateOrAmt, QStringLiteral("折扣"), KeypadHost::countRule(4)};
+        },
+        [this] { return billDiscountAllowed(); });
+    // A press on the table asks for a product: the keypad fills the barcode field.
+    keypadHost->attach(ui->selectedProduct, [scan] { return scan; });
+
+    keypadHost->setEntryGuard([this](QLineEdit *target) {
+        if (!target || refuseWhileSaveUnsure())
+            return false;
+        return !(target == ui->discountRateOrAmt && target->isReadOnly());
+    });
+    keypadHost->onEntry(ui->scanBarcode, [this] { on_scanBarcode_returnPressed(); });
+    keypadHost->onEntry(ui->noCodeCash, [this] { on_noCodeCash_returnPressed(); });
+    keypadHost->onEntry(ui->scanClient, [this] { on_scanClient_returnPressed(); });
+
+    // Up from no line leaves the table with none.
+    lineNavigator = new LineNavigator(
+        ui->selectedProduct, [this] { return order.saleRowCount; },
+        LineNavigator::UpFromNoLine::NoLine);
+    lineNavigator->setTabbing(ui->discountRateOrAmt, ui->scanBarcode, Qt::TabFocusReason);
 }
 
 bool Sale::billDiscountAllowed()
@@ -451,76 +463,29 @@ void Sale::on_ScanProduct_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    openKeypad(ui->scanBarcode, QStringLiteral("扫描商品"), nullptr);
+    keypadHost->openFor(ui->scanBarcode);
 }
 
 void Sale::on_NoCodeCash_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    openKeypad(ui->noCodeCash, QStringLiteral("无码收银"), [](QLineEdit *e) { amountRule(e, 6); });
+    keypadHost->openFor(ui->noCodeCash);
 }
 
 void Sale::on_Discount_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1) || !billDiscountAllowed())
         return;
-    if (order.billDiscountType == 0)
-        openKeypad(ui->discountRateOrAmt, QStringLiteral("折扣"),
-                   [](QLineEdit *e) { countRule(e, 4); });
-    else
-        openKeypad(ui->discountRateOrAmt, QStringLiteral("折扣"),
-                   [](QLineEdit *e) { amountRule(e, 9); });
+    // The button's caption is "折扣" in either mode.
+    keypadHost->open(
+        {ui->discountRateOrAmt, QStringLiteral("折扣"),
+         order.billDiscountType == 0 ? KeypadHost::countRule(4) : KeypadHost::amountRule(9)});
 }
 
 void Sale::on_Client_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    openKeypad(ui->scanClient, QStringLiteral("扫描会员"), nullptr);
-}
-
-void Sale::handleKeypadOpeners(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::MouseButtonPress)
-        return;
-    // No keypad for a field the cashier may not use: its text would bypass the lock.
-    if (watched == ui->discountRateOrAmt && !billDiscountAllowed())
-        return;
-    if (!TillPreferences::current().keypadOpensOnClick())
-        return;
-    if (watched == ui->scanBarcode) {
-        openKeypad(ui->scanBarcode, QStringLiteral("扫描商品"), nullptr);
-    } else if (watched == ui->scanClient) {
-        openKeypad(ui->scanClient, QStringLiteral("扫描会员"), nullptr);
-    } else if (watched == ui->noCodeCash) {
-        openKeypad(ui->noCodeCash, QStringLiteral("无码收银"),
-                   [](QLineEdit *e) { amountRule(e, 6); });
-    } else if (watched == ui->discountRateOrAmt) {
-        if (order.billDiscountType != 0)
-            openKeypad(ui->discountRateOrAmt, QStringLiteral("优惠"),
-                       [](QLineEdit *e) { amountRule(e, 9); });
-        else
-            openKeypad(ui->discountRateOrAmt, QStringLiteral("折扣"),
-                       [](QLineEdit *e) { countRule(e, 4); });
-    } else if (watched == ui->selectedProduct) {
-        // A press on the table asks for a product: the keypad fills the barcode field.
-        openKeypad(ui->scanBarcode, QStringLiteral("扫描商品"), nullptr);
-    }
-}
-
-void Sale::dealNumberBoardInput(QString text)
-{
-    QLineEdit *target = numberKeyboardTarget;
-    if (!target || refuseWhileSaveUnsure())
-        return;
-    if (target == ui->discountRateOrAmt && target->isReadOnly())
-        return;
-    target->setText(text);
-    if (target == ui->scanBarcode)
-        on_scanBarcode_returnPressed();
-    else if (target == ui->noCodeCash)
-        on_noCodeCash_returnPressed();
-    else if (target == ui->scanClient)
-        on_scanClient_returnPressed();
+    keypadHost->openFor(ui->scanClient);
 }

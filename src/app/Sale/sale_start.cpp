@@ -165,7 +165,7 @@ void Sale::initSettings()
 
 void Sale::connectSignals()
 {
-    connect(numberKeyboard, &NumberKeyboard::inputMessage, this, &Sale::dealNumberBoardInput);
+    setUpKeypad();
     connect(saleLines.data(), &QAbstractItemModel::dataChanged, this, &Sale::tableDataChanged);
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this, &Sale::discountChange);
     connect(ui->selectedProduct, &QAbstractItemView::clicked, this, &Sale::tableClick);
