@@ -7,6 +7,7 @@
 
 #include "Lines/saleeditproduct.h"
 #include "Session.h"
+#include "Widgets/keypadhost.h"
 #include "Widgets/numberkeyboard.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
@@ -361,7 +362,7 @@ void TestReturnEdit::keypadTargets()
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       table()->visualRect(screen->lineModel()->index(6, 2)).center());
     QVERIFY(keypad->isVisible());
-    QVERIFY(!screen->keypadTarget);
+    QVERIFY(!screen->keypadHost->target());
     const QString refund = text("fareceAmt");
     emit keypad->inputMessage(QStringLiteral("7"));
     QCOMPARE(screen->lineCount(), 2);

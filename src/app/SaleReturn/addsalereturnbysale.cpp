@@ -8,7 +8,6 @@
 
 #include "Print/print.h"
 #include "Widgets/laidouttextdelegate.h"
-#include "Widgets/numberkeyboard.h"
 #include "Widgets/tablemodelfactory.h"
 
 #include "APPConstants.h"
@@ -177,10 +176,7 @@ void AddSaleReturnBySale::initWindow()
     lastLineLoaded = true;
     ui->noCodeArea->hide();
 
-    numberKeyboard = new NumberKeyboard(this);
-    numberKeyboard->hide();
-    connect(numberKeyboard, &NumberKeyboard::inputMessage, this,
-            &AddSaleReturnBySale::dealNumberBoardInput);
+    setUpKeypad();
     connect(ui->selectedProduct, &QTableView::clicked, this, &AddSaleReturnBySale::tableClick);
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
             &AddSaleReturnBySale::discountChange);
@@ -190,8 +186,6 @@ void AddSaleReturnBySale::initWindow()
           static_cast<QWidget *>(ui->scanClient), static_cast<QWidget *>(ui->selectedProduct),
           static_cast<QWidget *>(ui->discountRateOrAmt)})
         w->installEventFilter(this);
-    // Presses on the table arrive at its viewport.
-    ui->selectedProduct->viewport()->installEventFilter(this);
 
     lastClickedRow = prevClickedRow = -1;
     ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -33,6 +33,8 @@
 #include <QString>
 #include <QWidget>
 
+class KeypadHost;
+class LineNavigator;
 class NumberKeyboard;
 class Print;
 class QLineEdit;
@@ -73,7 +75,8 @@ public:
     // While a sale's lines come in, the totals wait for the last one.
     bool lastLineLoaded = true;
     NumberKeyboard *numberKeyboard = nullptr;
-    QPointer<QLineEdit> keypadTarget;
+    KeypadHost *keypadHost = nullptr;
+    LineNavigator *lineNavigator = nullptr;
     Print *printer = nullptr;
     QPointer<QWidget> refundDialog; // the open refund settlement
     int lastClickedRow = -1;
@@ -143,7 +146,6 @@ public slots:
     void on_NoCodeCash_Key_clicked();
     void on_Client_Key_clicked();
     void on_Discount_Key_clicked();
-    void dealNumberBoardInput(const QString &text);
     void on_scanBarcodeOrBillNo_textChanged(const QString &text);
 
     // scan entry and the original sale
@@ -189,6 +191,9 @@ protected:
 
 private:
     void initWindow();
+    // The keypad's inputs, titles and rules, and where its entry goes; the arrows and Tab
+    // over the lines.
+    void setUpKeypad();
     void loadStyleSheets();
     void setUpTable();
     void setColumnWidths(int width);

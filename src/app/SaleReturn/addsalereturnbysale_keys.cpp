@@ -1,15 +1,17 @@
-// Keys of the return screen, the keys of its inputs and its on-screen keypad.
+// Keys of the return screen, the keys of its inputs, the arrows over its lines and its
+// on-screen keypad.
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
 
+#include "Widgets/keypadhost.h"
+#include "Widgets/linenavigator.h"
 #include "Widgets/numberkeyboard.h"
 
 #include "Common.h"
 #include "HttpClient.h"
 #include "Validator.h"
-#include "settings/tillpreferences.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -52,47 +54,6 @@ void AddSaleReturnBySale::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
-}
-
-namespace {
-
-// What the keypad's own entry accepts for a target.
-enum class Entry
-{
-    Free,
-    Amount6,
-    Rate,
-    Amount9
-};
-
-} // namespace
-
-// The keypad over the screen for `target` (none: its result is dropped), with its caption
-// and the restriction of its entry.
-static void openKeypad(AddSaleReturnBySale *screen, QLineEdit *target, const QString &title,
-                       Entry entry)
-{
-    NumberKeyboard *keypad = screen->numberKeyboard;
-    screen->keypadTarget = target;
-    if (!title.isEmpty())
-        keypad->setTitle(title);
-    keypad->show();
-    keypad->raise();
-    switch (entry) {
-    case Entry::Free:
-        keypad->setEntryRule(nullptr);
-        break;
-    case Entry::Amount6:
-        keypad->setEntryRule([](QLineEdit *edit) { Common::setLineEditInputNumber(edit, 6); });
-        break;
-    case Entry::Rate:
-        keypad->setEntryRule([](QLineEdit *edit) { Common::setCountLineEditNumber(edit, 4); });
-        break;
-    case Entry::Amount9:
-        keypad->setEntryRule([](QLineEdit *edit) { Common::setLineEditInputNumber(edit, 9); });
-        break;
-    }
-    keypad->focusEntry();
 }
 
 // Whether the bill reduction may be changed. The first attempt without the right is
@@ -143,23 +104,9 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
             on_checkoutButton_clicked();
             return true;
         case Qt::Key_Up:
-            if (lineCount() >= 1 && !table->hasFocus()) {
-                // From the first line, from no line or from a blank row: the last line.
-                const int to = row <= 0 || row >= lineCount() ? lineCount() - 1 : row - 1;
-                table->setCurrentIndex(returnModel->index(to, 0));
-            }
-            break;
         case Qt::Key_Down:
-            if (lineCount() >= 1 && !table->hasFocus()) {
-                const int to = row < 0 || row >= lineCount() - 1 ? 0 : row + 1;
-                table->setCurrentIndex(returnModel->index(to, 0));
-            }
-            break;
         case Qt::Key_Tab:
-            if (table->hasFocus())
-                focusScan();
-            else if (ui->discountRateOrAmt->hasFocus())
-                table->setFocus(Qt::OtherFocusReason);
+            lineNavigator->handleKey(key->key());
             break;
         case Qt::Key_Enter:
         case Qt::Key_Return:
@@ -178,27 +125,6 @@ bool AddSaleReturnBySale::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == ui->discountRateOrAmt && !mayChangeReduction())
-            return false;
-        if (!TillPreferences::current().keypadOpensOnClick())
-            return false;
-        if (watched == ui->scanBarcodeOrBillNo)
-            openKeypad(this, ui->scanBarcodeOrBillNo,
-                       order.isRelate ? QStringLiteral("扫描销售单") : QStringLiteral("扫描商品"),
-                       Entry::Free);
-        else if (watched == ui->scanClient)
-            openKeypad(this, ui->scanClient, QStringLiteral("扫描会员"), Entry::Free);
-        else if (watched == ui->noCodeCash)
-            openKeypad(this, ui->noCodeCash, QStringLiteral("无码退货"), Entry::Amount6);
-        else if (watched == ui->discountRateOrAmt)
-            openKeypad(this, ui->discountRateOrAmt,
-                       order.reductionByAmount == 0 ? QStringLiteral("折扣")
-                                                    : QStringLiteral("减退"),
-                       order.reductionByAmount == 0 ? Entry::Rate : Entry::Amount9);
-        else if (watched == table || watched == table->viewport())
-            openKeypad(this, nullptr, QString(), Entry::Free);
-    }
     return false;
 }
 
@@ -210,49 +136,78 @@ void AddSaleReturnBySale::on_scanBarcodeOrBillNo_textChanged(const QString &text
         ui->scanBarcodeOrBillNo->setText(text.left(text.size() - 1));
 }
 
+void AddSaleReturnBySale::setUpKeypad()
+{
+    using Opening = KeypadHost::Opening;
+    numberKeyboard = new NumberKeyboard(this);
+    numberKeyboard->hide();
+    keypadHost = new KeypadHost(numberKeyboard, this, KeypadHost::Habit::AsLeft);
+    keypadHost->attach(ui->scanBarcodeOrBillNo, [this] {
+        return Opening{ui->scanBarcodeOrBillNo,
+                       order.isRelate ? QStringLiteral("扫描销售单") : QStringLiteral("扫描商品"),
+                       nullptr};
+    });
+    keypadHost->attach(ui->scanClient, [this] {
+        return Opening{ui->scanClient, QStringLiteral("扫描会员"), nullptr};
+    });
+    keypadHost->attach(ui->noCodeCash, [this] {
+        return Opening{ui->noCodeCash, QStringLiteral("无码退货"), KeypadHost::amountRule(6)};
+    });
+    keypadHost->attach(
+        ui->discountRateOrAmt,
+        [this] {
+            if (order.reductionByAmount == 0)
+                return Opening{ui->discountRateOrAmt, QStringLiteral("折扣"),
+                               KeypadHost::countRule(4)};
+            return Opening{ui->discountRateOrAmt, QStringLiteral("减退"),
+                           KeypadHost::amountRule(9)};
+        },
+        [this] { return mayChangeReduction(); });
+    // A press on the table opens the keypad for nothing: its entry is dropped. Presses on
+    // the table arrive at its viewport.
+    const auto forNothing = [] { return Opening{}; };
+    keypadHost->attach(ui->selectedProduct, forNothing);
+    keypadHost->attach(ui->selectedProduct->viewport(), forNothing);
+
+    keypadHost->setEntryGuard([this](QLineEdit *) { return !refuseWhileSaveUnsure(); });
+    keypadHost->onEntry(ui->scanBarcodeOrBillNo,
+                        [this] { on_scanBarcodeOrBillNo_returnPressed(); });
+    keypadHost->onEntry(ui->noCodeCash, [this] { on_noCodeCash_returnPressed(); });
+    keypadHost->onEntry(ui->scanClient, [this] { on_scanClient_returnPressed(); });
+
+    // Up from no line or a blank row goes to the last line.
+    lineNavigator = new LineNavigator(
+        ui->selectedProduct, [this] { return lineCount(); }, LineNavigator::UpFromNoLine::LastLine);
+    lineNavigator->setTabbing(ui->discountRateOrAmt, ui->scanBarcodeOrBillNo, Qt::OtherFocusReason);
+}
+
 void AddSaleReturnBySale::on_ScanProductOrBill_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    openKeypad(this, ui->scanBarcodeOrBillNo,
-               order.isRelate ? QStringLiteral("扫描销售单") : QStringLiteral("扫描商品"),
-               Entry::Free);
+    keypadHost->openFor(ui->scanBarcodeOrBillNo);
 }
 
 void AddSaleReturnBySale::on_NoCodeCash_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    openKeypad(this, ui->noCodeCash, QStringLiteral("无码退货"), Entry::Amount6);
+    keypadHost->openFor(ui->noCodeCash);
 }
 
 void AddSaleReturnBySale::on_Client_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    openKeypad(this, ui->scanClient, QStringLiteral("扫描会员"), Entry::Free);
+    keypadHost->openFor(ui->scanClient);
 }
 
 void AddSaleReturnBySale::on_Discount_Key_clicked()
 {
     if (!HttpClient::getNetIsConnection(1) || !mayChangeReduction())
         return;
-    openKeypad(this, ui->discountRateOrAmt, QStringLiteral("折扣"),
-               order.reductionByAmount == 0 ? Entry::Rate : Entry::Amount9);
-}
-
-void AddSaleReturnBySale::dealNumberBoardInput(const QString &text)
-{
-    if (refuseWhileSaveUnsure())
-        return;
-    QLineEdit *target = keypadTarget;
-    if (!target)
-        return;
-    target->setText(text);
-    if (target == ui->scanBarcodeOrBillNo)
-        on_scanBarcodeOrBillNo_returnPressed();
-    else if (target == ui->noCodeCash)
-        on_noCodeCash_returnPressed();
-    else if (target == ui->scanClient)
-        on_scanClient_returnPressed();
+    // The button's caption is "折扣" in either mode.
+    keypadHost->open(
+        {ui->discountRateOrAmt, QStringLiteral("折扣"),
+         order.reductionByAmount == 0 ? KeypadHost::countRule(4) : KeypadHost::amountRule(9)});
 }
