@@ -388,29 +388,9 @@ SalePricing::Outcome SaleController::addNoCodeAmount(Money price, bool allowDisc
 
 SaleController::MemberLookup SaleController::findMember(const QString &key)
 {
-    MemberLookup out;
-    const MemberApi::Members answer = MemberApi::query(key, QString());
-    if (!answer.ok) {
-        qWarning().noquote() << "获取会员信息失败" << answer.message;
-        out.kind = MemberLookup::Failed;
-        out.message = answer.message;
-        return out;
-    }
-    out.records = answer.records;
-    if (answer.records.isEmpty())
-        return out;
-    if (answer.records.size() > 1) {
-        out.kind = MemberLookup::Several;
-        return out;
-    }
-    const QJsonObject member = answer.records.first().toObject();
-    if (ClientRecord::isStopped(member)) {
-        out.kind = MemberLookup::Stopped;
-        out.message = QStringLiteral("会员") + Json::text(member, QStringLiteral("ClientCode")) +
-                      QStringLiteral("已停用");
-        return out;
-    }
-    out.kind = MemberLookup::One;
+    const MemberLookup out = MemberApi::lookup(key);
+    if (out.kind == MemberLookup::Failed)
+        qWarning().noquote() << "获取会员信息失败" << out.message;
     return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include "HttpClient.h"
 #include "Sale/heldbill.h"
+#include "api/MemberApi.h"
 #include "api/clientrecord.h"
 #include "api/productrecords.h"
 #include "api/salerecords.h"
@@ -177,20 +178,7 @@ public:
     SalePricing::Outcome addNoCodeAmount(Money price, bool allowDiscount);
 
     // What a member's number came to.
-    struct MemberLookup
-    {
-        enum Kind
-        {
-            Failed,   // the query failed: `message` says why
-            NotFound, // no member
-            One,      // one active member: `records` holds it
-            Several,  // `records` to choose from
-            Stopped   // the one member found is stopped: `message` tells the cashier
-        };
-        Kind kind = NotFound;
-        QString message;
-        QJsonArray records; // as the member picker lists them
-    };
+    using MemberLookup = MemberApi::Lookup;
     MemberLookup findMember(const QString &key);
     // Binds the member to the bill: the lines take the member's prices and rate.
     SalePricing::Outcome bindMember(const ClientRecord::Binding &member);

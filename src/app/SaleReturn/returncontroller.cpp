@@ -448,31 +448,13 @@ Returns::MemberPurse ReturnController::purse() const
 
 ReturnController::MemberLookup ReturnController::findMember(const QString &typed)
 {
-    MemberLookup out;
-    const QString key = m_order.isRelate ? typed.trimmed() : typed;
-    const MemberApi::Members answer = MemberApi::query(key, QString());
-    if (!answer.ok) {
-        out.kind = MemberLookup::Failed;
+    MemberLookup out = MemberApi::lookup(m_order.isRelate ? typed.trimmed() : typed);
+    if (out.kind == MemberLookup::Failed) {
+        const QString reason = out.message;
         out.message = m_order.isRelate ? QStringLiteral("获取会员信息失败")
                                        : QStringLiteral("获取客户信息失败");
-        qDebug() << out.message << answer.message;
-        return out;
+        qDebug() << out.message << reason;
     }
-    out.records = answer.records;
-    if (answer.records.isEmpty())
-        return out;
-    if (answer.records.size() > 1) {
-        out.kind = MemberLookup::Several;
-        return out;
-    }
-    if (ClientRecord::isStopped(answer.records.first().toObject())) {
-        out.kind = MemberLookup::Stopped;
-        out.message = QStringLiteral("会员") +
-                      Json::text(answer.records.first().toObject(), QStringLiteral("ClientCode")) +
-                      QStringLiteral("已停用");
-        return out;
-    }
-    out.kind = MemberLookup::One;
     return out;
 }
 

@@ -12,6 +12,7 @@
 // sent. Once the server has stored it, the return is done: nothing settles it again.
 
 #include "HttpClient.h"
+#include "api/MemberApi.h"
 #include "api/ProductApi.h"
 #include "api/returnrecords.h"
 #include "returns/linechanges.h"
@@ -240,20 +241,7 @@ public:
 
     // The members a key the cashier typed finds. Against a sale the key is trimmed;
     // without one it goes as typed. An empty key lists every member.
-    struct MemberLookup
-    {
-        enum Kind
-        {
-            Failed,   // not answered
-            NotFound, // no member
-            Stopped,  // the one member found is stopped
-            One,
-            Several
-        };
-        Kind kind = NotFound;
-        QString message;    // Failed, Stopped: what the cashier is told
-        QJsonArray records; // the members as the member picker lists them
-    };
+    using MemberLookup = MemberApi::Lookup;
     MemberLookup findMember(const QString &typed);
 
     // A member change asks the lines for new rates: each line, its new rate set, is priced

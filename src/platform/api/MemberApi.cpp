@@ -38,6 +38,33 @@ Members query(const QString &key, const QString &clientId)
         ServerRequest::WithAppId));
 }
 
+Lookup lookup(const QString &key)
+{
+    Lookup out;
+    const Members answer = query(key, QString());
+    if (!answer.ok) {
+        out.kind = Lookup::Failed;
+        out.message = answer.message;
+        return out;
+    }
+    out.records = answer.records;
+    if (answer.records.isEmpty())
+        return out;
+    if (answer.records.size() > 1) {
+        out.kind = Lookup::Several;
+        return out;
+    }
+    const QJsonObject member = answer.records.first().toObject();
+    if (ClientRecord::isStopped(member)) {
+        out.kind = Lookup::Stopped;
+        out.message = QStringLiteral("会员") + Json::text(member, QStringLiteral("ClientCode")) +
+                      QStringLiteral("已停用");
+        return out;
+    }
+    out.kind = Lookup::One;
+    return out;
+}
+
 Members search(const QString &key)
 {
     return members(

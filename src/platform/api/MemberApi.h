@@ -24,6 +24,23 @@ struct Members : ServerReply
 // The members a key finds (card number, name, phone), or the member of `clientId`; an
 // empty key and an empty id list every member. A failure is logged.
 Members query(const QString &key, const QString &clientId);
+// What a member's number came to, as both screens sort it.
+struct Lookup
+{
+    enum Kind
+    {
+        Failed,   // the query failed: `message` is the server's reason
+        NotFound, // no member
+        One,      // one active member: `records` holds it
+        Several,  // `records` to choose from
+        Stopped   // the one member found is stopped: `message` tells the cashier
+    };
+    Kind kind = NotFound;
+    QString message;
+    QJsonArray records; // as the member picker lists them
+};
+// The members `key` finds, sorted into what the cashier is shown.
+Lookup lookup(const QString &key);
 // The same search without an id (the member picker's).
 Members search(const QString &key);
 // The one member of `clientId` with the account's state, for the member card.
