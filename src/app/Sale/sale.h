@@ -301,7 +301,6 @@ private slots:
     void slot_editClient(QJsonObject member);
     void slot_noprint();
     void slot_bindCoupon(const QList<SalePricing::CouponBinding> &coupons);
-    void slot_setfcricon();
     void slot_checkoutKeyChange();
     void slot_amtchange();
     void slot_FunCheckNocash();

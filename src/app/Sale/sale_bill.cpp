@@ -9,6 +9,7 @@
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
 #include "Sale/saletablemodel.h"
+#include "Widgets/settlepanel.h"
 
 #include "Checkout/checkout.h"
 #include "Checkout/checkouthandoff.h"
@@ -106,8 +107,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
         checkoutWin->deleteLater();
     }
 
-    ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
-    ui->lblfcrshow->hide();
+    ui->settlePanel->hideFullReduction();
     controller->endFullReduction();
 
     afterSave(QStringLiteral("退出会员"), [this] {

@@ -7,6 +7,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
+#include "Widgets/settlepanel.h"
 #include "sale/salepricing.h"
 
 #include "Widgets/tablemodelfactory.h"
@@ -145,8 +146,7 @@ void Sale::removeSelectedRow(QString row)
     if (out.billEmptied) {
         // The emptied bill has no discount nor offer left to show.
         ui->discountRateOrAmt->clear();
-        ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
-        ui->lblfcrshow->hide();
+        ui->settlePanel->hideFullReduction();
         setDeleteButtonEnabled(false);
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);

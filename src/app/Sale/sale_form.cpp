@@ -4,14 +4,15 @@
 #include "Sale/sale_form.h"
 #include "Sale/memberpanel.h"
 #include "Sale/saletopband.h"
+#include "Widgets/billreductionrow.h"
 #include "Widgets/formparts.h"
 #include "Widgets/inputcolours.h"
+#include "Widgets/settlepanel.h"
 
 #include "Widgets/linetableview.h"
 
 #include <QCoreApplication>
 #include <QFont>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,8 +28,6 @@ namespace {
 
 using formparts::make;
 using formparts::panel;
-using formparts::placed;
-using formparts::rule;
 
 QPushButton *keypadButton(QWidget *parent, const char *name)
 {
@@ -160,25 +159,10 @@ void Ui::Sale::setupUi(QWidget *Sale)
     noCodeRow->addStretch();
     inputRows->addLayout(noCodeRow);
 
-    change = new QHBoxLayout();
-    change->setObjectName(QStringLiteral("change"));
-    change->setSpacing(0);
-    billDiscount = make<QPushButton>(layoutWidget_2, "billDiscount");
-    billDiscount->setFixedWidth(107);
-    billDiscount->setMinimumHeight(41);
-    billDiscount->setFocusPolicy(Qt::NoFocus);
-    change->addWidget(billDiscount);
-    discountRateOrAmt = inputLine(layoutWidget_2, "discountRateOrAmt", 218);
-    change->addWidget(discountRateOrAmt, 1);
-    discountChar = make<QLabel>(layoutWidget_2, "discountChar");
-    discountChar->setMaximumSize(35, 41);
-    discountChar->setMinimumHeight(41);
-    discountChar->setAlignment(Qt::AlignCenter);
-    change->addWidget(discountChar);
-    Discount_Key = keypadButton(layoutWidget_2, "Discount_Key");
-    change->addWidget(Discount_Key);
-    change->addStretch();
-    inputRows->addLayout(change);
+    reductionRow = new BillReductionRow(BillReductionRow::Kind::Sale, layoutWidget_2);
+    discountRateOrAmt = reductionRow->input();
+    Discount_Key = reductionRow->keypadButton();
+    inputRows->addWidget(reductionRow);
     verticalLayout_2->addWidget(layoutWidget_2);
     horizontalLayout_8->addWidget(checkOutBG1);
 
@@ -188,43 +172,10 @@ void Ui::Sale::setupUi(QWidget *Sale)
     Client_Key = memberPanel->keypadButton();
     horizontalLayout_8->addWidget(memberPanel);
 
-    // the settlement area: a click anywhere on it settles
-    checkOutBG3 = panel(layoutWidget, "checkOutBG3");
-    checkOutBG3->setFixedHeight(168);
-    verticalLayout_6 = new QVBoxLayout(checkOutBG3);
-    verticalLayout_6->setObjectName(QStringLiteral("verticalLayout_6"));
-    verticalLayout_6->setContentsMargins(0, 12, 10, 9);
-    checkOutAmtArea = panel(checkOutBG3, "checkOutAmtArea");
-    checkOutAmtArea->setMinimumWidth(360);
-    checkOutAmtArea->setMaximumHeight(146);
-    const QString onArea =
-        QStringLiteral("color:#FFFFFF;background:transparent;font-family:'微软雅黑';");
-    label_21 = placed(checkOutAmtArea, "label_21", QRect(30, 38, 61, 41));
-    label_21->setStyleSheet(onArea + QStringLiteral("font-size:16pt;"));
-    checkoutKey = placed(checkOutAmtArea, "checkoutKey", QRect(23, 83, 71, 21));
-    checkoutKey->setAlignment(Qt::AlignCenter);
-    checkoutKey->setStyleSheet(onArea + QStringLiteral("font-size:12pt;font-weight:bold;"));
-    line_4 = rule(checkOutAmtArea, "line_4", QRect(102, 0, 1, 144), true);
-    line_4->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.2);border:none;"));
-    label_24 = placed(checkOutAmtArea, "label_24", QRect(130, 32, 71, 31));
-    label_24->setStyleSheet(onArea + QStringLiteral("font-size:14px;"));
-    fareceAmt = make<QLineEdit>(checkOutAmtArea, "fareceAmt");
-    fareceAmt->setGeometry(130, 70, 251, 41);
-    fareceAmt->setFocusPolicy(Qt::NoFocus);
-    fareceAmt->setStyleSheet(QStringLiteral("color:#FFFFFF;background:transparent;border:none;"
-                                            "font-family:Arial;font-size:36px;"));
-    lblfcrshow = placed(checkOutAmtArea, "lblfcrshow", QRect(210, 40, 61, 18));
-    lblfcrshow->setAlignment(Qt::AlignCenter);
-    lblfcrshow->setStyleSheet(QStringLiteral("font-size:13px;color:rgba(0,0,0,0.2);"
-                                             "background:rgba(0,0,0,0.2);border-radius:3px;"));
-    checkoutButton = make<QPushButton>(checkOutAmtArea, "checkoutButton");
-    checkoutButton->setGeometry(0, 0, 371, 146);
-    checkoutButton->setFocusPolicy(Qt::NoFocus);
-    checkoutButton->setFlat(true);
-    checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
-    checkoutButton->raise();
-    verticalLayout_6->addWidget(checkOutAmtArea);
-    horizontalLayout_8->addWidget(checkOutBG3);
+    // the settle panel: a click anywhere on it settles
+    settlePanel = new SettlePanel(SettlePanel::Kind::Sale, layoutWidget);
+    checkoutButton = settlePanel->button();
+    horizontalLayout_8->addWidget(settlePanel);
     verticalLayout->addLayout(horizontalLayout_8);
     mainLayout->addLayout(verticalLayout);
 
@@ -244,11 +195,6 @@ void Ui::Sale::retranslateUi(QWidget *Sale)
     deleteSelectBtn->setText(tr("移除商品"));
     scanBarcode->setPlaceholderText(tr("扫描条形码"));
     noCodeCash->setPlaceholderText(tr("输入价格无码收银"));
-    discountRateOrAmt->setPlaceholderText(tr("100"));
-    for (QLineEdit *typed : {scanBarcode, noCodeCash, discountRateOrAmt})
+    for (QLineEdit *typed : {scanBarcode, noCodeCash})
         InputColours::apply(typed, QColor(0x33, 0x33, 0x33));
-    label_21->setText(tr("结算"));
-    checkoutKey->setText(tr("(空格键)"));
-    label_24->setText(tr("总金额"));
-    fareceAmt->setText(tr("0.00"));
 }

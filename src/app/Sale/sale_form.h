@@ -15,8 +15,9 @@ class QSpacerItem;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
-class QFrame;
+class BillReductionRow;
 class MemberPanel;
+class SettlePanel;
 class SaleTopBand;
 
 namespace Ui {
@@ -60,10 +61,10 @@ public:
     QHBoxLayout *noCodeRow = nullptr;
     QLineEdit *noCodeCash = nullptr;
     QPushButton *NoCodeCash_Key = nullptr;
-    QHBoxLayout *change = nullptr;
-    QPushButton *billDiscount = nullptr;
+    // the bill-reduction row, a component of its own; its input and that input's keypad
+    // button are the window's to focus, key and fill like its others
+    BillReductionRow *reductionRow = nullptr;
     QLineEdit *discountRateOrAmt = nullptr;
-    QLabel *discountChar = nullptr;
     QPushButton *Discount_Key = nullptr;
 
     // bottom middle: the member panel, a component of its own; its card-number input and
@@ -72,16 +73,9 @@ public:
     QLineEdit *scanClient = nullptr;
     QPushButton *Client_Key = nullptr;
 
-    // bottom right: the settlement area
-    QWidget *checkOutBG3 = nullptr;
-    QVBoxLayout *verticalLayout_6 = nullptr;
-    QWidget *checkOutAmtArea = nullptr;
-    QLabel *label_21 = nullptr;
-    QLabel *checkoutKey = nullptr;
-    QFrame *line_4 = nullptr;
-    QLabel *label_24 = nullptr;
-    QLineEdit *fareceAmt = nullptr;
-    QLabel *lblfcrshow = nullptr;
+    // bottom right: the settle panel, a component of its own; its button is where the
+    // keys put the focus before they settle
+    SettlePanel *settlePanel = nullptr;
     QPushButton *checkoutButton = nullptr;
 };
 

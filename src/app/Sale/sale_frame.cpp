@@ -8,6 +8,7 @@
 #include "Sale/saletablemodel.h"
 #include "Sale/saletopband.h"
 #include "Widgets/formparts.h"
+#include "Widgets/settlepanel.h"
 #include "clock.h"
 
 #include "GoodsNotice/goodsnoticetip.h"
@@ -172,7 +173,7 @@ void Sale::fitBlankRows()
 
 void Sale::on_maximun_clicked()
 {
-    const int areaWidth = ui->checkOutAmtArea->width();
+    const int settleWidth = ui->settlePanel->width();
     fitBlankRows();
     const bool keypadShown = numberKeyboard && numberKeyboard->isVisible();
     const QSize desk = desktopSize();
@@ -216,10 +217,11 @@ void Sale::on_maximun_clicked()
     if (numberKeyboard && keypadShown)
         numberKeyboard->show();
 
-    if (ui->checkOutAmtArea->width() == areaWidth)
-        Clock::singleShot(10, this, [this] { slot_setfcricon(); });
+    // The settle button covers its panel again once the panel has its new size.
+    if (ui->settlePanel->width() == settleWidth)
+        Clock::singleShot(10, this, [this] { ui->settlePanel->fitButton(); });
     else
-        slot_setfcricon();
+        ui->settlePanel->fitButton();
     if (TillPreferences::current().goodsNoticeTipShown() && goodsNoticeTip &&
         !goodsNoticeTip->isHidden())
         goodsNoticeTip->resetPosition();
@@ -228,12 +230,6 @@ void Sale::on_maximun_clicked()
 void Sale::on_minimum_clicked()
 {
     showMinimized();
-}
-
-void Sale::slot_setfcricon()
-{
-    const QWidget *area = ui->checkOutAmtArea;
-    ui->checkoutButton->setGeometry(0, -2, area->width() + 2, area->height() + 2);
 }
 
 void Sale::resetPanels()
@@ -252,18 +248,16 @@ void Sale::disableSaleFunctions()
 {
     ui->topBand->showBookOpen(false);
     for (QWidget *w :
-         {static_cast<QWidget *>(ui->printLast), static_cast<QWidget *>(ui->checkoutButton),
-          static_cast<QWidget *>(ui->scanBarcode), static_cast<QWidget *>(ui->ScanProduct_Key),
-          static_cast<QWidget *>(ui->noCodeCash), static_cast<QWidget *>(ui->NoCodeCash_Key),
-          static_cast<QWidget *>(ui->scanClient), static_cast<QWidget *>(ui->Client_Key),
-          static_cast<QWidget *>(ui->discountRateOrAmt), static_cast<QWidget *>(ui->Discount_Key),
-          static_cast<QWidget *>(ui->checkOutAmtArea)})
+         {static_cast<QWidget *>(ui->printLast), static_cast<QWidget *>(ui->scanBarcode),
+          static_cast<QWidget *>(ui->ScanProduct_Key), static_cast<QWidget *>(ui->noCodeCash),
+          static_cast<QWidget *>(ui->NoCodeCash_Key), static_cast<QWidget *>(ui->scanClient),
+          static_cast<QWidget *>(ui->Client_Key), static_cast<QWidget *>(ui->discountRateOrAmt),
+          static_cast<QWidget *>(ui->Discount_Key)})
         w->setEnabled(false);
+    ui->settlePanel->showBookOpen(false);
     ui->printLast->setStyleSheet(
         QStringLiteral("background: #eee;color:#fff;border-radius: 4px;padding-left: 10px;"
                        "padding-right: 10px;font-size:14px;font-family:'微软雅黑','宋体';"));
-    ui->checkOutAmtArea->setStyleSheet(
-        QStringLiteral("#checkOutAmtArea{background:#eee;border-radius:5px;}"));
     ui->selectedProduct->setEnabled(false);
 }
 
@@ -271,19 +265,17 @@ void Sale::enableSaleFunctions()
 {
     ui->topBand->showBookOpen(true);
     for (QWidget *w :
-         {static_cast<QWidget *>(ui->printLast), static_cast<QWidget *>(ui->checkoutButton),
-          static_cast<QWidget *>(ui->scanBarcode), static_cast<QWidget *>(ui->ScanProduct_Key),
-          static_cast<QWidget *>(ui->noCodeCash), static_cast<QWidget *>(ui->NoCodeCash_Key),
-          static_cast<QWidget *>(ui->scanClient), static_cast<QWidget *>(ui->Client_Key),
-          static_cast<QWidget *>(ui->discountRateOrAmt), static_cast<QWidget *>(ui->Discount_Key),
-          static_cast<QWidget *>(ui->checkOutAmtArea)})
+         {static_cast<QWidget *>(ui->printLast), static_cast<QWidget *>(ui->scanBarcode),
+          static_cast<QWidget *>(ui->ScanProduct_Key), static_cast<QWidget *>(ui->noCodeCash),
+          static_cast<QWidget *>(ui->NoCodeCash_Key), static_cast<QWidget *>(ui->scanClient),
+          static_cast<QWidget *>(ui->Client_Key), static_cast<QWidget *>(ui->discountRateOrAmt),
+          static_cast<QWidget *>(ui->Discount_Key)})
         w->setEnabled(true);
+    ui->settlePanel->showBookOpen(true);
     ui->printLast->setStyleSheet(QStringLiteral(
         "#printLast{background:#23c499;border-radius:4px;padding-left:10px;padding-right:10px;"
         "padding-bottom:3px;color:#FFFFFF;font-size:14px;font-family:'微软雅黑','宋体';}"
         "#printLast:hover{background:#239499;color:#EEE;}"));
-    ui->checkOutAmtArea->setStyleSheet(
-        QStringLiteral("#checkOutAmtArea{background:#f1495b;border-radius:5px;}"));
     ui->selectedProduct->setEnabled(true);
 }
 

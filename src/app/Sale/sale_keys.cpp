@@ -5,6 +5,7 @@
 #include "Sale/sale_form.h"
 #include "Sale/saletablemodel.h"
 #include "Sale/saletopband.h"
+#include "Widgets/settlepanel.h"
 
 #include "Client/addclient.h"
 #include "LockScreen.h"
@@ -238,12 +239,8 @@ void Sale::on_pbDropDown_clicked()
 
 void Sale::slot_checkoutKeyChange()
 {
-    QLabel *label = ui->checkoutKey;
-    label->setText(QStringLiteral("(%1)").arg(
-        ShortcutKeys::caption(ShortcutTable::current().key(ShortcutKeys::SettleAction))));
-    label->adjustSize();
-    label->setAlignment(Qt::AlignCenter);
-    label->move(50 - label->width() / 2, label->y());
+    ui->settlePanel->showSettleKey(
+        ShortcutKeys::caption(ShortcutTable::current().key(ShortcutKeys::SettleAction)));
 }
 
 void Sale::showShortCutsForm()

@@ -14,8 +14,10 @@
 
 #include "Lines/elescale.h"
 #include "Product/SelectProduct.h"
+#include "Widgets/billreductionrow.h"
 #include "Widgets/keypadhost.h"
 #include "Widgets/linenavigator.h"
+#include "Widgets/settlepanel.h"
 #include "Widgets/tablemodelfactory.h"
 #include "sale/salepricing.h"
 
@@ -25,7 +27,6 @@
 #include "Session.h"
 #include "StringUtil.h"
 #include "api/productrecords.h"
-#include "settings/shopsettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -329,29 +330,9 @@ void Sale::on_billDiscount_clicked()
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
-    const bool chain = ShopSettings::current().isChain();
-    const QString look =
-        chain ? QStringLiteral("border: 1px solid #dbdbdb;border-right:0px;border-top-left-radius: "
-                               "5px; border-bottom-left-radius: 5px; background: "
-                               "url(:/images/resource/images/chain/%1) center no-repeat #FFF;")
-              : QStringLiteral("border: 1px solid #d7d7d7;border-right:0px;border-top-left-radius: "
-                               "5px; border-bottom-left-radius: 5px; background: "
-                               "url(:/images/resource/images/%1) center no-repeat #FFF;");
-    if (order.billDiscountType == 1) {
-        order.billDiscountType = 0;
-        ui->billDiscount->setStyleSheet(look.arg(chain ? QStringLiteral("CdiscountRATE.png")
-                                                       : QStringLiteral("billDiscount.png")));
-        Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
-        ui->discountChar->clear();
-        ui->discountRateOrAmt->setPlaceholderText(QStringLiteral("100"));
-    } else {
-        order.billDiscountType = 1;
-        ui->billDiscount->setStyleSheet(look.arg(chain ? QStringLiteral("CdiscountAMT.png")
-                                                       : QStringLiteral("billDiscountAmt.png")));
-        Common::setLineEditInputNumber(ui->discountRateOrAmt, 9);
-        ui->discountChar->setText(QStringLiteral("元"));
-        ui->discountRateOrAmt->setPlaceholderText(QStringLiteral("输入整单优惠"));
-    }
+    order.billDiscountType = order.billDiscountType == 1 ? 0 : 1;
+    ui->reductionRow->showMode(order.billDiscountType == 1 ? BillReductionRow::Mode::Amount
+                                                           : BillReductionRow::Mode::Rate);
     ui->discountRateOrAmt->clear();
     ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
 }
@@ -365,28 +346,12 @@ void Sale::showTotals(const SalePricing::BillTotals &totals)
 {
     ui->totalAmt->setText(totals.total.text());
     ui->totalCount->setText(totals.count.text(order.countPlaces));
-    ui->fareceAmt->setText(totals.due.text(order.priceDigits));
+    ui->settlePanel->showAmount(totals.due, order.priceDigits);
     if (totals.pointsChanged)
         showBillPoints(totals.points ? std::optional<double>(double(*totals.points))
                                      : std::nullopt);
-    // The full-reduction badge over the amount due. A style sheet is set only when it
-    // changes: setting one lays the button out again, on every scan of a long bill.
-    const bool badge = !totals.reductionBadge.isEmpty();
-    const QString look = badge
-                             ? QStringLiteral("background:transparent url(:/images/resource/images/"
-                                              "fullreduamticon.png) no-repeat right right;")
-                             : QStringLiteral("background-color:transparent;");
-    if (badge)
-        slot_setfcricon();
-    if (ui->checkoutButton->styleSheet() != look)
-        ui->checkoutButton->setStyleSheet(look);
-    if (badge) {
-        ui->lblfcrshow->setText(totals.reductionBadge);
-        ui->lblfcrshow->adjustSize();
-        ui->lblfcrshow->show();
-    } else {
-        ui->lblfcrshow->hide();
-    }
+    // The full-reduction badge over the amount due, while a reduction is in force.
+    ui->settlePanel->showFullReduction(totals.fullReduAmt);
 }
 
 void Sale::showPricingOutcome(const SalePricing::Outcome &outcome)

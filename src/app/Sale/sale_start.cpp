@@ -13,8 +13,10 @@
 #include "LockScreen.h"
 #include "OnlinePay/orderreplay.h"
 #include "Print/print.h"
+#include "Widgets/billreductionrow.h"
 #include "Widgets/keptbackground.h"
 #include "Widgets/numberkeyboard.h"
+#include "Widgets/settlepanel.h"
 #include "Widgets/tablemodelfactory.h"
 #include "Widgets/windowdrag.h"
 #include "os/IdleSync.h"
@@ -55,10 +57,9 @@ Sale::Sale(QWidget *parent)
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     });
     setAttribute(Qt::WA_StyledBackground);
-    // The rounded panels under the barcode field and the amount due, both new at every
-    // scan.
+    // The rounded panel under the barcode field, new at every scan (the settle panel
+    // keeps its own).
     KeptBackground::keep(ui->checkOutBG1);
-    KeptBackground::keep(ui->checkOutAmtArea);
     IdleSync::keep(this);
 
     loadStyleSheet();
@@ -127,9 +128,6 @@ void Sale::InitDevice()
 
 void Sale::initSettings()
 {
-    ui->checkoutButton->setStyleSheet(QStringLiteral("background-color:transparent;"));
-    ui->lblfcrshow->hide();
-
     controller->startOfBusiness();
     noCodeAllowDiscount = true;
     clickedRow = -1;
@@ -160,7 +158,7 @@ void Sale::initSettings()
     ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->topBand->showHeldBillMark(false);
 
-    ui->fareceAmt->setText(QString::number(0.0, 'f', ShopSettings::current().priceDigits()));
+    ui->settlePanel->showAmount(UnitPrice(), ShopSettings::current().priceDigits());
 }
 
 void Sale::connectSignals()
@@ -169,7 +167,7 @@ void Sale::connectSignals()
     connect(saleLines.data(), &QAbstractItemModel::dataChanged, this, &Sale::tableDataChanged);
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this, &Sale::discountChange);
     connect(ui->selectedProduct, &QAbstractItemView::clicked, this, &Sale::tableClick);
-    connect(ui->fareceAmt, &QLineEdit::textChanged, this, &Sale::slot_amtchange);
+    connect(ui->settlePanel, &SettlePanel::amountChanged, this, &Sale::slot_amtchange);
     // The print thread's "未找到打印机" is connected where the print thread is made.
 }
 
@@ -178,12 +176,13 @@ void Sale::connectForm()
     const auto clicked = [this](QPushButton *button, void (Sale::*slot)()) {
         connect(button, &QPushButton::clicked, this, slot);
     };
-    clicked(ui->billDiscount, &Sale::on_billDiscount_clicked);
+    connect(ui->reductionRow, &BillReductionRow::modeClicked, this, &Sale::on_billDiscount_clicked);
     clicked(ui->ScanProduct_Key, &Sale::on_ScanProduct_Key_clicked);
     clicked(ui->NoCodeCash_Key, &Sale::on_NoCodeCash_Key_clicked);
-    clicked(ui->Discount_Key, &Sale::on_Discount_Key_clicked);
+    connect(ui->reductionRow, &BillReductionRow::keypadClicked, this,
+            &Sale::on_Discount_Key_clicked);
     clicked(ui->Client_Key, &Sale::on_Client_Key_clicked);
-    clicked(ui->checkoutButton, &Sale::on_checkoutButton_clicked);
+    connect(ui->settlePanel, &SettlePanel::settleClicked, this, &Sale::on_checkoutButton_clicked);
     clicked(ui->printLast, &Sale::on_printLast_clicked);
     clicked(ui->deleteSelectBtn, &Sale::on_deleteSelectBtn_clicked);
     connect(ui->memberPanel, &MemberPanel::topUpClicked, this, &Sale::on_pb_topup_clicked);

@@ -4,7 +4,9 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
+#include "Widgets/billreductionrow.h"
 #include "Widgets/formparts.h"
+#include "Widgets/settlepanel.h"
 
 #include "Print/print.h"
 #include "Widgets/laidouttextdelegate.h"
@@ -42,7 +44,6 @@ const QString kButtonOn = QStringLiteral(
 const QString kButtonOff =
     QStringLiteral("background: #ccc;color:#fff;border-radius: "
                    "4px;padding-left: 10px;padding-right: 10px;font-size:14px;");
-const QString kTransparent = QStringLiteral("background-color:transparent;");
 
 bool isChain()
 {
@@ -102,8 +103,10 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     clicked(ui->batchRemove, &AddSaleReturnBySale::on_batchRemove_clicked);
     clicked(ui->deleteSelectBtn, &AddSaleReturnBySale::on_deleteSelectBtn_clicked);
     clicked(ui->clientName, &AddSaleReturnBySale::on_clientName_clicked);
-    clicked(ui->billDiscount, &AddSaleReturnBySale::on_billDiscount_clicked);
-    clicked(ui->checkoutButton, &AddSaleReturnBySale::on_checkoutButton_clicked);
+    connect(ui->reductionRow, &BillReductionRow::modeClicked, this,
+            &AddSaleReturnBySale::on_billDiscount_clicked);
+    connect(ui->settlePanel, &SettlePanel::settleClicked, this,
+            &AddSaleReturnBySale::on_checkoutButton_clicked);
     connect(ui->scanBarcodeOrBillNo, &QLineEdit::returnPressed, this,
             &AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed);
     connect(ui->noCodeCash, &QLineEdit::returnPressed, this,
@@ -148,8 +151,6 @@ void AddSaleReturnBySale::initWindow()
     // opaque, so that a change on it does not paint the sale screen's widgets beneath it
     // again (their table with them). Its background is then its own to paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    ui->checkoutButton->setStyleSheet(kTransparent);
-    ui->lblfcrshow->hide();
     ui->lblBalanceType->hide();
     isShowAllBillDiscountTip = true;
     isShowFullReductionTip = true;
@@ -179,7 +180,6 @@ void AddSaleReturnBySale::initWindow()
     ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);
     noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
     Common::setLineEditInputNumber(ui->noCodeCash, 6);
-    Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
 
     editSelect = 0;
     ui->clientWarn->hide();
@@ -192,7 +192,7 @@ void AddSaleReturnBySale::initWindow()
     showRefund(UnitPrice());
 
     styleModeButtons();
-    ui->billDiscount->setStyleSheet(currentEditionRateStyle());
+    ui->reductionRow->showMode(BillReductionRow::Mode::Rate);
     refreshMemberLayout();
     placeReductionRow();
 }
@@ -267,7 +267,7 @@ void AddSaleReturnBySale::styleModeButtons()
 void AddSaleReturnBySale::placeReductionRow()
 {
     const int width = memberStoreLayout ? 351 : 400;
-    ui->widget_8->setGeometry(10, order.isRelate ? 59 : 115, width, 45);
+    ui->reductionRow->setGeometry(10, order.isRelate ? 59 : 115, width, 45);
 }
 
 void AddSaleReturnBySale::setLineButton(QWidget *button, bool enabled)
@@ -280,42 +280,12 @@ void AddSaleReturnBySale::setLineButton(QWidget *button, bool enabled)
         button->setStyleSheet(sheet);
 }
 
-QString AddSaleReturnBySale::currentEditionRateStyle() const
-{
-    return isChain() ? QStringLiteral(
-                           "border: 1px solid #bdbdbd;border-right:0px;border-top-left-radius: "
-                           "5px; border-bottom-left-radius: 5px; background: "
-                           "url(:/images/resource/images/chain/CdiscountRATE.png) center "
-                           "no-repeat #FFF;")
-                     : QStringLiteral(
-                           "border: 1px solid #d7d7d7;border-right:0px;border-top-left-radius: "
-                           "5px; border-bottom-left-radius: 5px; background: "
-                           "url(:/images/resource/images/billDiscount.png) center no-repeat "
-                           "#FFF;");
-}
-
-QString AddSaleReturnBySale::currentEditionAmountStyle() const
-{
-    return isChain() ? QStringLiteral(
-                           "border: 1px solid #bdbdbd;border-right:0px;border-top-left-radius: "
-                           "5px; border-bottom-left-radius: 5px; background: "
-                           "url(:/images/resource/images/chain/c_zdjt.png) center no-repeat "
-                           "#FFF;")
-                     : QStringLiteral(
-                           "border: 1px solid #d7d7d7;border-right:0px;border-top-left-radius: "
-                           "5px; border-bottom-left-radius: 5px; background: "
-                           "url(:/images/resource/images/zdjt.png) center no-repeat #FFF;");
-}
-
-// The reduction input back to a rate: the rate look, counts of up to four digits, the
-// placeholder "100"; `emptyText` also empties it (which recomputes the refund).
+// The reduction input back to a rate; `emptyText` also empties it (which recomputes the
+// refund).
 void AddSaleReturnBySale::showRateEntry(bool emptyText)
 {
     order.reductionByAmount = 0;
-    ui->billDiscount->setStyleSheet(currentEditionRateStyle());
-    Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
-    ui->discountChar->clear();
-    ui->discountRateOrAmt->setPlaceholderText(QStringLiteral("100"));
+    ui->reductionRow->showMode(BillReductionRow::Mode::Rate);
     if (emptyText)
         ui->discountRateOrAmt->clear();
 }
@@ -323,27 +293,17 @@ void AddSaleReturnBySale::showRateEntry(bool emptyText)
 void AddSaleReturnBySale::showAmountEntry()
 {
     order.reductionByAmount = 1;
-    ui->billDiscount->setStyleSheet(currentEditionAmountStyle());
-    Common::setLineEditInputNumber(ui->discountRateOrAmt, 9);
-    ui->discountChar->setText(QStringLiteral("元"));
-    ui->discountRateOrAmt->setPlaceholderText(QStringLiteral("输入整单优惠"));
+    ui->reductionRow->showMode(BillReductionRow::Mode::Amount);
 }
 
 void AddSaleReturnBySale::hideFullReductionBadge()
 {
-    ui->checkoutButton->setStyleSheet(kTransparent);
-    ui->lblfcrshow->hide();
+    ui->settlePanel->hideFullReduction();
 }
 
 void AddSaleReturnBySale::showFullReductionBadge(Money amount)
 {
-    ui->checkoutButton->setGeometry(0, -2, ui->checkOutAmtArea->width() + 2, 145);
-    ui->checkoutButton->setStyleSheet(
-        QStringLiteral("background:transparent url(:/images/resource/images/fullreduamticon.png) "
-                       "no-repeat right right;"));
-    ui->lblfcrshow->setText(QStringLiteral("已减") + amount.text() + QStringLiteral("元"));
-    ui->lblfcrshow->adjustSize();
-    ui->lblfcrshow->show();
+    ui->settlePanel->showFullReduction(amount);
 }
 
 void AddSaleReturnBySale::focusScan()

@@ -210,8 +210,6 @@ private:
     void takeProduct(const Returns::LineRecord &found);
     void resetReductionWhenEmpty();
     void askToKeepMember();
-    QString currentEditionRateStyle() const;
-    QString currentEditionAmountStyle() const;
     void focusScan();
     // A partial-return tip: it takes the keys while it is shown, and when it goes it hands
     // them to the tip still open or to the screen.

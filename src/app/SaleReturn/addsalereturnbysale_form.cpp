@@ -2,8 +2,10 @@
 // belong to single widgets rather than to the edition style sheet.
 
 #include "SaleReturn/addsalereturnbysale_form.h"
+#include "Widgets/billreductionrow.h"
 #include "Widgets/formparts.h"
 #include "Widgets/inputcolours.h"
+#include "Widgets/settlepanel.h"
 
 #include "Widgets/linetableview.h"
 
@@ -161,25 +163,12 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
                           "NoCodeCash_Key");
     noCodeArea->setGeometry(10, 59, 351, 45);
     noCodeCash->setPlaceholderText(QStringLiteral("输入价格无码退货"));
-    widget_8 = make<QWidget>(checkOutBG1, "widget_8");
-    widget_8->setGeometry(10, 59, 351, 45);
-    auto *reduction = new QHBoxLayout(widget_8);
-    reduction->setContentsMargins(0, 0, 0, 0);
-    reduction->setSpacing(0);
-    billDiscount = button(widget_8, "billDiscount");
-    billDiscount->setFixedSize(107, 41);
-    reduction->addWidget(billDiscount);
-    discountRateOrAmt = make<QLineEdit>(widget_8, "discountRateOrAmt");
-    discountRateOrAmt->setFixedHeight(41);
-    discountRateOrAmt->setPlaceholderText(QStringLiteral("100"));
-    reduction->addWidget(discountRateOrAmt, 1);
-    discountChar = make<QLabel>(widget_8, "discountChar");
-    discountChar->setFixedSize(35, 41);
-    discountChar->setAlignment(Qt::AlignCenter);
-    reduction->addWidget(discountChar);
-    Discount_Key = button(widget_8, "Discount_Key");
-    Discount_Key->setFixedSize(35, 41);
-    reduction->addWidget(Discount_Key);
+    // the reduction row, placed by the screen as the mode and the member panel ask
+    reductionRow = new BillReductionRow(BillReductionRow::Kind::Return, checkOutBG1);
+    reductionRow->setObjectName(QStringLiteral("widget_8"));
+    reductionRow->setGeometry(10, 59, 351, 45);
+    discountRateOrAmt = reductionRow->input();
+    Discount_Key = reductionRow->keypadButton();
     panelLayout->addWidget(checkOutBG1);
 
     // the member panel, in its member-store layout; the screen moves its fields
@@ -190,7 +179,7 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
     scanClient->setGeometry(10, 10, 204, 41);
     scanClient->setMaxLength(100);
     scanClient->setPlaceholderText(QStringLiteral("会员号/手机号"));
-    for (QLineEdit *typed : {scanBarcodeOrBillNo, noCodeCash, discountRateOrAmt, scanClient})
+    for (QLineEdit *typed : {scanBarcodeOrBillNo, noCodeCash, scanClient})
         InputColours::apply(typed, QColor(0x33, 0x33, 0x33));
     Client_Key = button(checkOutBG2, "Client_Key");
     Client_Key->setGeometry(214, 10, 35, 41);
@@ -214,41 +203,9 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
     integral = placed(checkOutBG2, "integral", QRect(175, 124, 71, 21));
     panelLayout->addWidget(checkOutBG2, 1);
 
-    // the settle area: a click anywhere on it settles
-    checkOutBG3 = panel(layoutWidget, "checkOutBG3");
-    checkOutBG3->setFixedHeight(168);
-    checkOutBG3->setFixedWidth(365);
-    settleLayout = new QVBoxLayout(checkOutBG3);
-    settleLayout->setContentsMargins(0, 11, 0, 11);
-    checkOutAmtArea = panel(checkOutBG3, "checkOutAmtArea");
-    checkOutAmtArea->setFixedHeight(146);
-    const QString onArea =
-        QStringLiteral("color:#FFFFFF;background:transparent;font-family:'微软雅黑';");
-    label_21 = placed(checkOutAmtArea, "label_21", QRect(30, 38, 61, 41), QStringLiteral("结算"));
-    label_21->setStyleSheet(onArea + QStringLiteral("font-size:16pt;"));
-    label_23 =
-        placed(checkOutAmtArea, "label_23", QRect(20, 83, 81, 21), QStringLiteral("(空格键)"));
-    label_23->setAlignment(Qt::AlignCenter);
-    label_23->setStyleSheet(onArea + QStringLiteral("font-size:12pt;font-weight:bold;"));
-    line_4 = rule(checkOutAmtArea, "line_4", QRect(110, 0, 1, 146), true);
-    line_4->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.2);border:none;"));
-    label_24 =
-        placed(checkOutAmtArea, "label_24", QRect(135, 32, 71, 31), QStringLiteral("总金额"));
-    label_24->setStyleSheet(onArea + QStringLiteral("font-size:14px;"));
-    fareceAmt = placed(checkOutAmtArea, "fareceAmt", QRect(135, 70, 226, 46));
-    fareceAmt->setStyleSheet(
-        QStringLiteral("color:#FFFFFF;background:transparent;font-family:Arial;font-size:36px;"));
-    lblfcrshow = placed(checkOutAmtArea, "lblfcrshow", QRect(215, 38, 61, 20));
-    lblfcrshow->setAlignment(Qt::AlignCenter);
-    lblfcrshow->setStyleSheet(QStringLiteral("font-size:13px;color:#FFFFFF;"
-                                             "background:rgba(0,0,0,0.2);border-radius:3px;"
-                                             "padding:0 4px;"));
-    checkoutButton = button(checkOutAmtArea, "checkoutButton");
-    checkoutButton->setGeometry(0, 0, 365, 146);
-    checkoutButton->setFlat(true);
-    checkoutButton->raise();
-    settleLayout->addWidget(checkOutAmtArea);
-    panelLayout->addWidget(checkOutBG3);
+    // the settle panel: a click anywhere on it settles
+    settlePanel = new SettlePanel(SettlePanel::Kind::Return, layoutWidget);
+    panelLayout->addWidget(settlePanel);
 
     workLayout->addLayout(panelLayout);
     mainLayout->addLayout(workLayout, 1);

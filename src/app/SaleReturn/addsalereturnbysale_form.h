@@ -4,6 +4,7 @@
 // would give it: the object names are what the style sheets, the slots connected by
 // name and the tests rely on.
 
+class BillReductionRow;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -12,6 +13,7 @@ class QPushButton;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
+class SettlePanel;
 
 namespace Ui {
 
@@ -57,10 +59,9 @@ public:
     QWidget *noCodeArea = nullptr;
     QLineEdit *noCodeCash = nullptr;
     QPushButton *NoCodeCash_Key = nullptr;
-    QWidget *widget_8 = nullptr;
-    QPushButton *billDiscount = nullptr;
+    // the reduction row; its input and keypad button are the screen's like its others
+    BillReductionRow *reductionRow = nullptr;
     QLineEdit *discountRateOrAmt = nullptr;
-    QLabel *discountChar = nullptr;
     QPushButton *Discount_Key = nullptr;
 
     QWidget *checkOutBG2 = nullptr;
@@ -80,16 +81,7 @@ public:
     QLabel *lbl_balance = nullptr;
     QLabel *lblBalanceType = nullptr;
 
-    QWidget *checkOutBG3 = nullptr;
-    QVBoxLayout *settleLayout = nullptr;
-    QWidget *checkOutAmtArea = nullptr;
-    QLabel *label_21 = nullptr;
-    QLabel *label_23 = nullptr;
-    QFrame *line_4 = nullptr;
-    QLabel *label_24 = nullptr;
-    QLabel *fareceAmt = nullptr;
-    QLabel *lblfcrshow = nullptr;
-    QPushButton *checkoutButton = nullptr;
+    SettlePanel *settlePanel = nullptr;
 };
 
 } // namespace Ui

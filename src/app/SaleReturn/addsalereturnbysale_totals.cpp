@@ -4,6 +4,7 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
+#include "Widgets/settlepanel.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -69,7 +70,7 @@ BillDiscount AddSaleReturnBySale::reduction() const
 void AddSaleReturnBySale::showRefund(UnitPrice refund)
 {
     figures.refundDue = refund;
-    ui->fareceAmt->setText(refund.text(ShopSettings::current().priceDigits()));
+    ui->settlePanel->showAmount(refund, ShopSettings::current().priceDigits());
 }
 
 void AddSaleReturnBySale::showPoints(std::optional<qint64> points)

@@ -1,0 +1,112 @@
+// The reduction row's widgets, their sizes in the two screens and the mode button's looks.
+// The object names are what the screens' style sheets and the suites look for.
+
+#include "Widgets/billreductionrow.h"
+
+#include "Widgets/formparts.h"
+#include "Widgets/inputcolours.h"
+
+#include "Common.h"
+#include "settings/shopsettings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using formparts::make;
+
+// The mode button's picture, the input's left half of a rounded field.
+QString modeButtonLook(const QString &border, const QString &picture)
+{
+    return QStringLiteral("border: 1px solid %1;border-right:0px;border-top-left-radius: "
+                          "5px; border-bottom-left-radius: 5px; background: "
+                          "url(:/images/resource/images/%2) center no-repeat #FFF;")
+        .arg(border, picture);
+}
+
+struct Pictures
+{
+    const char *chainBorder;
+    const char *chainRate;
+    const char *chainAmount;
+    const char *rate;
+    const char *amount;
+};
+
+// The single-store edition's border is #d7d7d7 on both screens.
+const Pictures kSalePictures{"#dbdbdb", "chain/CdiscountRATE.png", "chain/CdiscountAMT.png",
+                             "billDiscount.png", "billDiscountAmt.png"};
+const Pictures kReturnPictures{"#bdbdbd", "chain/CdiscountRATE.png", "chain/c_zdjt.png",
+                               "billDiscount.png", "zdjt.png"};
+
+} // namespace
+
+BillReductionRow::BillReductionRow(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind)
+{
+    const bool sale = kind == Kind::Sale;
+    auto *row = new QHBoxLayout(this);
+    row->setObjectName(QStringLiteral("change"));
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    billDiscount = make<QPushButton>(this, "billDiscount");
+    billDiscount->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(billDiscount);
+    discountRateOrAmt = make<QLineEdit>(this, "discountRateOrAmt");
+    discountRateOrAmt->setPlaceholderText(QStringLiteral("100"));
+    InputColours::apply(discountRateOrAmt, QColor(0x33, 0x33, 0x33));
+    row->addWidget(discountRateOrAmt, 1);
+    discountChar = make<QLabel>(this, "discountChar");
+    discountChar->setAlignment(Qt::AlignCenter);
+    row->addWidget(discountChar);
+    Discount_Key = make<QPushButton>(this, "Discount_Key");
+    Discount_Key->setFixedSize(35, 41);
+    Discount_Key->setCursor(Qt::PointingHandCursor);
+    Discount_Key->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(Discount_Key);
+
+    if (sale) {
+        // Packed to the left: the unit takes no more room than its text, and the input
+        // stops at its cap (which the screen moves with its member panel's layout).
+        billDiscount->setFixedWidth(107);
+        billDiscount->setMinimumHeight(41);
+        discountRateOrAmt->setMaximumSize(218, 41);
+        discountRateOrAmt->setMinimumHeight(41);
+        discountChar->setMaximumSize(35, 41);
+        discountChar->setMinimumHeight(41);
+        row->addStretch();
+    } else {
+        billDiscount->setFixedSize(107, 41);
+        billDiscount->setCursor(Qt::PointingHandCursor);
+        discountRateOrAmt->setFixedHeight(41);
+        discountChar->setFixedSize(35, 41);
+    }
+
+    connect(billDiscount, &QPushButton::clicked, this, &BillReductionRow::modeClicked);
+    connect(Discount_Key, &QPushButton::clicked, this, &BillReductionRow::keypadClicked);
+}
+
+void BillReductionRow::showMode(Mode mode)
+{
+    m_mode = mode;
+    const Pictures &p = m_kind == Kind::Sale ? kSalePictures : kReturnPictures;
+    const bool byAmount = mode == Mode::Amount;
+    const QString picture =
+        QLatin1String(ShopSettings::current().isChain() ? (byAmount ? p.chainAmount : p.chainRate)
+                                                        : (byAmount ? p.amount : p.rate));
+    const QString border = ShopSettings::current().isChain() ? QLatin1String(p.chainBorder)
+                                                             : QStringLiteral("#d7d7d7");
+    billDiscount->setStyleSheet(modeButtonLook(border, picture));
+    if (byAmount) {
+        Common::setLineEditInputNumber(discountRateOrAmt, 9);
+        discountChar->setText(QStringLiteral("元"));
+        discountRateOrAmt->setPlaceholderText(QStringLiteral("输入整单优惠"));
+    } else {
+        Common::setCountLineEditNumber(discountRateOrAmt, 4);
+        discountChar->clear();
+        discountRateOrAmt->setPlaceholderText(QStringLiteral("100"));
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The bill-reduction row of the sale and return screens: the button that switches the
+// reduction between a rate and an amount, the input the reduction is typed into, the
+// unit after it and the input's keypad button. It shows the mode it is told (the
+// button's picture by edition, what the input accepts, the unit and the placeholder) and
+// says when its buttons are clicked; the mode itself is the bill's, and the screen
+// decides what a click and the typed reduction do.
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class BillReductionRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The screen the row belongs to. The sale's row lies in a column of inputs, its input
+    // capped in width and the row packed to the left; the return's fills the place the
+    // screen gives it. Their amount pictures differ, and the chain edition's border.
+    enum class Kind
+    {
+        Sale,
+        Return
+    };
+    enum class Mode
+    {
+        Rate,  // a rate in percent, "100" being none
+        Amount // an amount in yuan taken off the bill
+    };
+
+    explicit BillReductionRow(Kind kind, QWidget *parent = nullptr);
+
+    // The row in `mode`: the button's look in the shop's edition, what the input accepts
+    // (a rate of up to four whole digits with the shop's count decimals, an amount of up
+    // to nine whole digits and two decimals), the unit and the placeholder. What is typed
+    // stays: the screen empties it when a switch should.
+    void showMode(Mode mode);
+    // The mode the row shows; a rate until told otherwise.
+    Mode mode() const { return m_mode; }
+
+    // The input and its keypad button: the screen's keys, keypad and focus work on them as
+    // on its other inputs.
+    QLineEdit *input() const { return discountRateOrAmt; }
+    QPushButton *keypadButton() const { return Discount_Key; }
+
+signals:
+    // The mode button: the screen switches the bill's mode and shows it.
+    void modeClicked();
+    void keypadClicked();
+
+private:
+    const Kind m_kind;
+    Mode m_mode = Mode::Rate;
+    QPushButton *billDiscount = nullptr;
+    QLineEdit *discountRateOrAmt = nullptr;
+    QLabel *discountChar = nullptr;
+    QPushButton *Discount_Key = nullptr;
+};
