@@ -172,6 +172,7 @@ private slots:
     void inputKeys();
     void whileTheSaveIsUnsure_data();
     void whileTheSaveIsUnsure();
+    void aKeypadEntryIsDroppedWhileTheSaveIsUnsure();
     void reductionRefusedOnceWithoutTheRight();
 
     // on the return screen
@@ -434,6 +435,24 @@ void TestReturnKeys::whileTheSaveIsUnsure()
     QCOMPARE(edit->text(), textAfter);
     QCOMPARE(bench.table->currentIndex().row(), rowAfter);
     QCOMPARE(asks.given(), ask.isEmpty() ? QStringList() : QStringList{ask});
+}
+
+void TestReturnKeys::aKeypadEntryIsDroppedWhileTheSaveIsUnsure()
+{
+    int refused = 0;
+    Bench bench([&refused] {
+        ++refused;
+        return true;
+    });
+    activate(&bench);
+    Asks asks(bench.keys);
+    QTest::mouseClick(bench.findChild<QPushButton *>(QStringLiteral("Client_Key")), Qt::LeftButton);
+    QVERIFY(bench.keypad()->isVisible());
+    entry(bench.keypad())->setText(QStringLiteral("8001"));
+    confirm(bench.keypad());
+    QCOMPARE(refused, 1);
+    QCOMPARE(bench.member->text(), QString());
+    QCOMPARE(asks.given(), QStringList());
 }
 
 void TestReturnKeys::reductionRefusedOnceWithoutTheRight()

@@ -35,8 +35,8 @@
 #include <QWidget>
 
 class Print;
-class ReturnKeys;
 class QLineEdit;
+class ReturnKeys;
 
 namespace Ui {
 class AddSaleReturnBySale;
