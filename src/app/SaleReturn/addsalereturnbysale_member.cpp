@@ -160,11 +160,10 @@ void AddSaleReturnBySale::openMemberPicker(const QJsonArray &members, const QStr
                                            bool focusList)
 {
     auto *picker = new SelectClient(members, text, this);
-    if (order.isRelate)
-        connect(picker, &SelectClient::sendClientInfo, this,
-                &AddSaleReturnBySale::getClientKeyQuerySale);
-    else
-        connect(picker, &SelectClient::sendClientInfo, this, &AddSaleReturnBySale::fillClientInfo);
+    // Against a sale the member picked is looked at for its sales; without one it is bound.
+    connect(picker, &SelectClient::sendClientInfo, this,
+            order.isRelate ? &AddSaleReturnBySale::getClientKeyQuerySale
+                           : &AddSaleReturnBySale::fillClientInfo);
     if (focusList)
         picker->setFocus(Qt::OtherFocusReason);
     picker->show();
