@@ -220,6 +220,8 @@ private slots:
     void aPartOfWhatIsLeftIsNoLastReturn();
     void findsMembers_data();
     void findsMembers();
+    void readsAPickedMember_data();
+    void readsAPickedMember();
     void choosesAndLetsGoAMemberWithoutASale();
     void letsTheMemberOfASaleGoWithItsLines();
     void changesMode_data();
@@ -883,6 +885,80 @@ void TestReturnController::findsMembers()
     QCOMPARE(asked.first().json.value(QStringLiteral("ClientKey")).toString(), sentKey);
     // Looking binds nobody.
     QVERIFY(c.order().clientId.isEmpty());
+}
+
+void TestReturnController::readsAPickedMember_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("birthType");
+    QTest::addColumn<bool>("follows");
+    const QJsonObject zhang{{QStringLiteral("ClientId"), QStringLiteral("C0001")},
+                            {QStringLiteral("ClientCode"), QStringLiteral("8001")},
+                            {QStringLiteral("ClientName"), QStringLiteral("张伟")},
+                            {QStringLiteral("DiscountRate"), 95},
+                            {QStringLiteral("PreAmt"), 500},
+                            {QStringLiteral("TotalPoints"), 1280},
+                            {QStringLiteral("ClientBirth"), QStringLiteral("3-15")},
+                            {QStringLiteral("IsOpenMicro"), 1}};
+    QTest::newRow("a member with a rate")
+        << zhang << true << QStringLiteral("8001") << QStringLiteral("95.00")
+        << QStringLiteral("500.00") << 1280.0 << 0 << true;
+    QJsonObject noRate = zhang;
+    noRate.remove(QStringLiteral("DiscountRate"));
+    QTest::newRow("no rate is the full rate")
+        << noRate << true << QStringLiteral("8001") << QStringLiteral("100.00")
+        << QStringLiteral("500.00") << 1280.0 << 0 << true;
+    // 王芳: a rate and a debt as text, a lunar birthday, no WeChat.
+    const QJsonObject wang{{QStringLiteral("ClientId"), QStringLiteral("C0003")},
+                           {QStringLiteral("ClientCode"), QStringLiteral("8003")},
+                           {QStringLiteral("ClientName"), QStringLiteral("王芳")},
+                           {QStringLiteral("DiscountRate"), QStringLiteral("88")},
+                           {QStringLiteral("PreAmt"), QStringLiteral("-50")},
+                           {QStringLiteral("TotalPoints"), 600},
+                           {QStringLiteral("ClientBirth"), QStringLiteral("8-15")},
+                           {QStringLiteral("BirthType"), 1}};
+    QTest::newRow("numbers as text, a debt")
+        << wang << true << QStringLiteral("8003") << QStringLiteral("88.00")
+        << QStringLiteral("-50.00") << 600.0 << 1 << false;
+    QTest::newRow("no record") << QJsonObject() << false << QString() << QStringLiteral("100.00")
+                               << QStringLiteral("0.00") << 0.0 << 0 << false;
+}
+
+void TestReturnController::readsAPickedMember()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(bool, known);
+    QFETCH(QString, code);
+    QFETCH(QString, rate);
+    QFETCH(QString, balance);
+    QFETCH(double, points);
+    QFETCH(int, birthType);
+    QFETCH(bool, follows);
+    ReturnController c;
+    c.order().isRelate = false;
+    const Returns::ReturnMember m = ReturnController::memberOfRecord(record);
+    QCOMPARE(m.known, known);
+    QCOMPARE(m.code, code);
+    QCOMPARE(m.rate.text(), rate);
+    QCOMPARE(m.preAmt.text(), balance);
+    QCOMPARE(m.totalPoints, points);
+    QCOMPARE(m.birthType, birthType);
+    // Reading binds nobody and asks nothing.
+    QVERIFY(c.order().clientId.isEmpty());
+    QVERIFY(fx->office().requests(kQueryMembers).isEmpty());
+
+    // Chosen, the member is the return's: its rate for the lines without a sale, its
+    // purse for the refund.
+    c.chooseMember(m);
+    QCOMPARE(c.memberBound(), known);
+    QCOMPARE(c.memberRate().text(), rate);
+    QCOMPARE(c.purse().balance.text(), balance);
+    QCOMPARE(c.memberFollowsWechat(), follows);
 }
 
 void TestReturnController::choosesAndLetsGoAMemberWithoutASale()

@@ -1,10 +1,11 @@
 // The return screen's frame: building it, its looks by edition, the two modes and the
-// switch between them, emptying the table, the member-panel layouts and leaving.
+// switch between them, emptying the table, fitting the inputs to the member panel and leaving.
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
 #include "Widgets/billreductionrow.h"
+#include "SaleReturn/returnmemberpanel.h"
 #include "Widgets/formparts.h"
 #include "Widgets/settlepanel.h"
 
@@ -102,7 +103,6 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     clicked(ui->allSelect, &AddSaleReturnBySale::on_allSelect_clicked);
     clicked(ui->batchRemove, &AddSaleReturnBySale::on_batchRemove_clicked);
     clicked(ui->deleteSelectBtn, &AddSaleReturnBySale::on_deleteSelectBtn_clicked);
-    clicked(ui->clientName, &AddSaleReturnBySale::on_clientName_clicked);
     connect(ui->reductionRow, &BillReductionRow::modeClicked, this,
             &AddSaleReturnBySale::on_billDiscount_clicked);
     connect(ui->settlePanel, &SettlePanel::settleClicked, this,
@@ -115,7 +115,8 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
             &AddSaleReturnBySale::on_scanClient_returnPressed);
     connect(ui->scanClient, &QLineEdit::textEdited, this,
             &AddSaleReturnBySale::on_scanClient_textEdited);
-    memberStoreLayout = true;
+    connect(ui->memberPanel, &ReturnMemberPanel::nameClicked, this,
+            &AddSaleReturnBySale::on_clientName_clicked);
     initWindow();
     addFillerRows();
     openedSaleId = saleId;
@@ -151,7 +152,6 @@ void AddSaleReturnBySale::initWindow()
     // opaque, so that a change on it does not paint the sale screen's widgets beneath it
     // again (their table with them). Its background is then its own to paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    ui->lblBalanceType->hide();
     isShowAllBillDiscountTip = true;
     isShowFullReductionTip = true;
     originalReductionText = QStringLiteral("0");
@@ -182,7 +182,6 @@ void AddSaleReturnBySale::initWindow()
     Common::setLineEditInputNumber(ui->noCodeCash, 6);
 
     editSelect = 0;
-    ui->clientWarn->hide();
     ui->deleteSelectBtn->hide();
     for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
         setLineButton(b, false);
@@ -206,7 +205,6 @@ void AddSaleReturnBySale::loadStyleSheets()
         Theme::readStyleSheet(QStringLiteral(":/qss/resource/qss/style.qss")) + edition +
         QStringLiteral(" QTableView{background-color: #fff;alternate-background-color: #eee;}");
     ui->selectedProduct->setStyleSheet(tableSheet);
-    ui->integral->setStyleSheet(QStringLiteral("color:#f1495b;"));
 }
 
 void AddSaleReturnBySale::setUpTable()
@@ -266,7 +264,7 @@ void AddSaleReturnBySale::styleModeButtons()
 
 void AddSaleReturnBySale::placeReductionRow()
 {
-    const int width = memberStoreLayout ? 351 : 400;
+    const int width = ui->memberPanel->isMemberStoreMode() ? 351 : 400;
     ui->reductionRow->setGeometry(10, order.isRelate ? 59 : 115, width, 45);
 }
 
@@ -335,7 +333,6 @@ void AddSaleReturnBySale::on_relateBill_clicked()
     ui->tipMessage->show();
     ui->deleteSelectBtn->hide();
     clearMember();
-    ui->clientName->setText(QStringLiteral("来宾"));
     refreshMemberLayout();
     focusScan();
     ui->scanBarcodeOrBillNo->clear();
@@ -368,10 +365,6 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
     ui->allSelect->hide();
     ui->tipMessage->hide();
     clearMember();
-    ui->clientName->setText(QStringLiteral("来宾"));
-    ui->lbl_balance->clear();
-    ui->lbl_balance_title->setText(QStringLiteral("余额"));
-    ui->lblBalanceType->setText(QStringLiteral("1"));
     refreshMemberLayout();
     focusScan();
     ui->deleteSelectBtn->show();
@@ -431,51 +424,17 @@ void AddSaleReturnBySale::on_exit_checkout_clicked()
 
 void AddSaleReturnBySale::refreshMemberLayout()
 {
-    const bool wanted = ShopSettings::current().isMemberStore();
-    if (wanted != memberStoreLayout)
-        applyMemberLayout(wanted ? 1 : 2);
+    if (ui->memberPanel->setMemberStoreMode(ShopSettings::current().isMemberStore()))
+        fitInputsToMemberPanel();
 }
 
-void AddSaleReturnBySale::applyMemberLayout(int layout)
+void AddSaleReturnBySale::fitInputsToMemberPanel()
 {
-    memberStoreLayout = layout == 1;
-    if (memberStoreLayout) {
-        ui->checkOutBG1->setFixedWidth(372);
-        ui->scanArea->setGeometry(10, 3, 351, 45);
-        ui->noCodeArea->setGeometry(10, 59, 351, 45);
-        ui->checkOutBG2->setMinimumWidth(259);
-        ui->scanClient->setGeometry(10, 10, 204, 41);
-        ui->Client_Key->setGeometry(214, 10, 35, 41);
-        ui->clientWarn->setGeometry(145, 64, 16, 16);
-        ui->clientName->setGeometry(164, 62, 85, 21);
-        ui->line_2->setGeometry(10, 92, 239, 1);
-        ui->line->setGeometry(90, 92, 1, 66);
-        ui->lbl_balance_title->show();
-        ui->lbl_balance->show();
-        ui->line_3->show();
-        ui->label_2->setGeometry(95, 100, 71, 21);
-        ui->allIntegral->setGeometry(95, 124, 71, 21);
-        ui->label_27->setGeometry(175, 100, 71, 21);
-        ui->integral->setGeometry(175, 124, 71, 21);
-    } else {
-        // Without stored value the balance goes and the points pair takes its width.
-        ui->checkOutBG1->setFixedWidth(421);
-        ui->scanArea->setGeometry(10, 3, 400, 45);
-        ui->noCodeArea->setGeometry(10, 59, 400, 45);
-        ui->checkOutBG2->setMinimumWidth(210);
-        ui->scanClient->setGeometry(10, 10, 155, 41);
-        ui->Client_Key->setGeometry(165, 10, 35, 41);
-        ui->clientWarn->setGeometry(96, 64, 16, 16);
-        ui->clientName->setGeometry(115, 62, 85, 21);
-        ui->line_2->setGeometry(10, 92, 190, 1);
-        ui->line->setGeometry(105, 92, 1, 66);
-        ui->lbl_balance_title->hide();
-        ui->lbl_balance->hide();
-        ui->line_3->hide();
-        ui->label_2->setGeometry(15, 100, 85, 21);
-        ui->allIntegral->setGeometry(15, 124, 85, 21);
-        ui->label_27->setGeometry(115, 100, 85, 21);
-        ui->integral->setGeometry(115, 124, 85, 21);
-    }
+    // Without stored value the member panel is narrower: the inputs beside it widen.
+    const bool memberStore = ui->memberPanel->isMemberStoreMode();
+    const int width = memberStore ? 351 : 400;
+    ui->checkOutBG1->setFixedWidth(memberStore ? 372 : 421);
+    ui->scanArea->setGeometry(10, 3, width, 45);
+    ui->noCodeArea->setGeometry(10, 59, width, 45);
     placeReductionRow();
 }

@@ -86,7 +86,6 @@ public:
     bool &wholeBillReturn;
     // The return's figures as the last change left them; they are the controller's.
     Returns::ReturnFigures &figures;
-    bool memberStoreLayout = true;
     // The loaded sale's tips still due and its own bill amount as shown: the controller's.
     bool &isShowAllBillDiscountTip;
     bool &isShowFullReductionTip;
@@ -97,8 +96,8 @@ public:
 
     // ---- operations the other parts of the screen share
     void clearLines();
+    // The member panel in the shop's layout as it stands now.
     void refreshMemberLayout();
-    void applyMemberLayout(int layout);
     void clearMember();
 
     // finding and loading the original sale
@@ -191,6 +190,7 @@ private:
     void addFillerRows();
     void styleModeButtons();
     void placeReductionRow();
+    void fitInputsToMemberPanel();
     void setLineButton(QWidget *button, bool enabled);
     void showRateEntry(bool emptyText);
     void showAmountEntry();

@@ -3,6 +3,7 @@
 
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "Widgets/billreductionrow.h"
+#include "SaleReturn/returnmemberpanel.h"
 #include "Widgets/formparts.h"
 #include "Widgets/inputcolours.h"
 #include "Widgets/settlepanel.h"
@@ -171,37 +172,14 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
     Discount_Key = reductionRow->keypadButton();
     panelLayout->addWidget(checkOutBG1);
 
-    // the member panel, in its member-store layout; the screen moves its fields
-    checkOutBG2 = panel(layoutWidget, "checkOutBG2");
-    checkOutBG2->setFixedHeight(168);
-    checkOutBG2->setMinimumWidth(259);
-    scanClient = make<QLineEdit>(checkOutBG2, "scanClient");
-    scanClient->setGeometry(10, 10, 204, 41);
-    scanClient->setMaxLength(100);
-    scanClient->setPlaceholderText(QStringLiteral("会员号/手机号"));
-    for (QLineEdit *typed : {scanBarcodeOrBillNo, noCodeCash, scanClient})
+    for (QLineEdit *typed : {scanBarcodeOrBillNo, noCodeCash})
         InputColours::apply(typed, QColor(0x33, 0x33, 0x33));
-    Client_Key = button(checkOutBG2, "Client_Key");
-    Client_Key->setGeometry(214, 10, 35, 41);
-    label = placed(checkOutBG2, "label", QRect(15, 62, 71, 21), QStringLiteral("会员姓名"));
-    clientWarn = placed(checkOutBG2, "clientWarn", QRect(145, 64, 16, 16));
-    clientWarn->setStyleSheet(
-        QStringLiteral("background:url(:/images/resource/images/birthWarn.png) no-repeat center;"));
-    clientName = button(checkOutBG2, "clientName", QStringLiteral("来宾"));
-    clientName->setGeometry(164, 62, 85, 21);
-    line_2 = rule(checkOutBG2, "line_2", QRect(10, 92, 239, 1), false);
-    line = rule(checkOutBG2, "line", QRect(90, 92, 1, 66), true);
-    line_3 = rule(checkOutBG2, "line_3", QRect(170, 92, 1, 66), true);
-    lbl_balance_title =
-        placed(checkOutBG2, "lbl_balance_title", QRect(15, 100, 71, 21), QStringLiteral("余额"));
-    lbl_balance = placed(checkOutBG2, "lbl_balance", QRect(15, 124, 71, 21));
-    lblBalanceType =
-        placed(checkOutBG2, "lblBalanceType", QRect(15, 150, 20, 4), QStringLiteral("1"));
-    label_2 = placed(checkOutBG2, "label_2", QRect(95, 100, 71, 21), QStringLiteral("剩余积分"));
-    allIntegral = placed(checkOutBG2, "allIntegral", QRect(95, 124, 71, 21));
-    label_27 = placed(checkOutBG2, "label_27", QRect(175, 100, 71, 21), QStringLiteral("扣除积分"));
-    integral = placed(checkOutBG2, "integral", QRect(175, 124, 71, 21));
-    panelLayout->addWidget(checkOutBG2, 1);
+
+    // the member panel, built in its member-store layout
+    memberPanel = new ReturnMemberPanel(layoutWidget);
+    scanClient = memberPanel->cardInput();
+    Client_Key = memberPanel->keypadButton();
+    panelLayout->addWidget(memberPanel, 1);
 
     // the settle panel: a click anywhere on it settles
     settlePanel = new SettlePanel(SettlePanel::Kind::Return, layoutWidget);

@@ -10,6 +10,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ReturnMemberPanel;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
@@ -64,22 +65,10 @@ public:
     QLineEdit *discountRateOrAmt = nullptr;
     QPushButton *Discount_Key = nullptr;
 
-    QWidget *checkOutBG2 = nullptr;
+    // the member panel; its input and keypad button as the keys and keypad reach them
+    ReturnMemberPanel *memberPanel = nullptr;
     QLineEdit *scanClient = nullptr;
     QPushButton *Client_Key = nullptr;
-    QLabel *label = nullptr;
-    QPushButton *clientName = nullptr;
-    QLabel *clientWarn = nullptr;
-    QFrame *line = nullptr;
-    QFrame *line_2 = nullptr;
-    QFrame *line_3 = nullptr;
-    QLabel *label_2 = nullptr;
-    QLabel *allIntegral = nullptr;
-    QLabel *label_27 = nullptr;
-    QLabel *integral = nullptr;
-    QLabel *lbl_balance_title = nullptr;
-    QLabel *lbl_balance = nullptr;
-    QLabel *lblBalanceType = nullptr;
 
     SettlePanel *settlePanel = nullptr;
 };

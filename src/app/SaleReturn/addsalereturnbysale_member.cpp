@@ -4,17 +4,15 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
+#include "SaleReturn/returnmemberpanel.h"
 #include "clock.h"
 
 #include "Client/clientinfo.h"
 #include "Client/selectclient.h"
-#include "members/birthday.h"
 
 #include "Common.h"
 #include "HttpClient.h"
-#include "api/returnrecords.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtDebug>
@@ -23,21 +21,7 @@ using Col = TableModelFactory::ReturnCol;
 
 void AddSaleReturnBySale::showMember(const Returns::ReturnMember &member, bool birthday)
 {
-    ui->clientName->setText(member.name);
-    ui->allIntegral->setText(Common::formatNumberByDigit(member.totalPoints, 0));
-    ui->scanClient->setText(member.code);
-    const Money pre = member.preAmt;
-    if (pre.isNegative()) {
-        ui->lbl_balance_title->setText(QStringLiteral("欠款"));
-        ui->lbl_balance->setText((-pre).text());
-        ui->lblBalanceType->setText(QStringLiteral("2"));
-    } else {
-        ui->lbl_balance_title->setText(QStringLiteral("余额"));
-        ui->lbl_balance->setText(pre.text());
-        ui->lblBalanceType->setText(QStringLiteral("1"));
-    }
-    if (birthday && Birthday::isToday(member.birth, member.birthType))
-        ui->clientWarn->show();
+    ui->memberPanel->showMember(member, birthday);
     refreshMemberLayout();
 }
 
@@ -57,14 +41,10 @@ void AddSaleReturnBySale::queryClientInfo()
 // the bound member's record could not be read), after a member was only looked at.
 void AddSaleReturnBySale::restoreBoundMember()
 {
-    ui->clientWarn->hide();
+    ui->memberPanel->hideBirthdayMark();
     if (!controller->memberBound()) {
-        ui->clientName->setText(QStringLiteral("来宾"));
-        ui->allIntegral->clear();
+        ui->memberPanel->showGuest();
         ui->scanClient->clear();
-        ui->lbl_balance->clear();
-        ui->lbl_balance_title->setText(QStringLiteral("余额"));
-        ui->lblBalanceType->setText(QStringLiteral("1"));
         refreshMemberLayout();
         return;
     }
@@ -73,15 +53,10 @@ void AddSaleReturnBySale::restoreBoundMember()
 
 void AddSaleReturnBySale::clearMember()
 {
-    ui->clientName->setText(QStringLiteral("来宾"));
+    ui->memberPanel->showGuest();
     showPoints(std::nullopt);
-    ui->allIntegral->clear();
     controller->forgetMember(false);
     ui->scanClient->clear();
-    ui->clientWarn->hide();
-    ui->lblBalanceType->setText(QStringLiteral("1"));
-    ui->lbl_balance->clear();
-    ui->lbl_balance_title->setText(QStringLiteral("余额"));
 }
 
 void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
@@ -94,13 +69,8 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
     showRateEntry(true);
     if (change.dropLines)
         clearLines();
-    ui->clientName->setText(QStringLiteral("来宾"));
+    ui->memberPanel->showGuest();
     showPoints(std::nullopt);
-    ui->allIntegral->clear();
-    ui->clientWarn->hide();
-    ui->lbl_balance->clear();
-    ui->lbl_balance_title->setText(QStringLiteral("余额"));
-    ui->lblBalanceType->setText(QStringLiteral("1"));
     refreshMemberLayout();
     applyLineRates(change);
 }
@@ -136,7 +106,7 @@ void AddSaleReturnBySale::getClientKeyQuerySale(QJsonObject *member)
         return;
     qDebug() << "根据客户id选择客户";
     QJsonObject record = *member;
-    const Returns::ReturnMember m = ReturnRecords::member(record);
+    const Returns::ReturnMember m = ReturnController::memberOfRecord(record);
     showMember(m, false);
     fillDataBySale(controller->findSales(m.id), 2, &record);
 }
@@ -190,11 +160,10 @@ void AddSaleReturnBySale::openMemberPicker(const QJsonArray &members, const QStr
                                            bool focusList)
 {
     auto *picker = new SelectClient(members, text, this);
-    if (order.isRelate)
-        connect(picker, &SelectClient::sendClientInfo, this,
-                &AddSaleReturnBySale::getClientKeyQuerySale);
-    else
-        connect(picker, &SelectClient::sendClientInfo, this, &AddSaleReturnBySale::fillClientInfo);
+    // Against a sale the member picked is looked at for its sales; without one it is bound.
+    connect(picker, &SelectClient::sendClientInfo, this,
+            order.isRelate ? &AddSaleReturnBySale::getClientKeyQuerySale
+                           : &AddSaleReturnBySale::fillClientInfo);
     if (focusList)
         picker->setFocus(Qt::OtherFocusReason);
     picker->show();
@@ -209,10 +178,10 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
         return;
     if (!member)
         return;
-    const Returns::ReturnMember m = ReturnRecords::member(*member);
-    ui->clientWarn->hide();
-    const ReturnController::MemberChange change = controller->chooseMember(m);
-    showMember(m, true);
+    ui->memberPanel->hideBirthdayMark();
+    const ReturnController::MemberChange change =
+        controller->chooseMember(ReturnController::memberOfRecord(*member));
+    showMember(controller->member(), true);
     applyLineRates(change);
     calTotalAmt();
     focusScan();

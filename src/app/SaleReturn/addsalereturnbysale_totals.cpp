@@ -5,6 +5,7 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
 #include "Widgets/settlepanel.h"
+#include "SaleReturn/returnmemberpanel.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -76,5 +77,5 @@ void AddSaleReturnBySale::showRefund(UnitPrice refund)
 void AddSaleReturnBySale::showPoints(std::optional<qint64> points)
 {
     figures.points = points.value_or(0);
-    ui->integral->setText(points ? QString::number(*points) : QString());
+    ui->memberPanel->showPointsBack(points);
 }

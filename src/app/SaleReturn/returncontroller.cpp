@@ -408,6 +408,11 @@ void ReturnController::bindMember(const Returns::ReturnMember &member)
     m_openMicro = member.openMicro;
 }
 
+Returns::ReturnMember ReturnController::memberOfRecord(const QJsonObject &record)
+{
+    return ReturnRecords::member(record);
+}
+
 bool ReturnController::fetchMember(QString *message)
 {
     const MemberApi::Members reply = MemberApi::byId(m_order.clientId);

@@ -223,6 +223,9 @@ public:
     bool memberBound() const { return !m_order.clientId.isEmpty() && m_member.known; }
     // Binds `member`: the return is made for it.
     void bindMember(const Returns::ReturnMember &member);
+    // The member a record of the member search or the member picker names; nothing is
+    // bound.
+    static Returns::ReturnMember memberOfRecord(const QJsonObject &record);
     // Reads the record of the return's member (the loaded sale's) by its id and binds it;
     // false, with what the cashier is told, when it could not be read: no other member's
     // record stands in for it.
