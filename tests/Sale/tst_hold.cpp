@@ -287,21 +287,21 @@ void TestHold::heldMembersBalanceGoesToTheCheckout()
     prompter->answer(1);
     press(Qt::Key_F8);
     bind(QStringLiteral("8001")); // 张伟 has 500.00 to spend
-    QCOMPARE(sale->memberBalance(), Money::fromFen(50000));
-    QVERIFY(!sale->memberOwes());
+    QCOMPARE(sale->saleController().memberBalance(), Money::fromFen(50000));
+    QVERIFY(!sale->saleController().memberOwes());
     member->selectAll();
     QTest::keyClick(member, Qt::Key_Backspace);
     // The guest has no balance.
-    QCOMPARE(sale->memberBalance(), Money());
-    QVERIFY(!sale->memberOwes());
+    QCOMPARE(sale->saleController().memberBalance(), Money());
+    QVERIFY(!sale->saleController().memberOwes());
 
     press(Qt::Key_F9);
     QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
-    const CheckoutHandoff::SaleScreenState handed = sale->handoffState();
+    const CheckoutHandoff::SaleScreenState handed = sale->saleController().handoffState();
     QCOMPARE(handed.clientId, QStringLiteral("C0003"));
     QCOMPARE(handed.memberBalance, Money::fromFen(5000));
     QVERIFY(handed.memberOwes);
-    const CheckoutInput refill = sale->checkoutFigures();
+    const CheckoutInput refill = sale->saleController().checkoutFigures();
     QCOMPARE(refill.memberBalance, Money::fromFen(5000));
     QVERIFY(refill.memberOwes);
 }

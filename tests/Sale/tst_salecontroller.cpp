@@ -3,18 +3,23 @@
 // a member bound and let go, a bill discount, and the save with its save-once id: stored,
 // refused, unsure and settled again; what follows a stored sale (its coupons used, the
 // member's messages, its print jobs), the bill emptied whole or line by line; the held bill
-// held, taken back and swapped, a failure at each step of a swap included. Every figure is
-// worked out by hand from the demo shop's prices. The demo shop has scale labels on (flag
-// "20", an amount of five digits with two decimals) and sells no stock it has not got.
+// held, taken back and swapped, a failure at each step of a swap included; what the checkout
+// is handed and the checks before it, a member's top-up, the drawer and a receipt printed
+// again. Every figure is worked out by hand from the demo shop's prices. The demo shop has
+// scale labels on (flag "20", an amount of five digits with two decimals) and sells no
+// stock it has not got.
 
 #include "salewindow.h"
 
+#include "Checkout/checkouthandoff.h"
 #include "Lines/elescale_rules.h"
+#include "Print/print.h"
 #include "Sale/salecontroller.h"
 #include "api/ProductApi.h"
 #include "api/clientrecord.h"
 #include "api/productrecords.h"
 #include "api/salerecords.h"
+#include "checkout/checkoutinput.h"
 #include "sale/billdiscount.h"
 #include "settings/shopsettings.h"
 
@@ -88,6 +93,16 @@ private slots:
     void failedLookupAddsNothing();
     void ringsANoCodeAmount();
     void bindsAndClearsAMember();
+    void handsTheCheckoutTheOrdersFigures_data();
+    void handsTheCheckoutTheOrdersFigures();
+    void checksTheBillBeforeTheCheckout_data();
+    void checksTheBillBeforeTheCheckout();
+    void findsTheFirstFaultyLine_data();
+    void findsTheFirstFaultyLine();
+    void readsThePointRuleAfresh();
+    void topUpSetsTheBalance_data();
+    void topUpSetsTheBalance();
+    void printsAgainAndOpensTheDrawer();
     void findsMembers_data();
     void findsMembers();
 
@@ -143,6 +158,18 @@ private:
             out << l.productId + QLatin1Char('x') + QString::number(l.quantity.toDouble());
         }
         return out;
+    }
+    // A can of cola at 3.00 (discountable) and a packet of cigarettes at 45.00 (never
+    // discounted): 48.00, with the member of `code` bound when one is named.
+    void ringTheMembersBill(SaleController &c, const QString &code)
+    {
+        scan(c, QStringLiteral("6901939621288"));
+        scan(c, QStringLiteral("6920273129014"));
+        if (code.isEmpty())
+            return;
+        const SaleController::MemberLookup found = c.findMember(code);
+        QCOMPARE(found.kind, SaleController::MemberLookup::One);
+        QVERIFY(c.bindMember(ClientRecord::binding(found.records.first().toObject())).applied);
     }
     // The product ids of the bills the back office holds.
     QStringList heldOnServer()
@@ -655,9 +682,9 @@ void TestSaleController::swapsTheHeldBillForTheBillOnScreen_data()
     QTest::newRow("swapped") << QString() << int(HeldBill::Swap::Swapped) << false
                              << QStringList{QStringLiteral("P0014")};
     // Nothing is held: the held bill stays on the server, the bill on screen on screen.
-    QTest::newRow("fetch refused") << QStringLiteral("Sale/QuerySaleHangUpDetail")
-                                   << int(HeldBill::Swap::FetchFailed) << false
-                                   << QStringList{QStringLiteral("P0004+P0009")};
+    QTest::newRow("fetch refused")
+        << QStringLiteral("Sale/QuerySaleHangUpDetail") << int(HeldBill::Swap::FetchFailed) << false
+        << QStringList{QStringLiteral("P0004+P0009")};
     // The server takes no bill: neither the one on screen nor the held one it gave out,
     // which stays on this till.
     QTest::newRow("hold refused") << QStringLiteral("Sale/AddSaleHangUp")
@@ -681,9 +708,9 @@ void TestSaleController::swapsTheHeldBillForTheBillOnScreen()
     ringTheOtherBill(c);
 
     if (!failing.isEmpty())
-        fx->office().setReply(failing,
-                              QJsonObject{{QStringLiteral("IsSuccess"), false},
-                                          {QStringLiteral("Message"), QStringLiteral("服务维护中")}});
+        fx->office().setReply(
+            failing, QJsonObject{{QStringLiteral("IsSuccess"), false},
+                                 {QStringLiteral("Message"), QStringLiteral("服务维护中")}});
     int holds = 0;
     const HeldBill::Swap swap = c.swapHeldBill([&c, &holds] {
         ++holds;
@@ -732,7 +759,7 @@ void TestSaleController::swapsTheHeldBillForTheBillOnScreen()
     QCOMPARE(swap.bill.lines.size(), 2);
     c.heldBill().rebuild(swap.bill, true);
     c.heldBill().cameBack(&swap.tickets);
-    c.heldBill().setSwapping(false);
+    QVERIFY(!c.isSwapping()); // back: the swap is over
     QCOMPARE(linesOf(c), (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
     QCOMPARE(c.order().due().text(2), QStringLiteral("24.80"));
     QVERIFY(c.hasHeldBill());
@@ -828,8 +855,7 @@ void TestSaleController::heldLinesAskTheProductQuestions()
         const QJsonObject asked = fx->office().lastRequest(discount).json;
         QCOMPARE(asked.value(QStringLiteral("BarCode")).toString(),
                  QStringLiteral("6920273129014"));
-        QCOMPARE(asked.value(QStringLiteral("SOBId")).toString(),
-                 Session::current().login().SOBId);
+        QCOMPARE(asked.value(QStringLiteral("SOBId")).toString(), Session::current().login().SOBId);
     }
 }
 
@@ -1069,6 +1095,255 @@ void TestSaleController::findsMembers()
     const SaleController::MemberLookup failed = c.findMember(key);
     QCOMPARE(failed.kind, SaleController::MemberLookup::Failed);
     QCOMPARE(failed.message, QStringLiteral("账套已锁定"));
+}
+
+void TestSaleController::handsTheCheckoutTheOrdersFigures_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("clientId");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("dueFiveOff"); // with 5.00 off the bill
+    QTest::addColumn<qint64>("balanceFen");
+    QTest::addColumn<bool>("owes");
+
+    QTest::newRow("guest") << QString() << QString() << QStringLiteral("来宾")
+                           << QStringLiteral("48.00") << QStringLiteral("43.00") << qint64(0)
+                           << false;
+    // 95 % on the cola: 2.85 + 45.00; 500.00 to spend.
+    QTest::newRow("balance") << QStringLiteral("8001") << QStringLiteral("C0001")
+                             << QStringLiteral("张伟") << QStringLiteral("47.85")
+                             << QStringLiteral("42.85") << qint64(50000) << false;
+    // 88 % on the cola: 2.64 + 45.00; 50.00 owed, handed without its sign.
+    QTest::newRow("arrears") << QStringLiteral("8003") << QStringLiteral("C0003")
+                             << QStringLiteral("王芳") << QStringLiteral("47.64")
+                             << QStringLiteral("42.64") << qint64(5000) << true;
+}
+
+// What the checkout opens with and refills itself from is the order's: the amount due, the
+// member and the member's balance, the met activities as the check found them.
+void TestSaleController::handsTheCheckoutTheOrdersFigures()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, clientId);
+    QFETCH(QString, name);
+    QFETCH(QString, due);
+    QFETCH(QString, dueFiveOff);
+    QFETCH(qint64, balanceFen);
+    QFETCH(bool, owes);
+
+    SaleController c;
+    ringTheMembersBill(c, code);
+    QCOMPARE(c.amountDue().text(2), due);
+    QCOMPARE(c.memberBalance(), Money::fromFen(balanceFen));
+    QCOMPARE(c.memberOwes(), owes);
+
+    const CheckoutHandoff::SaleScreenState state = c.handoffState();
+    QCOMPARE(state.bill, &c.order().bill());
+    QCOMPARE(state.saleRowCount, 2);
+    QCOMPARE(state.total.text(), due); // the lines' amounts, no reduction on them
+    QCOMPARE(state.clientId, clientId);
+    QCOMPARE(state.clientCode, code);
+    QCOMPARE(state.clientName, name);
+
+    const CheckoutInput input = c.checkoutInput(state, QStringLiteral("HD0101,"));
+    QCOMPARE(input.amountDue.text(2), due);
+    QCOMPARE(input.memberId, clientId);
+    QCOMPARE(input.memberName, name);
+    QCOMPARE(input.memberBalance, Money::fromFen(balanceFen));
+    QCOMPARE(input.memberOwes, owes);
+    QCOMPARE(input.activityIds, QStringLiteral("HD0101,"));
+
+    // 5.00 off the bill after the check: the checkout opens at what is due now.
+    c.order().billDiscountType = 1;
+    c.setBillDiscount(BillDiscount::read(1, QStringLiteral("5")));
+    const CheckoutInput later = c.checkoutInput(state, QString());
+    QCOMPARE(later.amountDue.text(2), dueFiveOff);
+    QCOMPARE(c.checkoutFigures().amountDue, later.amountDue);
+    QCOMPARE(c.checkoutFigures().memberBalance, Money::fromFen(balanceFen));
+    QCOMPARE(c.checkoutFigures().memberOwes, owes);
+}
+
+void TestSaleController::checksTheBillBeforeTheCheckout_data()
+{
+    QTest::addColumn<QString>("change"); // what becomes of the rung bill before the check
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("negativeStock"); // the order's afterwards; it starts at 1
+
+    QTest::newRow("rung") << QString() << true << QString() << 1;
+    QTest::newRow("empty") << QStringLiteral("empty") << false << QStringLiteral("请选择商品") << 1;
+    QTest::newRow("no count") << QStringLiteral("no count") << false
+                              << QStringLiteral("数量不能为空") << 1;
+    // 81 cans of the 80 in stock: the shop sells no stock it has not got, and the order
+    // knows it from now on.
+    QTest::newRow("short") << QStringLiteral("short") << false
+                           << QStringLiteral("商品【百事可乐330ml】库存不足无法继续销售") << 0;
+}
+
+void TestSaleController::checksTheBillBeforeTheCheckout()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, passed);
+    QFETCH(QString, message);
+    QFETCH(int, negativeStock);
+
+    SaleController c;
+    if (change != QLatin1String("empty"))
+        ringTheMembersBill(c, QString());
+    if (change == QLatin1String("no count"))
+        c.order().bill().clear(0, BillField::Quantity);
+    if (change == QLatin1String("short"))
+        c.order().bill().set(0, BillField::Quantity, QStringLiteral("81"));
+    c.order().isAllowNegativeInventory = 1;
+
+    const CheckoutHandoff::Outcome out = c.checkForCheckout(c.handoffState());
+    QCOMPARE(out.passed, passed);
+    QCOMPARE(out.message, message);
+    QCOMPARE(c.order().isAllowNegativeInventory, negativeStock);
+}
+
+void TestSaleController::findsTheFirstFaultyLine_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text"); // written into the field; empty clears it
+    QTest::addColumn<QString>("fault");
+
+    QTest::newRow("none") << -1 << 0 << QString() << QString();
+    QTest::newRow("no count") << 1 << int(BillField::Quantity) << QString()
+                              << QStringLiteral("数量不能为空");
+    QTest::newRow("no rate") << 0 << int(BillField::DiscountRate) << QString()
+                             << QStringLiteral("折扣不能为空");
+    QTest::newRow("no price") << 1 << int(BillField::AfterDiscountPrice) << QString()
+                              << QStringLiteral("折后单价不能为空");
+    QTest::newRow("zero count") << 0 << int(BillField::Quantity) << QStringLiteral("0")
+                                << QStringLiteral("数量必须大于0小于10亿");
+}
+
+// The line checks a bill passes before it is held: the first line that fails is told.
+void TestSaleController::findsTheFirstFaultyLine()
+{
+    QFETCH(int, row);
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, fault);
+
+    SaleController c;
+    QVERIFY(!c.lineFault()); // no lines, no fault
+    ringTheBill(c);
+    if (row >= 0) {
+        if (text.isEmpty())
+            c.order().bill().clear(row, field);
+        else
+            c.order().bill().set(row, field, text);
+    }
+    const std::optional<SalePricing::Notice> found = c.lineFault();
+    QCOMPARE(found.has_value(), !fault.isEmpty());
+    if (!found)
+        return;
+    QCOMPARE(found->text, fault);
+    QCOMPARE(found->severity, 2);
+    // A faulty line before it is the one told.
+    if (row == 1) {
+        c.order().bill().clear(0, BillField::DiscountRate);
+        QCOMPARE(c.lineFault()->text, QStringLiteral("折扣不能为空"));
+    }
+}
+
+void TestSaleController::readsThePointRuleAfresh()
+{
+    SaleController c;
+    AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("10"));
+    c.order().pointRule = 10;
+    QVERIFY(!c.refreshPointRule());
+    // A sync changed the rule while the bill was open.
+    AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("5"));
+    QVERIFY(c.refreshPointRule());
+    QCOMPARE(c.order().pointRule, 5.0);
+    QVERIFY(!c.refreshPointRule());
+}
+
+void TestSaleController::topUpSetsTheBalance_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("told");         // the form told a balance
+    QTest::addColumn<qint64>("toldFen");    // with its sign: below 0 a debt
+    QTest::addColumn<qint64>("balanceFen"); // the balance afterwards, as handed on
+    QTest::addColumn<bool>("owes");
+
+    // 500.00 and a top-up of 100.00 with 20.00 given: 620.00.
+    QTest::newRow("topped up") << QStringLiteral("8001") << true << qint64(62000) << qint64(62000)
+                               << false;
+    // 50.00 owed, 80.00 paid in: 30.00 to spend.
+    QTest::newRow("arrears paid") << QStringLiteral("8003") << true << qint64(3000) << qint64(3000)
+                                  << false;
+    // 50.00 owed, 30.00 paid in: 20.00 still owed.
+    QTest::newRow("arrears left") << QStringLiteral("8003") << true << qint64(-2000) << qint64(2000)
+                                  << true;
+    // Closed without a top-up: the balance stays as it was.
+    QTest::newRow("closed") << QStringLiteral("8001") << false << qint64(0) << qint64(50000)
+                            << false;
+}
+
+void TestSaleController::topUpSetsTheBalance()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, told);
+    QFETCH(qint64, toldFen);
+    QFETCH(qint64, balanceFen);
+    QFETCH(bool, owes);
+
+    SaleController c;
+    ringTheMembersBill(c, code);
+    const ClientPayRules::TopUpMember member = c.topUpMember();
+    QCOMPARE(member.clientCode, code);
+    QCOMPARE(member.clientId, c.order().clientId);
+    QCOMPARE(member.clientName, c.order().member.name);
+    QCOMPARE(member.balance, c.order().member.balance);
+
+    ClientPayRules::TopUpOutcome result;
+    result.kind = told ? ClientPayRules::TopUpOutcome::Kind::Saved
+                       : ClientPayRules::TopUpOutcome::Kind::Closed;
+    result.clientId = member.clientId;
+    if (told)
+        result.balance = Money::fromFen(toldFen);
+    QCOMPARE(c.toppedUp(result), told);
+    QCOMPARE(c.memberBalance(), Money::fromFen(balanceFen));
+    QCOMPARE(c.memberOwes(), owes);
+    // The bill is the member's still.
+    QCOMPARE(c.order().member.code, code);
+    QCOMPARE(c.order().saleRowCount, 2);
+}
+
+// The drawer alone, then the last sale's receipt again, on one print thread: without a
+// printer each run says so and nothing more.
+void TestSaleController::printsAgainAndOpensTheDrawer()
+{
+    const bool present = Print::printerPresent();
+    const auto restore = qScopeGuard([present] { Print::setPrinterPresent(present); });
+    Print::setPrinterPresent(false);
+    SaleController c;
+    QSignalSpy none(&c, &SaleController::noPrinter);
+    c.openCashDrawer();
+    QVERIFY(none.wait());
+    const QJsonObject job{{QStringLiteral("BillType"), 1},
+                          {QStringLiteral("SaleNo"), QStringLiteral("XS0001")}};
+    c.printAgain(job);
+    QTRY_COMPARE(none.count(), 2);
+
+    const QList<Print *> threads = c.findChildren<Print *>();
+    QCOMPARE(threads.size(), 1);
+    QTRY_VERIFY(threads.first()->isFinished());
+    const QList<Print::Run> runs = threads.first()->runs();
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs.at(0).mode, 2);
+    QVERIFY(runs.at(0).jobs.isEmpty());
+    QCOMPARE(runs.at(1).mode, 1);
+    QCOMPARE(runs.at(1).jobs, QJsonArray{job});
+
+    c.releasePrinter();
+    QVERIFY(c.findChildren<Print *>().isEmpty());
 }
 
 // The crisps (stock 60) and the washing-up liquid (stock 30) on the bill; a return stored

@@ -170,7 +170,8 @@ void TestSaleMember::queryCopiesTheKeys()
 {
     logIn(QStringLiteral("0"));
     Sale *w = open();
-    const MemberApi::Members answer = w->queryClient(QStringLiteral("8003"), QString());
+    const MemberApi::Members answer =
+        w->saleController().queryClient(QStringLiteral("8003"), QString());
     QVERIFY(answer.ok);
     const QJsonArray data = answer.records;
     QCOMPARE(data.size(), 1);
@@ -191,9 +192,10 @@ void TestSaleMember::queryCopiesTheKeys()
         QVERIFY2(request.contains(QLatin1String(key)), key);
 
     // An empty key and an id find that member; an empty key and no id list them all.
-    const MemberApi::Members byId = w->queryClient(QString(), QStringLiteral("C0005"));
+    const MemberApi::Members byId =
+        w->saleController().queryClient(QString(), QStringLiteral("C0005"));
     QCOMPARE(byId.records.size(), 1);
-    const MemberApi::Members all = w->queryClient(QString(), QString());
+    const MemberApi::Members all = w->saleController().queryClient(QString(), QString());
     QCOMPARE(all.records.size(), 8);
 }
 
@@ -204,13 +206,13 @@ void TestSaleMember::queryFailure()
     fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
                           QJsonObject{{QStringLiteral("IsSuccess"), false},
                                       {QStringLiteral("Message"), QStringLiteral("账套已锁定")}});
-    MemberApi::Members answer = w->queryClient(QStringLiteral("8001"), QString());
+    MemberApi::Members answer = w->saleController().queryClient(QStringLiteral("8001"), QString());
     QVERIFY(!answer.ok);
     QCOMPARE(answer.message, QStringLiteral("账套已锁定"));
     QVERIFY(answer.records.isEmpty());
 
     fx->office().setGarbage(QStringLiteral("ClientInfo/QueryClientInfo"));
-    answer = w->queryClient(QStringLiteral("8001"), QString());
+    answer = w->saleController().queryClient(QStringLiteral("8001"), QString());
     QVERIFY(!answer.ok);
     QVERIFY(answer.records.isEmpty());
 }
@@ -256,8 +258,8 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("2"));
     QCOMPARE(SaleProbe::balanceType(w), 2);
     // What the checkout is handed: the figures, not the labels.
-    QCOMPARE(w->memberBalance(), Money::fromFen(3550));
-    QVERIFY(w->memberOwes());
+    QCOMPARE(w->saleController().memberBalance(), Money::fromFen(3550));
+    QVERIFY(w->saleController().memberOwes());
 
     // For the member: the rate on ordinary lines, the member price, the rest as it was.
     QCOMPARE(cell(Ordinary, Col::DiscountRate), rateText);
@@ -273,7 +275,8 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     QCOMPARE(cell(TimeLimited, Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(cell(TimeLimited, Col::Remark), QStringLiteral("【限时折扣】"));
     QCOMPARE(child<QLabel>(w, "totalAmt")->text(), memberTotal);
-    QCOMPARE(w->amountDue(), UnitPrice::fromText(child<QLineEdit>(w, "fareceAmt")->text()));
+    QCOMPARE(w->saleController().amountDue(),
+             UnitPrice::fromText(child<QLineEdit>(w, "fareceAmt")->text()));
 
     // Emptying the field lets the member go: guest prices in every case.
     auto *scan = child<QLineEdit>(w, "scanClient");
@@ -286,8 +289,8 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QString());
     QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("1"));
     QVERIFY(!child<QPushButton>(w, "pb_topup")->isEnabled());
-    QCOMPARE(w->memberBalance(), Money());
-    QVERIFY(!w->memberOwes());
+    QCOMPARE(w->saleController().memberBalance(), Money());
+    QVERIFY(!w->saleController().memberOwes());
     for (int row : {Ordinary, NoDiscount, MemberPrice}) {
         QCOMPARE(cell(row, Col::DiscountRate), QStringLiteral("100.00"));
         QCOMPARE(cell(row, Col::AfterDiscountPrice), QStringLiteral("10.00"));
@@ -666,8 +669,8 @@ void TestSaleMember::topUpResult()
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("150.00"));
     QCOMPARE(SaleProbe::balanceType(w), 1);
-    QCOMPARE(w->memberBalance(), Money::fromFen(15000));
-    QVERIFY(!w->memberOwes());
+    QCOMPARE(w->saleController().memberBalance(), Money::fromFen(15000));
+    QVERIFY(!w->saleController().memberOwes());
     // A form closed without a balance leaves the panel alone.
     SaleProbe::slot_PayOver(w, ClientPayRules::TopUpOutcome());
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("150.00"));
@@ -677,8 +680,8 @@ void TestSaleMember::topUpResult()
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("欠款"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QStringLiteral("20.00"));
     QCOMPARE(child<QLabel>(w, "lblBalanceType")->text(), QStringLiteral("2"));
-    QCOMPARE(w->memberBalance(), Money::fromFen(2000));
-    QVERIFY(w->memberOwes());
+    QCOMPARE(w->saleController().memberBalance(), Money::fromFen(2000));
+    QVERIFY(w->saleController().memberOwes());
 }
 
 void TestSaleMember::unsureTopUpSentAgainStoresOnce()

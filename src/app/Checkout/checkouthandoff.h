@@ -3,7 +3,7 @@
 // The step from ringing up to paying, as plain functions over the sale screen's state:
 // the checks that decide whether the bill may be settled, and the CheckoutInput that the
 // checkout dialog is opened with. The sale screen fills a SaleScreenState from its bill,
-// its member and the figures it shows (Sale::handoffState), asks check(), shows the
+// its member and the figures it shows (SaleController::handoffState), asks check(), shows the
 // refusal or opens the dialog. The lines are read from the typed bill, never from the
 // table's cells.
 
@@ -21,16 +21,16 @@ struct SaleScreenState
     const Bill *bill = nullptr; // the sale screen's bill
     int saleRowCount = 0;
     QString noCodeProductId;
-    Money total;              // the sum of the line subtotals, as shown
-    Money fullReduAmt;        // the full reduction taken off the total
-    BillDiscount discount;    // the bill discount the cashier typed
+    Money total;           // the sum of the line subtotals, as shown
+    Money fullReduAmt;     // the full reduction taken off the total
+    BillDiscount discount; // the bill discount the cashier typed
     // for the CheckoutInput
-    UnitPrice amountDue; // Sale::amountDue()
+    UnitPrice amountDue; // SaleController::amountDue()
     QString clientId;
     QString clientCode;           // the bound member's card code
     QString clientName;           // the member's name, "来宾" for a guest
-    Money memberBalance;          // Sale::memberBalance()
-    bool memberOwes = false;      // Sale::memberOwes()
+    Money memberBalance;          // SaleController::memberBalance()
+    bool memberOwes = false;      // SaleController::memberOwes()
     bool weChatMarkShown = false; // the member follows the shop's WeChat account
 };
 

@@ -216,8 +216,7 @@ HeldBill::Rebuilt HeldBill::rebuild(const SaleRecords::HeldRecord &bill, bool no
                 // Without an answer the cashier is told once, below.
                 if (!discount.ok) {
                     if (!discount.unanswered)
-                        out.pricing.notices.append(
-                            {3, QStringLiteral("查询商品是否允许打折失败")});
+                        out.pricing.notices.append({3, QStringLiteral("查询商品是否允许打折失败")});
                     qWarning().noquote() << "查询商品是否允许打折失败，原因：" + discount.message;
                     out.pricing.focusScan = true;
                 }
@@ -271,6 +270,7 @@ void HeldBill::retrieved()
 void HeldBill::cameBack(const QList<ChosenCoupon> *tickets)
 {
     retrieved();
+    m_swapping = false; // the exchange is done
     SaleOrder &order = m_sale.order();
     order.chosenCoupons.clear();
     order.chosenCoupons.append(tickets ? *tickets : takeTicketRows());

@@ -87,8 +87,8 @@ public:
     // What the rebuilt order came to, for the screen to show.
     struct Rebuilt
     {
-        bool memberBound = false;   // the held bill's member is bound again
-        bool memberDropped = false; // the held bill named a member the server did not give
+        bool memberBound = false;      // the held bill's member is bound again
+        bool memberDropped = false;    // the held bill named a member the server did not give
         bool memberUnanswered = false; // dropped because its question got no answer
         // Once a question about the goods got no answer the rest were not asked: those
         // lines earn no points and take no discount.
@@ -104,7 +104,8 @@ public:
     // no-code product.
     Rebuilt rebuild(const SaleRecords::HeldRecord &bill, bool noCodeAllowDiscount);
     // The held bill is back on screen with its coupons (`tickets` after a swap, else the
-    // rows kept with it); after a swap the bill just held is the held one.
+    // rows kept with it); after a swap the bill just held is the held one, and the swap is
+    // over.
     void cameBack(const QList<ChosenCoupon> *tickets);
 
     // The coupons kept with the held bill, taken out of the rows (numbered from 0).

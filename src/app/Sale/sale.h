@@ -43,10 +43,6 @@
 #include <functional>
 
 class Checkout;
-struct CheckoutInput;
-namespace CheckoutHandoff {
-struct SaleScreenState;
-}
 template <typename T> class QFutureWatcher;
 struct ServerReply;
 class GoodsNoticeTip;
@@ -55,7 +51,6 @@ class LockScreen;
 class KeypadHost;
 class LineNavigator;
 class NumberKeyboard;
-class Print;
 class OrderReplay;
 class SaveReplay;
 class QAbstractItemModel;
@@ -107,15 +102,6 @@ public:
     {
         order.chosenCoupons = listed;
     }
-    // The figures the checkout is handed (sale_figures.cpp), all the order's: the amount
-    // due and the bound member's balance.
-    UnitPrice amountDue() const;
-    Money memberBalance() const; // never below 0
-    bool memberOwes() const;     // the balance is an arrears
-    // The amount due and the member's balance, as the checkout refills itself from them.
-    CheckoutInput checkoutFigures() const;
-    // The bill, the member and the typed discount as the step to the checkout checks them.
-    CheckoutHandoff::SaleScreenState handoffState() const;
     // While the outcome of a save is unknown, says so on the screen and answers true:
     // whatever would change the bill (goods, member, amounts) is refused; settling again
     // is not.
@@ -183,11 +169,8 @@ public:
     void clearSaleBill();
     // The coupons of a stored sale could not be used: the sale stays stored.
     void showCouponUseFailed(const QString &message);
-    // The print object, made on first use with its "未找到打印机" connected.
-    Print *printer();
 
     // ---- member
-    MemberApi::Members queryClient(const QString &clientKey, const QString &clientId);
     void resetClientInfo();
     // The member panel's layout as the shop's stored value asks, the inputs beside it
     // fitted to it.
@@ -197,6 +180,9 @@ public:
     // ---- held bill
     // Holds the bill on screen (line checks, then the server); false when refused.
     bool holdCurrentBill();
+    // The controller's line checks; the first line that fails is told. A bill that could not
+    // be settled is not held either.
+    bool linesMaySettle();
     // Shows the held bill that came back, rebuilt by the controller, with the coupons given
     // (a swap's set-aside coupons) or, when `tickets` is null, with those of the coupon rows.
     void fillHeldBill(const SaleRecords::HeldRecord &bill, const QList<ChosenCoupon> *tickets);
@@ -274,7 +260,6 @@ private slots:
     void on_printLast_clicked();
     void on_querySale_clicked();
     void on_guaDan_clicked();
-    void confirmGuaDan();
     SaleBill::Record getNeedSaveData();
     void on_quDan_clicked();
     void directQuDan();
@@ -358,7 +343,6 @@ private:
     LineNavigator *lineNavigator = nullptr;
     QPointer<Checkout> checkoutWin;
     QPointer<LockScreen> lockScreen; // the lock over the screen while it is locked
-    Print *print = nullptr;
     RealTimeUpdateSocket *realTimeSocket = nullptr;
     QPointer<SobStateAlert> sobStateAlert;
     QPointer<GoodsNoticeTip> goodsNoticeTip;

@@ -10,11 +10,11 @@
 #include "Sale/salecontroller.h"
 #include "Sale/saletablemodel.h"
 #include "Widgets/settlepanel.h"
+#include "Sale/waitingsavenotice.h"
 
 #include "Checkout/checkout.h"
 #include "Checkout/checkouthandoff.h"
 #include "Checkout/savedbill.h"
-#include "Print/print.h"
 #include "sale/salebill.h"
 
 #include "Common.h"
@@ -28,15 +28,6 @@
 #include <QtDebug>
 
 #include <functional>
-
-Print *Sale::printer()
-{
-    if (!print) {
-        print = new Print(this);
-        connect(print, &Print::noPrinter, this, &Sale::slot_noprint);
-    }
-    return print;
-}
 
 SaleBill::Record Sale::getNeedSaveData()
 {
@@ -53,11 +44,8 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
 
     // The bill is still open until the server has it: a refused save leaves it as it was,
     // ready to settle again.
-    const double rule = ShopSettings::current().pointRule();
-    if (rule != order.pointRule) {
-        order.pointRule = rule;
+    if (controller->refreshPointRule())
         calBillPoints();
-    }
     const SaleController::SaveOutcome outcome = controller->save(
         getNeedSaveData(), result, checkoutWin ? checkoutWin->paidOrder() : QString());
     switch (outcome.kind) {
@@ -90,17 +78,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
               [&] { controller->useChosenCoupons(result.chosenCouponIds); });
     afterSave(QStringLiteral("消息推送"), [&] { controller->sendSaleMessages(outcome); });
     afterSave(QStringLiteral("清空单据"), [this] { clearSaleBill(); });
-    afterSave(QStringLiteral("小票打印"), [&] {
-        const QJsonArray jobs = SaleRecords::printJobs(outcome.record, outcome.stored, result);
-        Print *p = printer();
-        if (jobs.isEmpty()) {
-            p->setPrintMode(2); // the drawer alone
-        } else {
-            p->setPrintMode(1);
-            p->setPrintJobs(jobs);
-        }
-        p->start(QThread::InheritPriority);
-    });
+    afterSave(QStringLiteral("小票打印"), [&] { controller->printReceipts(outcome, result); });
 
     if (checkoutWin) {
         checkoutWin->hide(); // done: it keeps the keys no more
@@ -124,26 +102,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
 
 void Sale::showWaitingSave(const QString &notice)
 {
-    auto *label = findChild<QLabel *>(QStringLiteral("lblWaitingSave"));
-    if (notice.isEmpty()) {
-        if (label)
-            label->hide();
-        return;
-    }
-    if (!label) {
-        label = new QLabel(ui->selectedProduct);
-        label->setObjectName(QStringLiteral("lblWaitingSave"));
-        label->setStyleSheet(QStringLiteral("background:#fff3cd;color:#8a5300;border:1px solid "
-                                            "#f0c36d;padding:6px 12px;font-size:14px;"));
-    }
-    label->setText(notice);
-    label->adjustSize();
-    // Along the bottom of the lines, where it hides no line being rung up.
-    const QWidget *table = ui->selectedProduct;
-    label->move(qMax(0, (table->width() - label->width()) / 2),
-                qMax(0, table->height() - label->height() - 8));
-    label->show();
-    label->raise();
+    WaitingSaveNotice::tell(ui->selectedProduct, notice);
 }
 
 bool Sale::refuseWhileSaveUnsure()
@@ -185,10 +144,8 @@ void Sale::on_checkoutButton_clicked()
         checkoutWin->raise();
         return;
     }
-    CheckoutHandoff::SaleScreenState state = handoffState();
-    const CheckoutHandoff::Outcome outcome = CheckoutHandoff::check(state);
-    if (outcome.isAllowNegativeInventory >= 0)
-        order.isAllowNegativeInventory = outcome.isAllowNegativeInventory;
+    const CheckoutHandoff::SaleScreenState state = controller->handoffState();
+    const CheckoutHandoff::Outcome outcome = controller->checkForCheckout(state);
     if (!outcome.passed) {
         if (!outcome.message.isEmpty())
             Common::banner(2, outcome.message, this);
@@ -202,17 +159,13 @@ void Sale::on_checkoutButton_clicked()
     // the point rule read again, and an empty or zero rate shown as the 100 it is saved
     // as. The checkout then opens at the amount due that the saved record will carry.
     getNeedSaveData();
-    state.amountDue = amountDue();
-    state.discount = order.discount();
-    const CheckoutInput input = CheckoutHandoff::buildInput(state, outcome.activityIds);
-    checkoutWin = Checkout::openOver(input, this, [this] { return checkoutFigures(); });
+    checkoutWin = Checkout::openOver(controller->checkoutInput(state, outcome.activityIds), this,
+                                     [this] { return controller->checkoutFigures(); });
 }
 
 void Sale::openCash_slot()
 {
-    Print *p = printer();
-    p->setPrintMode(2);
-    p->start(QThread::InheritPriority);
+    controller->openCashDrawer();
 }
 
 void Sale::slot_noprint()

@@ -29,11 +29,7 @@ void Sale::on_guaDan_clicked()
     if (!Session::current().can(Session::Perm::Sale)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
     } else if (order.saleRowCount != 0) {
-        // A bill that could not be settled is not held either.
-        bool linesPass = true;
-        for (int row = 0; row < order.saleRowCount && linesPass; ++row)
-            linesPass = checkLineData(row);
-        if (linesPass) {
+        if (linesMaySettle()) {
             const int answer =
                 controller->hasHeldBill()
                     ? Common::confirm(QStringLiteral("您现在有一挂单未处理，再次挂单会将上一挂单"
@@ -41,7 +37,7 @@ void Sale::on_guaDan_clicked()
                                       QStringLiteral("确定"), QStringLiteral("取消"), this)
                     : Common::confirm(QStringLiteral("确定进行挂单操作吗？"), this);
             if (answer == 1)
-                confirmGuaDan();
+                holdCurrentBill();
         }
     } else {
         Common::banner(2, QStringLiteral("请选择商品"), this);
@@ -49,17 +45,20 @@ void Sale::on_guaDan_clicked()
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 
-void Sale::confirmGuaDan()
+bool Sale::linesMaySettle()
 {
-    holdCurrentBill();
+    const std::optional<SalePricing::Notice> fault = controller->lineFault();
+    if (fault) {
+        Common::banner(fault->severity, fault->text, this);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    }
+    return !fault;
 }
 
 bool Sale::holdCurrentBill()
 {
-    for (int row = 0; row < order.saleRowCount; ++row) {
-        if (!checkLineData(row))
-            return false;
-    }
+    if (!linesMaySettle())
+        return false;
     tellDisplay(DisplayEvent::BillHeld());
 
     const SaleBill::Record request = getNeedSaveData();
@@ -128,7 +127,6 @@ void Sale::directQuDan()
         Common::banner(3, QStringLiteral("取单失败"), this);
         qWarning().noquote() << "取单失败，原因：" << fetched.message;
     }
-    controller->heldBill().setSwapping(false);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 
@@ -148,7 +146,6 @@ void Sale::swapQuDan()
         break;
     case HeldBill::Swap::Swapped:
         fillHeldBill(swap.bill, &swap.tickets);
-        controller->heldBill().setSwapping(false);
         break;
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);

@@ -44,42 +44,24 @@ void Sale::applyMemberStoreLayout()
 void Sale::fitInputsToMemberPanel(bool memberStore)
 {
     // Without the balance column the panel is narrower, and the inputs on its left take
-    // the room.
-    if (memberStore) {
-        ui->scanBarcode->setMinimumWidth(0);
-        ui->scanBarcode->setMaximumWidth(325);
-        ui->noCodeCash->setMinimumWidth(0);
-        ui->noCodeCash->setMaximumWidth(325);
-        ui->discountRateOrAmt->setMinimumWidth(0);
-        ui->discountRateOrAmt->setMaximumWidth(218);
-        ui->checkOutBG1->setMinimumWidth(0);
-        ui->checkOutBG1->setMaximumWidth(372);
-        ui->verticalLayout_2->setSpacing(6);
-        ui->verticalLayout_2->setContentsMargins(0, 10, 1, 7);
-        ui->inputRows->setContentsMargins(8, 0, 0, 0);
-        ui->inputRows->setSpacing(14);
-        return;
+    // the room at their plain widths; beside the balance column each may shrink, up to a
+    // narrower width.
+    struct Fit
+    {
+        QWidget *input;
+        int plain;
+        int besideBalance;
+    };
+    for (const Fit &fit : {Fit{ui->scanBarcode, 365, 325}, Fit{ui->noCodeCash, 365, 325},
+                           Fit{ui->discountRateOrAmt, 250, 218}, Fit{ui->checkOutBG1, 420, 372}}) {
+        fit.input->setMinimumWidth(memberStore ? 0 : fit.plain);
+        fit.input->setMaximumWidth(memberStore ? fit.besideBalance : fit.plain);
     }
-
-    ui->scanBarcode->setMinimumWidth(365);
-    ui->scanBarcode->setMaximumWidth(365);
-    ui->noCodeCash->setMinimumWidth(365);
-    ui->noCodeCash->setMaximumWidth(365);
-    ui->discountRateOrAmt->setMinimumWidth(250);
-    ui->discountRateOrAmt->setMaximumWidth(250);
-    ui->checkOutBG1->setMinimumWidth(420);
-    ui->checkOutBG1->setMaximumWidth(420);
-    ui->verticalLayout_2->setSpacing(10);
-    ui->verticalLayout_2->setContentsMargins(12, 12, 12, 12);
-    ui->inputRows->setContentsMargins(0, 0, 0, 0);
-    ui->inputRows->setSpacing(10);
-}
-
-// ---- the member query
-
-MemberApi::Members Sale::queryClient(const QString &clientKey, const QString &clientId)
-{
-    return MemberApi::query(clientKey, clientId);
+    ui->verticalLayout_2->setSpacing(memberStore ? 6 : 10);
+    ui->verticalLayout_2->setContentsMargins(memberStore ? QMargins(0, 10, 1, 7)
+                                                         : QMargins(12, 12, 12, 12));
+    ui->inputRows->setContentsMargins(memberStore ? 8 : 0, 0, 0, 0);
+    ui->inputRows->setSpacing(memberStore ? 14 : 10);
 }
 
 // ---- binding
@@ -203,7 +185,7 @@ void Sale::on_clientName_clicked()
         return;
     }
 
-    const MemberApi::Members answer = queryClient(QString(), QString());
+    const MemberApi::Members answer = controller->queryClient(QString(), QString());
     if (!answer.ok) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -222,7 +204,8 @@ void Sale::slot_choseClientFromClientinfo()
         return;
     on_scanClient_textEdited(QString());
     ui->scanClient->clear();
-    const MemberApi::Members answer = queryClient(ui->scanClient->text().trimmed(), QString());
+    const MemberApi::Members answer =
+        controller->queryClient(ui->scanClient->text().trimmed(), QString());
     if (!answer.ok) {
         Common::banner(3, QStringLiteral("获取会员信息失败"), this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
@@ -255,14 +238,7 @@ void Sale::on_pb_topup_clicked()
     if (!HttpClient::getNetIsConnection(1) || order.clientId.isEmpty())
         return;
     qDebug() << "Client save";
-    ClientPayRules::TopUpMember member;
-    member.clientCode = order.member.code;
-    member.clientName = order.member.name;
-    member.clientId = order.clientId;
-    member.totalPoints = order.member.totalPoints;
-    member.weChatOpen = order.member.wechat;
-    member.balance = order.member.balance;
-    auto *form = new ClientPayForm(member, this);
+    auto *form = new ClientPayForm(controller->topUpMember(), this);
     connect(form, &ClientPayForm::signal_send, this, &Sale::tellDisplay);
     connect(form, &ClientPayForm::SaveOver, this, &Sale::slot_PayOver);
     // The band shows what the form opens with.
@@ -272,12 +248,7 @@ void Sale::on_pb_topup_clicked()
 
 void Sale::slot_PayOver(const ClientPayRules::TopUpOutcome &result)
 {
-    const QJsonObject told = ClientPayRules::displayRecord(result);
-    qDebug().noquote() << "save data" << StringUtil::QJsonToQString(told);
     tellDisplay(ClientPayRules::displayEvent(result));
-    // A form closed without a balance says nothing about the member's money.
-    if (!result.balance)
-        return;
-    order.member.setBalance(*result.balance);
-    ui->memberPanel->showBalance(order.member);
+    if (controller->toppedUp(result))
+        ui->memberPanel->showBalance(order.member);
 }

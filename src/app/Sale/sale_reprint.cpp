@@ -4,7 +4,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 
-#include "Print/print.h"
+#include "Sale/salecontroller.h"
 #include "api/lastsalereceipt.h"
 
 #include "Common.h"
@@ -29,10 +29,7 @@ void Sale::on_printLast_clicked()
     case LastSaleReceipt::Reprint::Ready:
         break;
     }
-    Print *p = printer();
-    p->setPrintMode(1);
-    p->setPrintJobs(QJsonArray{last.job});
-    p->start(QThread::InheritPriority);
+    controller->printAgain(last.job);
     Common::banner(1, QStringLiteral("已提交打印"), this);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }

@@ -12,7 +12,7 @@
 #include "Checkout/savereplay.h"
 #include "LockScreen.h"
 #include "OnlinePay/orderreplay.h"
-#include "Print/print.h"
+#include "Print/receiptengine.h"
 #include "Widgets/billreductionrow.h"
 #include "Widgets/keptbackground.h"
 #include "Widgets/numberkeyboard.h"
@@ -101,8 +101,7 @@ Sale::~Sale()
 {
     // A printer or print system that does not answer must not hold the closing till: the
     // print thread gets a few seconds, then finishes on its own.
-    Print::release(print);
-    print = nullptr;
+    controller->releasePrinter();
     // A lock screen still open goes with the window; its notice must not reach a
     // window that is no longer there.
     for (QObject *lock : findChildren<LockScreen *>())
@@ -168,7 +167,7 @@ void Sale::connectSignals()
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this, &Sale::discountChange);
     connect(ui->selectedProduct, &QAbstractItemView::clicked, this, &Sale::tableClick);
     connect(ui->settlePanel, &SettlePanel::amountChanged, this, &Sale::slot_amtchange);
-    // The print thread's "未找到打印机" is connected where the print thread is made.
+    connect(controller, &SaleController::noPrinter, this, &Sale::slot_noprint);
 }
 
 void Sale::connectForm()

@@ -1,8 +1,11 @@
 #include "Sale/salecontroller.h"
 
+#include "Checkout/checkouthandoff.h"
 #include "checkout/billid.h"
+#include "checkout/checkoutinput.h"
 
 #include "Lines/elescale_rules.h"
+#include "Print/print.h"
 
 #include "APPConstants.h"
 #include "AccountData.h"
@@ -32,6 +35,11 @@
 
 SaleController::SaleController(QObject *parent) : QObject(parent) {}
 
+SaleController::~SaleController()
+{
+    releasePrinter();
+}
+
 SalePricing::SaleState &SaleController::pricingState()
 {
     m_order.countPlaces = ShopSettings::current().countPlaces();
@@ -59,6 +67,15 @@ SalePricing::Outcome SaleController::setBillDiscount(const BillDiscount &typed)
 {
     m_order.billDiscount = typed;
     return SalePricing::discountChange(m_order.bill(), pricingState(), typed);
+}
+
+bool SaleController::refreshPointRule()
+{
+    const double rule = ShopSettings::current().pointRule();
+    if (rule == m_order.pointRule)
+        return false;
+    m_order.pointRule = rule;
+    return true;
 }
 
 SaleBill::Record SaleController::record()
@@ -212,6 +229,106 @@ void SaleController::sendSaleMessages(const SaveOutcome &saved)
                         SaleRecords::smsPushMessage(saved.record, saved.stored));
 }
 
+// ---- receipts and the cash drawer
+
+Print *SaleController::printer()
+{
+    if (!m_print) {
+        m_print = new Print(this);
+        connect(m_print, &Print::noPrinter, this, &SaleController::noPrinter);
+    }
+    return m_print;
+}
+
+void SaleController::printReceipts(const SaveOutcome &saved,
+                                   const CheckoutRules::Settlement &result)
+{
+    const QJsonArray jobs = SaleRecords::printJobs(saved.record, saved.stored, result);
+    Print *p = printer();
+    if (jobs.isEmpty()) {
+        p->setPrintMode(2); // the drawer alone
+    } else {
+        p->setPrintMode(1);
+        p->setPrintJobs(jobs);
+    }
+    p->start(QThread::InheritPriority);
+}
+
+void SaleController::printAgain(const QJsonObject &job)
+{
+    Print *p = printer();
+    p->setPrintMode(1);
+    p->setPrintJobs(QJsonArray{job});
+    p->start(QThread::InheritPriority);
+}
+
+void SaleController::openCashDrawer()
+{
+    Print *p = printer();
+    p->setPrintMode(2);
+    p->start(QThread::InheritPriority);
+}
+
+void SaleController::releasePrinter()
+{
+    Print::release(m_print);
+    m_print = nullptr;
+}
+
+// ---- the figures the checkout is handed
+
+Money SaleController::memberBalance() const
+{
+    const Money balance = m_order.member.balance;
+    return balance.isNegative() ? -balance : balance;
+}
+
+CheckoutInput SaleController::checkoutFigures() const
+{
+    CheckoutInput figures;
+    figures.amountDue = amountDue();
+    figures.memberBalance = memberBalance();
+    figures.memberOwes = memberOwes();
+    return figures;
+}
+
+CheckoutHandoff::SaleScreenState SaleController::handoffState() const
+{
+    CheckoutHandoff::SaleScreenState s;
+    s.bill = &m_order.bill();
+    s.saleRowCount = m_order.saleRowCount;
+    s.noCodeProductId = m_order.noCodeProductId;
+    s.total = m_order.total();
+    s.fullReduAmt = m_order.fullReduAmt;
+    // What the cashier typed as the bill's discount, as it was taken from the input.
+    s.discount = m_order.discount();
+    s.amountDue = amountDue();
+    s.clientId = m_order.clientId;
+    s.clientCode = m_order.member.code;
+    s.clientName = m_order.member.caption();
+    s.memberBalance = memberBalance();
+    s.memberOwes = memberOwes();
+    s.weChatMarkShown = m_order.member.wechat;
+    return s;
+}
+
+CheckoutHandoff::Outcome
+SaleController::checkForCheckout(const CheckoutHandoff::SaleScreenState &state)
+{
+    const CheckoutHandoff::Outcome outcome = CheckoutHandoff::check(state);
+    if (outcome.isAllowNegativeInventory >= 0)
+        m_order.isAllowNegativeInventory = outcome.isAllowNegativeInventory;
+    return outcome;
+}
+
+CheckoutInput SaleController::checkoutInput(CheckoutHandoff::SaleScreenState state,
+                                            const QString &activityIds) const
+{
+    state.amountDue = amountDue();
+    state.discount = m_order.discount();
+    return CheckoutHandoff::buildInput(state, activityIds);
+}
+
 // ---- emptying the bill
 
 void SaleController::clearBill()
@@ -240,6 +357,16 @@ SalePricing::Outcome SaleController::removeLine(int row)
         APPConstants::isOrdering = false;
     }
     return out;
+}
+
+std::optional<SalePricing::Notice> SaleController::lineFault() const
+{
+    for (int row = 0; row < m_order.saleRowCount; ++row) {
+        SalePricing::Notice failure;
+        if (!SalePricing::checkLineData(m_order.bill(), row, &failure))
+            return failure;
+    }
+    return std::nullopt;
 }
 
 void SaleController::endFullReduction()
@@ -394,6 +521,12 @@ SaleController::MemberLookup SaleController::findMember(const QString &key)
     return out;
 }
 
+MemberApi::Members SaleController::queryClient(const QString &clientKey,
+                                               const QString &clientId) const
+{
+    return MemberApi::query(clientKey, clientId);
+}
+
 SalePricing::Outcome SaleController::bindMember(const ClientRecord::Binding &member)
 {
     m_order.isAllowMemberFold =
@@ -440,6 +573,28 @@ std::optional<SalePricing::Outcome> SaleController::memberEdited(const ClientRec
     m_order.clientDiscountRate = *edit.rate;
     m_order.member.rate = *edit.rate;
     return out;
+}
+
+ClientPayRules::TopUpMember SaleController::topUpMember() const
+{
+    ClientPayRules::TopUpMember member;
+    member.clientCode = m_order.member.code;
+    member.clientName = m_order.member.name;
+    member.clientId = m_order.clientId;
+    member.totalPoints = m_order.member.totalPoints;
+    member.weChatOpen = m_order.member.wechat;
+    member.balance = m_order.member.balance;
+    return member;
+}
+
+bool SaleController::toppedUp(const ClientPayRules::TopUpOutcome &result)
+{
+    qDebug().noquote() << "save data"
+                       << StringUtil::QJsonToQString(ClientPayRules::displayRecord(result));
+    if (!result.balance)
+        return false;
+    m_order.member.setBalance(*result.balance);
+    return true;
 }
 
 // ---- the start of business

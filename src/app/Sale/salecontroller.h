@@ -10,6 +10,7 @@
 // outcome of the last send is unknown the bill is locked as it was sent. Only a stored
 // sale, a cleared bill or other goods give the next settlement a new id.
 
+#include "Client/clientpayrules.h"
 #include "HttpClient.h"
 #include "Sale/heldbill.h"
 #include "api/MemberApi.h"
@@ -29,12 +30,20 @@
 #include <QString>
 #include <QStringList>
 
+class Print;
+struct CheckoutInput;
+namespace CheckoutHandoff {
+struct SaleScreenState;
+struct Outcome;
+} // namespace CheckoutHandoff
+
 class SaleController : public QObject
 {
     Q_OBJECT
 
 public:
     explicit SaleController(QObject *parent = nullptr);
+    ~SaleController() override;
 
     SaleOrder &order() { return m_order; }
     const SaleOrder &order() const { return m_order; }
@@ -56,6 +65,10 @@ public:
     // its own); 0 when none are shown.
     double pointsEarned() const { return m_pointsEarned; }
     void setPointsEarned(double points) { m_pointsEarned = points; }
+
+    // The shop's point rule read afresh (a sync may have changed it while the bill was
+    // open); true when it changed, and with it the points the bill earns.
+    bool refreshPointRule();
 
     // The sale's record as the server takes it: the lines with their shares of the
     // reductions, the order's figures, the member and the session; the point rule is read
@@ -116,6 +129,37 @@ public:
     // message, each sent and forgotten.
     void sendSaleMessages(const SaveOutcome &saved);
 
+    // ---- receipts and the cash drawer, on the print thread (made on first use). A run that
+    // found no printer is told by noPrinter; what was stored stays stored.
+
+    // The receipts of a stored sale, or the drawer alone when the shop prints none.
+    void printReceipts(const SaveOutcome &saved, const CheckoutRules::Settlement &result);
+    // A receipt printed again (the last sale's).
+    void printAgain(const QJsonObject &job);
+    void openCashDrawer();
+    // The print thread goes with the screen: it gets a few seconds to finish, then finishes
+    // on its own, so that a printer that does not answer does not hold the closing till.
+    void releasePrinter();
+
+    // ---- the figures the checkout is handed: the order's own, so that nothing reads them
+    // back from a label or from a copy of what one shows.
+
+    UnitPrice amountDue() const { return m_order.due(); }
+    // The bound member's balance, never below 0; memberOwes tells whether it is an arrears.
+    Money memberBalance() const;
+    bool memberOwes() const { return m_order.member.owes; }
+    // The amount due and the member's balance, as the checkout refills itself from them.
+    CheckoutInput checkoutFigures() const;
+    // The bill, the member and the typed discount as the step to the checkout checks them.
+    CheckoutHandoff::SaleScreenState handoffState() const;
+    // The checks before the checkout opens over `state`; a stock check that read whether
+    // stock may go below 0 leaves the order knowing it.
+    CheckoutHandoff::Outcome checkForCheckout(const CheckoutHandoff::SaleScreenState &state);
+    // What the checkout opens with: `state` as checked, at the amount due and the bill
+    // discount the order has now, with the activities the bill met.
+    CheckoutInput checkoutInput(CheckoutHandoff::SaleScreenState state,
+                                const QString &activityIds) const;
+
     // ---- emptying the bill
 
     // The bill is done with (a sale stored, a bill held, the clear key): its lines, its
@@ -129,7 +173,11 @@ public:
     // ---- the held bill (heldbill.h): holding the bill on screen, and taking the held one
     // back, directly or in exchange for the bill on screen.
 
+    // The first line that may not be settled, with what the cashier is told; none when every
+    // line may. A bill that could not be settled is not held either.
+    std::optional<SalePricing::Notice> lineFault() const;
     HeldBill &heldBill() { return m_held; }
+
     bool hasHeldBill() const { return m_held.exists(); }
     QString heldSaleId() const { return m_held.saleId(); }
     bool isSwapping() const { return m_held.isSwapping(); }
@@ -180,6 +228,9 @@ public:
     // What a member's number came to.
     using MemberLookup = MemberApi::Lookup;
     MemberLookup findMember(const QString &key);
+    // The members `clientKey` or `clientId` names, every member when both are empty, as the
+    // pickers list them.
+    MemberApi::Members queryClient(const QString &clientKey, const QString &clientId) const;
     // Binds the member to the bill: the lines take the member's prices and rate.
     SalePricing::Outcome bindMember(const ClientRecord::Binding &member);
     // The bill goes back to a guest's: member prices and member discounts go. With
@@ -188,6 +239,11 @@ public:
     // The bound member was edited: the name and card number change; a new rate prices the
     // lines again (none when the rate stayed as it was).
     std::optional<SalePricing::Outcome> memberEdited(const ClientRecord::Edited &edit);
+    // The bound member as the top-up form takes it.
+    ClientPayRules::TopUpMember topUpMember() const;
+    // A top-up form closed: the balance it reports is the member's from now on. False when
+    // it reports none: a form closed without a top-up says nothing about the member's money.
+    bool toppedUp(const ClientPayRules::TopUpOutcome &result);
 
     // ---- the start of business
 
@@ -219,9 +275,12 @@ signals:
     // The server refused a product's promotion or did not answer; the product is not
     // added.
     void promotionRefused(const QString &message);
+    // No printer took a run of the print thread.
+    void noPrinter();
 
 private:
     void setSaveUnsure(bool unsure);
+    Print *printer();
 
     SaleOrder m_order;
     QString m_tillBillId;
@@ -229,6 +288,7 @@ private:
     bool m_saveUnsure = false;
     UnitPrice m_lastFraction;
     double m_pointsEarned = 0;
+    Print *m_print = nullptr;
 
     HeldBill m_held{*this};
 };
