@@ -17,6 +17,7 @@ class QVBoxLayout;
 class QWidget;
 class QFrame;
 class MemberPanel;
+class SaleLinesPanel;
 class SaleTopBand;
 
 namespace Ui {
@@ -37,6 +38,9 @@ public:
 
     // work area
     QVBoxLayout *verticalLayout = nullptr;
+    // the sale table and its delete button: a component of its own, whose button stands
+    // in the totals bar; the screen keys and focuses the table like its inputs
+    SaleLinesPanel *linesPanel = nullptr;
     QTableView *selectedProduct = nullptr;
     QWidget *totalBar = nullptr;
     QHBoxLayout *horizontalLayout_9 = nullptr;

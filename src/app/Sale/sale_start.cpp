@@ -6,6 +6,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
+#include "Sale/salelinespanel.h"
 #include "Sale/saletablemodel.h"
 #include "Sale/saletopband.h"
 
@@ -15,7 +16,6 @@
 #include "Print/print.h"
 #include "Widgets/keptbackground.h"
 #include "Widgets/numberkeyboard.h"
-#include "Widgets/tablemodelfactory.h"
 #include "Widgets/windowdrag.h"
 #include "os/IdleSync.h"
 
@@ -29,7 +29,6 @@
 #include "settings/tillpreferences.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,7 +61,6 @@ Sale::Sale(QWidget *parent)
     IdleSync::keep(this);
 
     loadStyleSheet();
-    tableModelFactory = new TableModelFactory();
     qDebug() << "版本: " << ShopSettings::current().edition();
 
     realTimeSocket = new RealTimeUpdateSocket(this);
@@ -76,7 +74,8 @@ Sale::Sale(QWidget *parent)
 
     InitDevice();
     initSettings();
-    initSaleTable();
+    ui->linesPanel->showBill(controller, width());
+    customerDisplay->follow(lineModel());
     connectSignals();
     startTimers();
     placeDisplayWindow();
@@ -111,9 +110,8 @@ Sale::~Sale()
     delete customerDisplay;
     customerDisplay = nullptr;
     TillPreferences::current().setMainWindowMaximised(false);
-    delete tableModelFactory; // the model it made belongs to the window
     // The table's model observes the sale's bill, which goes before the window's children.
-    delete saleLines.data();
+    delete lineModel();
     delete ui;
 }
 
@@ -132,9 +130,6 @@ void Sale::initSettings()
 
     controller->startOfBusiness();
     noCodeAllowDiscount = true;
-    clickedRow = -1;
-    prevClickedRow = -1;
-    editSelectMode = 0;
     isLockScreen = false;
     desktop = QApplication::desktop();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
@@ -153,11 +148,7 @@ void Sale::initSettings()
     setWindowTitle(AppProperty::AppTitle);
     if (ShopSettings::current().isChain())
         ui->topBand->showEditionName(AppProperty::AppTitle);
-    setDeleteButtonEnabled(false);
-
-    ui->selectedProduct->verticalHeader()->setDefaultSectionSize(40);
-    ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->linesPanel->setDeleteButtonEnabled(false);
     ui->topBand->showHeldBillMark(false);
 
     ui->fareceAmt->setText(QString::number(0.0, 'f', ShopSettings::current().priceDigits()));
@@ -166,9 +157,8 @@ void Sale::initSettings()
 void Sale::connectSignals()
 {
     setUpKeypad();
-    connect(saleLines.data(), &QAbstractItemModel::dataChanged, this, &Sale::tableDataChanged);
+    connectLines();
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this, &Sale::discountChange);
-    connect(ui->selectedProduct, &QAbstractItemView::clicked, this, &Sale::tableClick);
     connect(ui->fareceAmt, &QLineEdit::textChanged, this, &Sale::slot_amtchange);
     // The print thread's "未找到打印机" is connected where the print thread is made.
 }
@@ -185,7 +175,6 @@ void Sale::connectForm()
     clicked(ui->Client_Key, &Sale::on_Client_Key_clicked);
     clicked(ui->checkoutButton, &Sale::on_checkoutButton_clicked);
     clicked(ui->printLast, &Sale::on_printLast_clicked);
-    clicked(ui->deleteSelectBtn, &Sale::on_deleteSelectBtn_clicked);
     connect(ui->memberPanel, &MemberPanel::topUpClicked, this, &Sale::on_pb_topup_clicked);
     connect(ui->memberPanel, &MemberPanel::nameClicked, this, &Sale::on_clientName_clicked);
     const auto band = [this](void (SaleTopBand::*signal)(), void (Sale::*slot)()) {
