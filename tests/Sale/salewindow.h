@@ -14,6 +14,7 @@
 #include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/salecontroller.h"
+#include "Sale/salelinespanel.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
@@ -55,6 +56,8 @@ struct SaleProbe
     static MemberPanel *memberPanel(SaleRef s) { return s->findChild<MemberPanel *>(); }
     static int balanceType(SaleRef s) { return memberPanel(s)->showsArrears() ? 2 : 1; }
     static bool isMemberStoreMode(SaleRef s) { return memberPanel(s)->isMemberStoreMode(); }
+    // The sale table with its delete button.
+    static SaleLinesPanel *linesPanel(SaleRef s) { return s->findChild<SaleLinesPanel *>(); }
 
     // The screen's flags and state.
     static bool &noCodeAllowDiscount(SaleRef s) { return s->noCodeAllowDiscount; }
@@ -66,7 +69,7 @@ struct SaleProbe
     static bool isSwapQuDan(SaleRef s) { return s->saleController().isSwapping(); }
     static bool &isLockScreen(SaleRef s) { return s->isLockScreen; }
     static bool &isShortCutsFormOpen(SaleRef s) { return s->isShortCutsFormOpen; }
-    static int &editSelectMode(SaleRef s) { return s->editSelectMode; }
+    static int &editSelectMode(SaleRef s) { return linesPanel(s)->editSelectMode; }
     static bool isCheckingSobState(SaleRef s) { return s->saleDuties().isCheckingSobState(); }
     static bool isShiftStarting(SaleRef s) { return s->saleDuties().isShiftStarting(); }
     static bool isQueryingNoticeTip(SaleRef s) { return s->saleDuties().isInNoticeTick(); }
@@ -84,7 +87,7 @@ struct SaleProbe
     static void on_ScanProduct_Key_clicked(SaleRef s) { s->on_ScanProduct_Key_clicked(); }
     static void on_NoCodeCash_Key_clicked(SaleRef s) { s->on_NoCodeCash_Key_clicked(); }
     static void on_checkoutButton_clicked(SaleRef s) { s->on_checkoutButton_clicked(); }
-    static void on_deleteSelectBtn_clicked(SaleRef s) { s->on_deleteSelectBtn_clicked(); }
+    static void on_deleteSelectBtn_clicked(SaleRef s) { linesPanel(s)->removeCurrentLine(); }
     static void on_set_clicked(SaleRef s) { s->on_set_clicked(); }
     static void on_lockScreen_clicked(SaleRef s) { s->on_lockScreen_clicked(); }
     static void on_saleReturn_clicked(SaleRef s) { s->on_saleReturn_clicked(); }
@@ -98,9 +101,9 @@ struct SaleProbe
     }
     static void tableDoubleClick(SaleRef s, const QModelIndex &index)
     {
-        s->tableDoubleClick(index);
+        linesPanel(s)->editLine(index);
     }
-    static void removeSelectedRow(SaleRef s, const QString &row) { s->removeSelectedRow(row); }
+    static void removeSelectedRow(SaleRef s, const QString &row) { linesPanel(s)->removeLine(row); }
     static void directQuDan(SaleRef s) { s->directQuDan(); }
     static void swapQuDan(SaleRef s) { s->swapQuDan(); }
     static void timerDown(SaleRef s) { s->saleDuties().noticeTick(); }
@@ -118,15 +121,17 @@ struct SaleProbe
     static void slot_checkIsReset(SaleRef s) { s->saleDuties().checkReset(); }
     static void slot_FunCheckNocash(SaleRef s) { s->slot_FunCheckNocash(); }
     static void slot_closeTimer(SaleRef s) { s->slot_closeTimer(); }
-    // The table's edits reach the screen through this slot; putLines writes around it.
+    // The table's edits are priced through this slot; putLines writes around it.
     static void connectTableEdits(SaleRef s, bool on)
     {
         QAbstractItemModel *m = s->tableModel();
+        SaleLinesPanel *lines = linesPanel(s);
         if (on)
-            QObject::connect(m, &QAbstractItemModel::dataChanged, s.sale, &Sale::tableDataChanged);
+            QObject::connect(m, &QAbstractItemModel::dataChanged, lines,
+                             &SaleLinesPanel::tableDataChanged);
         else
-            QObject::disconnect(m, &QAbstractItemModel::dataChanged, s.sale,
-                                &Sale::tableDataChanged);
+            QObject::disconnect(m, &QAbstractItemModel::dataChanged, lines,
+                                &SaleLinesPanel::tableDataChanged);
     }
 };
 // ---- end of SaleProbe -------------------------------------------------------------

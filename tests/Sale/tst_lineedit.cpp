@@ -321,7 +321,7 @@ void TestLineEdit::removingTheLastLine()
     QFETCH(bool, member);
     Sale *w = open();
     addLine(product(QStringLiteral("A")));
-    w->setDeleteButtonEnabled(true);
+    SaleProbe::linesPanel(w)->setDeleteButtonEnabled(true);
     child<QLineEdit>(w, "discountRateOrAmt")->setText(QStringLiteral("90"));
     if (member) {
         w->saleOrder().clientId = QStringLiteral("C0001");
@@ -365,7 +365,7 @@ void TestLineEdit::deleteButton()
     addLine(product(QStringLiteral("B")));
     auto *view = child<QTableView>(w, "selectedProduct");
     auto *button = child<QPushButton>(w, "deleteSelectBtn");
-    w->setDeleteButtonEnabled(true);
+    SaleProbe::linesPanel(w)->setDeleteButtonEnabled(true);
 
     // Offline: nothing, also with a line selected.
     HttpClient::setForcedConnection(0);

@@ -432,11 +432,11 @@ void TestSaleFrame::deleteButtonLooks()
     const QString greyed = QStringLiteral("background: #ccc;color:#fff;border-radius: 3px;"
                                           "padding-left: 10px;padding-right: 10px;font-size:14px;");
     QCOMPARE(b->styleSheet(), greyed);
-    w->setDeleteButtonEnabled(true);
+    SaleProbe::linesPanel(w)->setDeleteButtonEnabled(true);
     QVERIFY(b->isEnabled());
     QVERIFY(b->styleSheet().contains(ground));
     QVERIFY(b->styleSheet().contains(hover));
-    w->setDeleteButtonEnabled(false);
+    SaleProbe::linesPanel(w)->setDeleteButtonEnabled(false);
     QVERIFY(!b->isEnabled());
     QCOMPARE(b->styleSheet(), greyed);
 }

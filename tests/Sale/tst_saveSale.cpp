@@ -495,7 +495,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     SaleProbe::on_scanClient_returnPressed(sale);
     QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
     putLines(sale.get(), kBill);
-    sale->setDeleteButtonEnabled(true); // as a scanned line leaves it
+    SaleProbe::linesPanel(sale)->setDeleteButtonEnabled(true); // as a scanned line leaves it
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
 
     fx->office().setLostReply(action);

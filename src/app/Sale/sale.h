@@ -12,8 +12,9 @@
 // closing), sale_lines (product lookup, lines, totals), sale_member, sale_bill (checkout
 // and saving), sale_hold, sale_keys (shortcut keys and function buttons), sale_display
 // (the window beside the customer display), sale_notice (goods-notice tip). The top band
-// (saletopband), the member panel (memberpanel) are components the form composes, and
-// the customer display (customerdisplay) one the window owns.
+// (saletopband), the sale table with its delete button (salelinespanel) and the member
+// panel (memberpanel) are components the form composes, and the customer display
+// (customerdisplay) one the window owns.
 
 #include "Checkout/billcoupons.h"
 #include "Client/clientpayrules.h"
@@ -33,7 +34,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
-#include <QModelIndex>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
@@ -67,7 +67,6 @@ struct ScaleLabel;
 class SetUpForm;
 class ShortCutsForm;
 class SobStateAlert;
-class TableModelFactory;
 namespace Ui {
 class Sale;
 }
@@ -115,13 +114,9 @@ public:
 
     // ---- look and shape
     void loadStyleSheet();
-    void initSaleTable();
-    void setColumnWidths(double width);
-    void fitBlankRows();
     void resetPanels();
     void disableSaleFunctions();
     void enableSaleFunctions();
-    void setDeleteButtonEnabled(bool enabled);
 
     // ---- start of business and session checks
     void InitDevice();
@@ -152,7 +147,6 @@ public:
     void showScan(const SaleController::ScanOutcome &scanned);
     // A product found or chosen, added to the bill and shown.
     void addFound(const ProductRecords::Found &found);
-    void organizeData(const SalePricing::LineRecord &product);
     void calTotalAmt();
     void calBillPoints();
     bool checkLineData(int row);
@@ -248,12 +242,8 @@ private slots:
     void saveBill(const CheckoutRules::Settlement &result);
     void fillClientInfo(QJsonObject *member);
     void confirmSelectProduct(QJsonObject product);
-    void confirmEditProductSaleInfo(QJsonObject edit);
     void on_queryProduct_clicked();
     void on_goodsNotice_clicked();
-    void tableDoubleClick(QModelIndex index);
-    void tableDataChanged(QModelIndex topLeft, QModelIndex bottomRight);
-    void removeSelectedRow(QString row);
     void discountChange(QString text);
     void on_addClient_clicked();
     void on_set_clicked();
@@ -268,11 +258,9 @@ private slots:
     void on_saleReturn_clicked();
     void on_lockScreen_clicked();
     void changeLockScreenState();
-    void tableClick(QModelIndex index);
     void on_pbCompanyName_clicked();
     void shortCutsFormIsClose();
     void on_scanClient_textEdited(QString text);
-    void on_deleteSelectBtn_clicked();
     void on_scanBarcode_textChanged(QString text);
     void timerShowKeyForm();
     void on_pb_newwizard_clicked();
@@ -300,6 +288,11 @@ private:
     // The account book was reset on the server: ask once whether to log in again and,
     // confirmed, restart. `question` is the text of the road that asks.
     void askResetAndRestart(const QString &question);
+    // The sale table's signals to what the screen shows, tells and focuses.
+    void connectLines();
+    // A line went: the totals, an emptied bill's discount and offer, the focus, the member
+    // of an emptied bill, the customer display.
+    void showLineRemoved(int row, const SalePricing::Outcome &out);
     // The goods-notice window over the screen.
     void openGoodsNotices();
     // A function button's checks before its window opens: online (else nothing at all),
@@ -324,8 +317,6 @@ private:
     // reduction, the coupon and gift ids) is its order's: the pricing works on it in place.
     SaleController *controller;
     SaleOrder &order;
-    TableModelFactory *tableModelFactory = nullptr;
-    QPointer<SaleTableModel> saleLines; // the table's model, a view of the bill
     // The bill discount input's text as last taken: an unsure save puts it back.
     QString discountInput;
     bool noCodeAllowDiscount = true;
@@ -333,9 +324,6 @@ private:
     // ---- flags and small state
     bool isLockScreen = false;
     bool isShortCutsFormOpen = false;
-    int editSelectMode = 0; // field the line editor selects first
-    int clickedRow = -1;
-    int prevClickedRow = -1;
 
     // ---- owned objects and windows
     NumberKeyboard *numberKeyboard = nullptr;

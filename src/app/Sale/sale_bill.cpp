@@ -8,6 +8,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
+#include "Sale/salelinespanel.h"
 #include "Sale/saletablemodel.h"
 #include "Widgets/settlepanel.h"
 #include "Sale/waitingsavenotice.h"
@@ -119,17 +120,16 @@ void Sale::clearSaleBill()
     ui->discountRateOrAmt->clear();
 
     // The table keeps its height: the lines give way to as many blank rows.
-    if (saleLines && order.saleRowCount > 0) {
-        const int lines = qMin(order.saleRowCount, saleLines->rowCount());
-        saleLines->removeRows(0, lines);
-        saleLines->insertRows(0, lines);
+    if (SaleTableModel *model = lineModel(); model && order.saleRowCount > 0) {
+        const int lines = qMin(order.saleRowCount, model->rowCount());
+        model->removeRows(0, lines);
+        model->insertRows(0, lines);
     }
     controller->clearBill();
     // No line is current on an empty bill.
-    ui->selectedProduct->clearSelection();
-    ui->selectedProduct->setCurrentIndex(QModelIndex());
+    ui->linesPanel->setCurrentLine(-1);
     calTotalAmt();
-    setDeleteButtonEnabled(false);
+    ui->linesPanel->setDeleteButtonEnabled(false);
 }
 
 void Sale::showCouponUseFailed(const QString &message)

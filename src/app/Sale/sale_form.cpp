@@ -3,13 +3,12 @@
 
 #include "Sale/sale_form.h"
 #include "Sale/memberpanel.h"
+#include "Sale/salelinespanel.h"
 #include "Sale/saletopband.h"
 #include "Widgets/billreductionrow.h"
 #include "Widgets/formparts.h"
 #include "Widgets/inputcolours.h"
 #include "Widgets/settlepanel.h"
-
-#include "Widgets/linetableview.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -75,13 +74,9 @@ void Ui::Sale::setupUi(QWidget *Sale)
     verticalLayout->setContentsMargins(8, 0, 8, 10);
     verticalLayout->setSpacing(8);
 
-    selectedProduct = make<LineTableView>(layoutWidget, "selectedProduct");
-    selectedProduct->setMinimumSize(1000, 430);
-    selectedProduct->setMaximumWidth(1024);
-    selectedProduct->setFocusPolicy(Qt::WheelFocus);
-    selectedProduct->setAutoFillBackground(true);
-    selectedProduct->setSelectionBehavior(QAbstractItemView::SelectRows);
-    verticalLayout->addWidget(selectedProduct);
+    linesPanel = new SaleLinesPanel(layoutWidget);
+    selectedProduct = linesPanel->table();
+    verticalLayout->addWidget(linesPanel);
 
     totalBar = panel(layoutWidget, "totalBar");
     totalBar->setFixedHeight(40);
@@ -113,10 +108,7 @@ void Ui::Sale::setupUi(QWidget *Sale)
     printLast->setFocusPolicy(Qt::NoFocus);
     printLast->setFont(QFont(QStringLiteral("微软雅黑")));
     horizontalLayout_9->addWidget(printLast);
-    deleteSelectBtn = make<QPushButton>(totalBar, "deleteSelectBtn");
-    deleteSelectBtn->setMinimumHeight(30);
-    deleteSelectBtn->setFocusPolicy(Qt::NoFocus);
-    deleteSelectBtn->setFont(QFont(QStringLiteral("微软雅黑")));
+    deleteSelectBtn = linesPanel->deleteButton();
     horizontalLayout_9->addWidget(deleteSelectBtn);
     verticalLayout->addWidget(totalBar);
 
@@ -192,7 +184,6 @@ void Ui::Sale::retranslateUi(QWidget *Sale)
     count->setText(tr("数量(件)："));
     total->setText(tr("合计(元)："));
     printLast->setText(tr("打印上一单"));
-    deleteSelectBtn->setText(tr("移除商品"));
     scanBarcode->setPlaceholderText(tr("扫描条形码"));
     noCodeCash->setPlaceholderText(tr("输入价格无码收银"));
     for (QLineEdit *typed : {scanBarcode, noCodeCash})

@@ -18,6 +18,7 @@ class QWidget;
 class BillReductionRow;
 class MemberPanel;
 class SettlePanel;
+class SaleLinesPanel;
 class SaleTopBand;
 
 namespace Ui {
@@ -38,6 +39,9 @@ public:
 
     // work area
     QVBoxLayout *verticalLayout = nullptr;
+    // the sale table and its delete button: a component of its own, whose button stands
+    // in the totals bar; the screen keys and focuses the table like its inputs
+    SaleLinesPanel *linesPanel = nullptr;
     QTableView *selectedProduct = nullptr;
     QWidget *totalBar = nullptr;
     QHBoxLayout *horizontalLayout_9 = nullptr;

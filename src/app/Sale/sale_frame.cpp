@@ -1,11 +1,11 @@
-// The sale window's look and shape: the edition style sheet, the sale table's view and
-// column widths, blank rows, maximising and restoring, where the window stands, the
+// The sale window's look and shape: the edition style sheet, maximising and restoring
+// (the sale table's column widths and blank rows following), where the window stands, the
 // resting state of the panels and the two states of the sale controls.
 
 #include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
-#include "Sale/saletablemodel.h"
+#include "Sale/salelinespanel.h"
 #include "Sale/saletopband.h"
 #include "Widgets/formparts.h"
 #include "Widgets/settlepanel.h"
@@ -13,9 +13,7 @@
 
 #include "GoodsNotice/goodsnoticetip.h"
 #include "Widgets/keyboard.h"
-#include "Widgets/laidouttextdelegate.h"
 #include "Widgets/numberkeyboard.h"
-#include "Widgets/tablemodelfactory.h"
 
 #include "Theme.h"
 #include "os/ScreenInfo.h"
@@ -23,32 +21,19 @@
 #include "settings/tillpreferences.h"
 
 #include <QFile>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
 bool isChain()
 {
     return ShopSettings::current().isChain();
-}
-
-// Row count of the blank rows: ceil(height / 41).
-int rowsForHeight(double height)
-{
-    return static_cast<int>(std::ceil(height / 41.0));
 }
 
 } // namespace
@@ -77,104 +62,15 @@ void Sale::loadStyleSheet()
     setStyleSheet(Theme::readStyleSheet(path));
 }
 
-void Sale::initSaleTable()
-{
-    QTableView *view = ui->selectedProduct;
-    SaleTableModel *model =
-        new SaleTableModel(TableModelFactory::saleHeaders(), order.bill(), 10, this);
-    saleLines = model;
-    customerDisplay->follow(model);
-    view->setModel(model);
-    LaidOutTextDelegate::install(view);
-    for (int row = 0; row <= 10; ++row)
-        view->setRowHeight(row, 41);
-    view->verticalHeader()->setHidden(true);
-    for (int col = TableModelFactory::SaleCol::FirstKeyColumn;
-         col < TableModelFactory::SaleCol::ColumnCount; ++col)
-        view->setColumnHidden(col, true);
-    view->setAlternatingRowColors(true);
-    view->setStyleSheet(
-        QStringLiteral("QTableView{background-color: #fff;alternate-background-color: #eee;}"));
-    // The headers' smallest section is fixed at what the style gives now. Left to the
-    // header, it is worked out again from the style and the font for every row each
-    // time the rows are laid out (a stretched last row lays them all out): on a long
-    // bill that was most of a scan.
-    view->ensurePolished();
-    for (QHeaderView *header : {view->horizontalHeader(), view->verticalHeader()})
-        header->setMinimumSectionSize(header->minimumSectionSize());
-    setColumnWidths(width());
-
-    view->verticalScrollBar()->setStyleSheet(formparts::verticalScrollBarStyle());
-    view->horizontalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:horizontal{background:#FFFFFF;padding-top:3px;padding-bottom:3px;"
-        "padding-left:20px;padding-right:20px;border:none;height:14px;}"
-        "QScrollBar::handle:horizontal{background:#dbdbdb;border-radius:6px;min-width:80px;}"
-        "QScrollBar::handle:horizontal:hover{background:#d0d0d0;}"
-        "QScrollBar::add-line:horizontal{subcontrol-origin:margin;subcontrol-position:right;"
-        "width:20px;background:url(:/images/resource/images/checkout/right.png) no-repeat center;}"
-        "QScrollBar::sub-line:horizontal{subcontrol-origin:margin;subcontrol-position:left;"
-        "width:20px;background:url(:/images/resource/images/checkout/left.png) no-repeat center;}"
-        "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:none;}"));
-}
-
-void Sale::setColumnWidths(double width)
-{
-    using Col = TableModelFactory::SaleCol;
-    // Hundredths, so that whole widths come out exact before they are cut.
-    static const int singleStore[] = {4, 12, 18, 6, 6, 10, 6, 10, 12};
-    static const int chain[] = {4, 12, 20, 0, 8, 10, 6, 10, 12};
-    QTableView *view = ui->selectedProduct;
-    const bool chainEdition = isChain();
-    const int *share = chainEdition ? chain : singleStore;
-    if (chainEdition)
-        view->setColumnHidden(Col::Unit, true);
-    // A 13-digit barcode is read whole: its column is never narrower than such a code in
-    // the table's font with the cell's margins, a little air and the grid line. The width
-    // comes out of the remark column, which stretches.
-    view->ensurePolished();
-    const QFontMetrics metrics(view->font());
-    const int cellMargin =
-        view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-    const int barcodeWidth = metrics.horizontalAdvance(QStringLiteral("6921168509256")) +
-                             metrics.horizontalAdvance(QLatin1Char('0')) + 2 * cellMargin + 1;
-    for (int col = Col::Ordinal; col < Col::Remark; ++col) {
-        if (chainEdition && col == Col::Unit)
-            continue;
-        int w = static_cast<int>(width * share[col] / 100.0);
-        if (col == Col::BarCode)
-            w = std::max(w, barcodeWidth);
-        view->setColumnWidth(col, w);
-    }
-    // The shares add up to the whole window while the table is narrower (margins,
-    // frame, scroll bar): the remark column takes what is left instead of its share,
-    // so that an empty bill never shows a horizontal scroll bar.
-    view->setColumnWidth(Col::Remark, view->horizontalHeader()->minimumSectionSize());
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->verticalHeader()->setStretchLastSection(true);
-}
-
-void Sale::fitBlankRows()
-{
-    if (!saleLines)
-        return;
-    if (!TillPreferences::current().mainWindowMaximised()) {
-        const double tableHeight =
-            desktopSize().height() - height() + ui->selectedProduct->height();
-        const int n = rowsForHeight(tableHeight);
-        if (n > order.saleRowCount) {
-            const int add = order.saleRowCount < 10 ? n - 9 : n - order.saleRowCount + 1;
-            if (add > 0)
-                saleLines->insertRows(saleLines->rowCount(), add);
-        }
-    } else if (order.saleRowCount < 10 && saleLines->rowCount() > 10) {
-        saleLines->removeRows(10, saleLines->rowCount() - 10);
-    }
-}
-
 void Sale::on_maximun_clicked()
 {
     const int settleWidth = ui->settlePanel->width();
-    fitBlankRows();
+    // The table keeps its blank rows to the bottom of the screen while maximised.
+    if (!TillPreferences::current().mainWindowMaximised())
+        ui->linesPanel->fillBlankRows(desktopSize().height() - height() +
+                                      ui->selectedProduct->height());
+    else
+        ui->linesPanel->restBlankRows();
     const bool keypadShown = numberKeyboard && numberKeyboard->isVisible();
     const QSize desk = desktopSize();
     auto *keyboard = KeyBoard::shared();
@@ -188,7 +84,7 @@ void Sale::on_maximun_clicked()
         ui->selectedProduct->setFixedWidth(desk.width() - 20);
         setLayout(ui->mainLayout);
         TillPreferences::current().setMainWindowMaximised(true);
-        setColumnWidths(desk.width());
+        ui->linesPanel->setColumnWidths(desk.width());
         ui->topBand->showMaximised(true);
         if (keyboard)
             keyboard->move((desk.width() - keyboard->width()) / 2,
@@ -200,7 +96,7 @@ void Sale::on_maximun_clicked()
         TillPreferences::current().setMainWindowMaximised(false);
         centreOnFirstScreen();
         ui->selectedProduct->setFixedWidth(1010);
-        setColumnWidths(1024);
+        ui->linesPanel->setColumnWidths(1024);
         ui->topBand->showMaximised(false);
         if (keyboard)
             keyboard->move(3, 440);
@@ -277,23 +173,4 @@ void Sale::enableSaleFunctions()
         "padding-bottom:3px;color:#FFFFFF;font-size:14px;font-family:'微软雅黑','宋体';}"
         "#printLast:hover{background:#239499;color:#EEE;}"));
     ui->selectedProduct->setEnabled(true);
-}
-
-void Sale::setDeleteButtonEnabled(bool enabled)
-{
-    QPushButton *b = ui->deleteSelectBtn;
-    if (!enabled) {
-        b->setEnabled(false);
-        b->setStyleSheet(QStringLiteral("background: #ccc;color:#fff;border-radius: 3px;"
-                                        "padding-left: 10px;padding-right: 10px;font-size:14px;"));
-        return;
-    }
-    b->setEnabled(true);
-    const QString ground = isChain() ? QStringLiteral("#23c499") : QStringLiteral("#4fa4ea");
-    const QString hover = isChain() ? QStringLiteral("#239499") : QStringLiteral("#327cc9");
-    b->setStyleSheet(QStringLiteral("#deleteSelectBtn{background:%1;border-radius:3px;"
-                                    "padding-left:10px;padding-right:10px;padding-bottom:3px;"
-                                    "color:#FFFFFF;font-size:14px;}"
-                                    "#deleteSelectBtn:hover{background:%2;color:#EEE;}")
-                         .arg(ground, hover));
 }

@@ -6,6 +6,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
+#include "Sale/salelinespanel.h"
 #include "Sale/saletopband.h"
 
 #include "sale/salebill.h"
@@ -169,8 +170,8 @@ void Sale::fillHeldBill(const SaleRecords::HeldRecord &bill, const QList<ChosenC
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     }
     showPricingOutcome(rebuilt.pricing);
-    if (order.saleRowCount > 0 && !ui->deleteSelectBtn->isEnabled())
-        setDeleteButtonEnabled(true);
+    if (order.saleRowCount > 0)
+        ui->linesPanel->enableDelete();
 
     // The bill discount as it was held, in its mode.
     if (rebuilt.discountByAmount != (order.billDiscountType == 1))

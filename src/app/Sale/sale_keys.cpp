@@ -3,6 +3,7 @@
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
+#include "Sale/salelinespanel.h"
 #include "Sale/saletablemodel.h"
 #include "Sale/saletopband.h"
 #include "Widgets/settlepanel.h"
@@ -128,15 +129,15 @@ void Sale::runShortcutAction(int action)
         break;
     case 3:
     case 4:
-        editSelectMode = action == 3 ? 1 : 2;
-        tableDoubleClick(view->currentIndex());
+        ui->linesPanel->editCurrentLine(action == 3 ? SaleLinesPanel::CountField
+                                                    : SaleLinesPanel::RateField);
         break;
     case 5: {
         const int row = view->currentIndex().row();
         if (ui->scanClient->hasFocus() || row < 0 ||
-            saleLines->index(row, Col::ProductId).data().toString().isEmpty())
+            lineModel()->index(row, Col::ProductId).data().toString().isEmpty())
             break;
-        removeSelectedRow(QString::number(row));
+        ui->linesPanel->removeLine(QString::number(row));
         break;
     }
     case 6:

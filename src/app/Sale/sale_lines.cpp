@@ -1,14 +1,16 @@
 // Product lookup and the lines of the bill: barcode, scale-label and no-code entry, the
-// keypad's inputs and where its entry goes, a chosen product becoming or raising a line, the
-// recalculation after a cell changed, the bill discount, the totals and the points. What a
-// code finds is the controller's (salecontroller.h), the arithmetic the pricing's
-// (salepricing.h); this file reads the fields, opens the pickers, shows what they decided
-// and keeps the focus where the cashier expects it.
+// keypad's inputs and where its entry goes, a chosen product becoming or raising a line,
+// what the sale table (salelinespanel.h) says of its edited and removed lines, the bill
+// discount, the totals and the points. What a code finds is the controller's
+// (salecontroller.h), the arithmetic the pricing's (salepricing.h); this file reads the
+// fields, opens the pickers, shows what they decided and keeps the focus where the cashier
+// expects it.
 
 #include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
+#include "Sale/salelinespanel.h"
 #include "Sale/saletablemodel.h"
 #include "clock.h"
 
@@ -148,12 +150,12 @@ void Sale::showScan(const SaleController::ScanOutcome &scanned)
 
 SaleTableModel *Sale::lineModel() const
 {
-    return saleLines.data();
+    return ui->linesPanel->model();
 }
 
 QAbstractItemModel *Sale::tableModel() const
 {
-    return saleLines.data();
+    return ui->linesPanel->model();
 }
 
 SalePricing::SaleState &Sale::pricingState()
@@ -176,24 +178,11 @@ void Sale::addFound(const ProductRecords::Found &found)
     const SalePricing::Outcome outcome = controller->addFound(found);
     showPricingOutcome(outcome);
     if (outcome.applied) {
-        if (!ui->deleteSelectBtn->isEnabled())
-            setDeleteButtonEnabled(true);
+        ui->linesPanel->enableDelete();
         tellDisplay(DisplayEvent::LineAdded());
         APPConstants::isOrdering = true;
     }
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-}
-
-void Sale::organizeData(const SalePricing::LineRecord &product)
-{
-    SaleTableModel *model = lineModel();
-    if (!model)
-        return;
-    const int row = SalePricing::organizeData(order.bill(), pricingState(), product);
-    ui->selectedProduct->setCurrentIndex(model->index(row, 0));
-    if (!ui->deleteSelectBtn->isEnabled())
-        setDeleteButtonEnabled(true);
-    calTotalAmt();
 }
 
 void Sale::on_noCodeCash_returnPressed()
@@ -214,8 +203,7 @@ void Sale::on_noCodeCash_returnPressed()
     tellDisplay(DisplayEvent::LineAdded());
     const SalePricing::Outcome outcome = controller->addNoCodeAmount(price, noCodeAllowDiscount);
     showPricingOutcome(outcome);
-    if (!ui->deleteSelectBtn->isEnabled())
-        setDeleteButtonEnabled(true);
+    ui->linesPanel->enableDelete();
     ui->noCodeCash->clear();
     APPConstants::isOrdering = true;
 }
@@ -230,20 +218,36 @@ bool Sale::checkLineData(int row)
     return false;
 }
 
-void Sale::tableDataChanged(QModelIndex topLeft, QModelIndex)
+void Sale::connectLines()
 {
-    SaleTableModel *model = lineModel();
-    // The pricing's own writes recalculate as they go.
-    if (!model || order.bill().isBusy() || !topLeft.isValid())
-        return;
-    using Col = TableModelFactory::SaleCol;
-    const int column = topLeft.column();
-    if (column != Col::Quantity && column != Col::DiscountRate && column != Col::AfterDiscountPrice)
-        return;
-    qDebug() << "into 数据变化时计算金额";
-    const SalePricing::Outcome outcome =
-        SalePricing::onCellEdited(order.bill(), pricingState(), topLeft.row(), column);
-    showPricingOutcome(outcome);
+    SaleLinesPanel *lines = ui->linesPanel;
+    lines->setGuard([this] { return refuseWhileSaveUnsure(); });
+    lines->priceCellEdits();
+    // Two clicks on a blank row ask for a product: the barcode keypad.
+    connect(lines, &SaleLinesPanel::blankRowClicked, this, &Sale::on_ScanProduct_Key_clicked);
+    // The display is told of an edit before it is priced.
+    connect(lines, &SaleLinesPanel::lineEditConfirmed, this,
+            [this] { tellDisplay(DisplayEvent::LineEdited()); });
+    connect(lines, &SaleLinesPanel::lineEdited, this, [this](const SalePricing::Outcome &out) {
+        showPricingOutcome(out);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    });
+    connect(lines, &SaleLinesPanel::cellPriced, this, &Sale::showPricingOutcome);
+    connect(lines, &SaleLinesPanel::lineRemoved, this, &Sale::showLineRemoved);
+}
+
+void Sale::showLineRemoved(int row, const SalePricing::Outcome &out)
+{
+    showPricingOutcome(out);
+    if (out.billEmptied) {
+        // The emptied bill has no discount nor offer left to show.
+        ui->discountRateOrAmt->clear();
+        ui->settlePanel->hideFullReduction();
+    }
+    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
+    if (out.billEmptied && !order.clientId.isEmpty())
+        confirmEmptyClient();
+    tellDisplay(DisplayEvent::LineRemoved{row});
 }
 
 // ---- promotions over the bill
@@ -312,7 +316,7 @@ void Sale::discountChange(QString text)
 
 void Sale::calBillPoints()
 {
-    if (order.clientId.isEmpty() || !saleLines)
+    if (order.clientId.isEmpty() || !lineModel())
         return;
     showBillPoints(double(order.points()));
 }
@@ -363,8 +367,8 @@ void Sale::showPricingOutcome(const SalePricing::Outcome &outcome)
     }
     if (outcome.applied)
         showTotals(outcome.totals);
-    if (outcome.currentRow >= 0 && saleLines)
-        ui->selectedProduct->setCurrentIndex(saleLines->index(outcome.currentRow, 0));
+    if (outcome.currentRow >= 0)
+        ui->linesPanel->setCurrentLine(outcome.currentRow);
     if (discountOver)
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
     if (outcome.focusScan)

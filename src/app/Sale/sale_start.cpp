@@ -6,6 +6,7 @@
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
 #include "Sale/salecontroller.h"
+#include "Sale/salelinespanel.h"
 #include "Sale/saletablemodel.h"
 #include "Sale/saletopband.h"
 
@@ -31,7 +32,6 @@
 #include "settings/tillpreferences.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +63,6 @@ Sale::Sale(QWidget *parent)
     IdleSync::keep(this);
 
     loadStyleSheet();
-    tableModelFactory = new TableModelFactory();
     qDebug() << "版本: " << ShopSettings::current().edition();
 
     realTimeSocket = new RealTimeUpdateSocket(this);
@@ -77,7 +76,8 @@ Sale::Sale(QWidget *parent)
 
     InitDevice();
     initSettings();
-    initSaleTable();
+    ui->linesPanel->showBill(controller, width());
+    customerDisplay->follow(lineModel());
     connectSignals();
     startTimers();
     placeDisplayWindow();
@@ -111,9 +111,8 @@ Sale::~Sale()
     delete customerDisplay;
     customerDisplay = nullptr;
     TillPreferences::current().setMainWindowMaximised(false);
-    delete tableModelFactory; // the model it made belongs to the window
     // The table's model observes the sale's bill, which goes before the window's children.
-    delete saleLines.data();
+    delete lineModel();
     delete ui;
 }
 
@@ -129,9 +128,6 @@ void Sale::initSettings()
 {
     controller->startOfBusiness();
     noCodeAllowDiscount = true;
-    clickedRow = -1;
-    prevClickedRow = -1;
-    editSelectMode = 0;
     isLockScreen = false;
     desktop = QApplication::desktop();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
@@ -150,11 +146,7 @@ void Sale::initSettings()
     setWindowTitle(AppProperty::AppTitle);
     if (ShopSettings::current().isChain())
         ui->topBand->showEditionName(AppProperty::AppTitle);
-    setDeleteButtonEnabled(false);
-
-    ui->selectedProduct->verticalHeader()->setDefaultSectionSize(40);
-    ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->linesPanel->setDeleteButtonEnabled(false);
     ui->topBand->showHeldBillMark(false);
 
     ui->settlePanel->showAmount(UnitPrice(), ShopSettings::current().priceDigits());
@@ -163,9 +155,8 @@ void Sale::initSettings()
 void Sale::connectSignals()
 {
     setUpKeypad();
-    connect(saleLines.data(), &QAbstractItemModel::dataChanged, this, &Sale::tableDataChanged);
+    connectLines();
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this, &Sale::discountChange);
-    connect(ui->selectedProduct, &QAbstractItemView::clicked, this, &Sale::tableClick);
     connect(ui->settlePanel, &SettlePanel::amountChanged, this, &Sale::slot_amtchange);
     connect(controller, &SaleController::noPrinter, this, &Sale::slot_noprint);
 }
@@ -183,7 +174,6 @@ void Sale::connectForm()
     clicked(ui->Client_Key, &Sale::on_Client_Key_clicked);
     connect(ui->settlePanel, &SettlePanel::settleClicked, this, &Sale::on_checkoutButton_clicked);
     clicked(ui->printLast, &Sale::on_printLast_clicked);
-    clicked(ui->deleteSelectBtn, &Sale::on_deleteSelectBtn_clicked);
     connect(ui->memberPanel, &MemberPanel::topUpClicked, this, &Sale::on_pb_topup_clicked);
     connect(ui->memberPanel, &MemberPanel::nameClicked, this, &Sale::on_clientName_clicked);
     const auto band = [this](void (SaleTopBand::*signal)(), void (Sale::*slot)()) {

@@ -369,6 +369,37 @@ std::optional<SalePricing::Notice> SaleController::lineFault() const
     return std::nullopt;
 }
 
+std::optional<SaleController::LineToEdit> SaleController::lineToEdit(int row)
+{
+    if (row < 0 || row >= m_order.saleRowCount || m_order.bill().line(row).productId.isEmpty())
+        return std::nullopt;
+    m_order.isAllowNegativeInventory =
+        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
+    LineToEdit edit;
+    // The same rule as every other stock test of the bill.
+    edit.billed = SalePricing::getProductCountInBill(m_order.bill(), pricingState(),
+                                                     m_order.bill().line(row).productId);
+    edit.negativeStock = m_order.isAllowNegativeInventory;
+    return edit;
+}
+
+SalePricing::Outcome SaleController::editLine(const SalePricing::LineEdit &edit)
+{
+    return SalePricing::applyLineEdit(m_order.bill(), pricingState(), edit);
+}
+
+std::optional<SalePricing::Outcome> SaleController::cellEdited(int row, int column)
+{
+    // The pricing's own writes recalculate as they go.
+    if (m_order.bill().isBusy())
+        return std::nullopt;
+    if (column != BillField::Quantity && column != BillField::DiscountRate &&
+        column != BillField::AfterDiscountPrice)
+        return std::nullopt;
+    qDebug() << "into 数据变化时计算金额";
+    return SalePricing::onCellEdited(m_order.bill(), pricingState(), row, column);
+}
+
 void SaleController::endFullReduction()
 {
     m_order.fullReduFullAmt = Money();

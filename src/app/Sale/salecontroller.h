@@ -225,6 +225,25 @@ public:
     SalePricing::LineRecord noCodeLine(Money price, bool allowDiscount);
     SalePricing::Outcome addNoCodeAmount(Money price, bool allowDiscount);
 
+    // ---- the lines the cashier changes on the table
+
+    // What the line editor is opened with beside the line itself.
+    struct LineToEdit
+    {
+        // The product's count over the whole bill in main units, every line of it.
+        double billed = 0;
+        // Whether stock may go below 0: the shop's setting, read afresh into the order.
+        int negativeStock = 0;
+    };
+    // The line at `row` as the line editor opens on it; none for a row past the lines or
+    // a line without a product.
+    std::optional<LineToEdit> lineToEdit(int row);
+    // The line editor's change, priced.
+    SalePricing::Outcome editLine(const SalePricing::LineEdit &edit);
+    // A cell of a line was written: a count, a rate or a price after the discount prices
+    // the bill again; another column, or a write of the pricing's own, prices nothing.
+    std::optional<SalePricing::Outcome> cellEdited(int row, int column);
+
     // What a member's number came to.
     using MemberLookup = MemberApi::Lookup;
     MemberLookup findMember(const QString &key);
