@@ -7,10 +7,10 @@
 #include "Sale/sale_form.h"
 #include "Sale/saletablemodel.h"
 #include "Sale/saletopband.h"
+#include "Sale/salewindows.h"
 #include "Widgets/formparts.h"
 #include "clock.h"
 
-#include "GoodsNotice/goodsnoticetip.h"
 #include "Widgets/keyboard.h"
 #include "Widgets/laidouttextdelegate.h"
 #include "Widgets/numberkeyboard.h"
@@ -220,9 +220,7 @@ void Sale::on_maximun_clicked()
         Clock::singleShot(10, this, [this] { slot_setfcricon(); });
     else
         slot_setfcricon();
-    if (TillPreferences::current().goodsNoticeTipShown() && goodsNoticeTip &&
-        !goodsNoticeTip->isHidden())
-        goodsNoticeTip->resetPosition();
+    windows->refitNoticeTip();
 }
 
 void Sale::on_minimum_clicked()
