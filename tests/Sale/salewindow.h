@@ -15,6 +15,7 @@
 #include "Sale/sale.h"
 #include "Sale/salecontroller.h"
 #include "Sale/salelinespanel.h"
+#include "Sale/salewindows.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "SysDataDBHelper.h"
@@ -67,14 +68,17 @@ struct SaleProbe
     static bool hasHeldBill(SaleRef s) { return s->saleController().hasHeldBill(); }
     static QString heldSaleId(SaleRef s) { return s->saleController().heldSaleId(); }
     static bool isSwapQuDan(SaleRef s) { return s->saleController().isSwapping(); }
-    static bool &isLockScreen(SaleRef s) { return s->isLockScreen; }
-    static bool &isShortCutsFormOpen(SaleRef s) { return s->isShortCutsFormOpen; }
+    static bool isLockScreen(SaleRef s) { return s->saleWindows().isLockScreen(); }
+    static bool isShortCutsFormOpen(SaleRef s) { return s->saleWindows().isShortCutsFormOpen(); }
     static int &editSelectMode(SaleRef s) { return linesPanel(s)->editSelectMode; }
     static bool isCheckingSobState(SaleRef s) { return s->saleDuties().isCheckingSobState(); }
     static bool isShiftStarting(SaleRef s) { return s->saleDuties().isShiftStarting(); }
     static bool isQueryingNoticeTip(SaleRef s) { return s->saleDuties().isInNoticeTick(); }
     static QString noticeLastDateTime(SaleRef s) { return s->saleDuties().noticeLastDateTime(); }
-    static QPointer<GoodsNotices> &goodsNotices(SaleRef s) { return s->goodsNotices; }
+    static QPointer<GoodsNotices> goodsNotices(SaleRef s)
+    {
+        return s->saleWindows().goodsNoticesWindow();
+    }
 
     // The slots of the screen's buttons, inputs, timers and of the windows it opens.
     static void on_maximun_clicked(SaleRef s) { s->on_maximun_clicked(); }
@@ -88,9 +92,9 @@ struct SaleProbe
     static void on_NoCodeCash_Key_clicked(SaleRef s) { s->on_NoCodeCash_Key_clicked(); }
     static void on_checkoutButton_clicked(SaleRef s) { s->on_checkoutButton_clicked(); }
     static void on_deleteSelectBtn_clicked(SaleRef s) { linesPanel(s)->removeCurrentLine(); }
-    static void on_set_clicked(SaleRef s) { s->on_set_clicked(); }
-    static void on_lockScreen_clicked(SaleRef s) { s->on_lockScreen_clicked(); }
-    static void on_saleReturn_clicked(SaleRef s) { s->on_saleReturn_clicked(); }
+    static void on_set_clicked(SaleRef s) { s->saleWindows().openSettings(); }
+    static void on_lockScreen_clicked(SaleRef s) { s->saleWindows().openLock(); }
+    static void on_saleReturn_clicked(SaleRef s) { s->saleWindows().openSaleReturn(); }
     static void saveBill(SaleRef s, const CheckoutRules::Settlement &result)
     {
         s->saveBill(result);

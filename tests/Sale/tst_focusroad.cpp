@@ -176,7 +176,7 @@ void TestFocusRoad::closedWindowHandsTheKeysBack()
         QTRY_VERIFY(QApplication::focusWidget() == wizard);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     } else {
-        sale->showGoodsNoticeTip(2, QString(), QString(), 1);
+        sale->saleWindows().showGoodsNoticeTip(2, QString(), QString(), 1);
         auto *tip = sale->findChild<GoodsNoticeTip *>();
         QVERIFY(tip);
         gone = tip;

@@ -481,7 +481,7 @@ void TestGoodsNoticeTip::followsMaximising()
 
     // A tip that comes while the window is maximised sits in its lower right corner.
     SaleProbe::on_maximun_clicked(sale);
-    sale->showGoodsNoticeTip(2, QString(), QString(), 1);
+    sale->saleWindows().showGoodsNoticeTip(2, QString(), QString(), 1);
     flushDeletes();
     QCOMPARE(tip()->pos(), QPoint(sale->width() - 280, sale->height() - 170));
     SaleProbe::on_maximun_clicked(sale);

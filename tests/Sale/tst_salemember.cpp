@@ -598,7 +598,7 @@ void TestSaleMember::pointsGoWithTheEmptiedBill()
         HttpClient::setForcedConnection(1);
     } else if (road == QLatin1String("cleared")) {
         prompter->answer(2); // 继续消费
-        w->runShortcutAction(6);
+        w->runShortcutAction(ShortcutAction::ClearBill);
         QVERIFY(!w->saleOrder().clientId.isEmpty());
     } else if (road == QLatin1String("removed")) {
         prompter->answer(2);

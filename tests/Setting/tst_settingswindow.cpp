@@ -402,7 +402,7 @@ void TestSettingsWindow::help()
     else if (helpKey.isEmpty())
         ShortcutTable::current().setKey(10, Shortcut{0, 0, QStringLiteral("NULL")});
     ShortcutTable::current().setKey(20, Shortcut{0, 0, QStringLiteral("NULL")});
-    sale->showShortCutsForm();
+    sale->saleWindows().openShortcutList();
     auto *help = sale->findChild<ShortCutsForm *>();
     QVERIFY(help);
     QCOMPARE(help->objectName(), QStringLiteral("ShortCutsForm"));

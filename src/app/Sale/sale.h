@@ -10,11 +10,11 @@
 // concern: sale_form (the widget tree), sale_frame (look, shape, control states),
 // sale_start (construction and start of business), sale_timers (timers, session checks,
 // closing), sale_lines (product lookup, lines, totals), sale_member, sale_bill (checkout
-// and saving), sale_hold, sale_keys (shortcut keys and function buttons), sale_display
-// (the window beside the customer display), sale_notice (goods-notice tip). The top band
-// (saletopband), the sale table with its delete button (salelinespanel) and the member
-// panel (memberpanel) are components the form composes, and the customer display
-// (customerdisplay) one the window owns.
+// and saving), sale_hold, sale_keys (shortcut keys and what the function buttons open),
+// sale_display (the window beside the customer display). The top band (saletopband), the
+// sale table with its delete button (salelinespanel) and the member panel (memberpanel)
+// are components the form composes; the customer display (customerdisplay) and the
+// windows over the screen (salewindows) ones the window owns.
 
 #include "Checkout/billcoupons.h"
 #include "Client/clientpayrules.h"
@@ -45,9 +45,6 @@
 class Checkout;
 template <typename T> class QFutureWatcher;
 struct ServerReply;
-class GoodsNoticeTip;
-class GoodsNotices;
-class LockScreen;
 class KeypadHost;
 class LineNavigator;
 class NumberKeyboard;
@@ -64,9 +61,9 @@ class ClockTimer;
 struct ServerReply;
 class RealTimeUpdateSocket;
 struct ScaleLabel;
-class SetUpForm;
-class ShortCutsForm;
+class SaleWindows;
 class SobStateAlert;
+enum class ShortcutAction;
 namespace Ui {
 class Sale;
 }
@@ -92,6 +89,8 @@ public:
     // The sale and its save, which the screen shows and asks for.
     SaleController &saleController() { return *controller; }
     SaleDuties &saleDuties() { return *duties; }
+    // The windows the function buttons and keys open over the screen.
+    SaleWindows &saleWindows() { return *windows; }
     // The bill state as the pricing takes it, with the shop's formats and edition as they
     // are now (a login or a sync of the settings changes them).
     SalePricing::SaleState &pricingState();
@@ -187,10 +186,9 @@ public:
     // The key part of the event filter: shortcut keys and the Enter moves of the inputs.
     // True when the key moved the focus itself and must not move it again.
     bool handleShortcutKey(QObject *watched, QEvent *event);
-    void runShortcutAction(int action);
-    void showShortCutsForm();
-    // The settings window on `page`, wired back to the screen.
-    SetUpForm *openSettings(int page);
+    void runShortcutAction(ShortcutAction action);
+    // The function buttons to the windows they open, and what those hand back.
+    void connectWindows();
     // The hand-over's checks (connection, no lines on the bill, the sale permission),
     // each refusal told on the screen; the sale screen's button and the account page
     // both pass them before the hand-over window opens.
@@ -206,10 +204,6 @@ public:
     // Opens the customer display on a second screen, if there is one, and puts the window
     // in the middle of its screen; once, as the window starts.
     void placeDisplayWindow();
-
-    // ---- goods-notice tip
-    void showGoodsNoticeTip(int count, const QString &billNo, const QString &auditDate,
-                            int busiType);
 
 signals:
     void sig_SendGoodsNotice();
@@ -242,28 +236,16 @@ private slots:
     void saveBill(const CheckoutRules::Settlement &result);
     void fillClientInfo(QJsonObject *member);
     void confirmSelectProduct(QJsonObject product);
-    void on_queryProduct_clicked();
-    void on_goodsNotice_clicked();
     void discountChange(QString text);
-    void on_addClient_clicked();
-    void on_set_clicked();
     void on_printLast_clicked();
-    void on_querySale_clicked();
     void on_guaDan_clicked();
     SaleBill::Record getNeedSaveData();
     void on_quDan_clicked();
     void directQuDan();
     void swapQuDan();
-    void on_userShift_clicked();
-    void on_saleReturn_clicked();
-    void on_lockScreen_clicked();
-    void changeLockScreenState();
-    void on_pbCompanyName_clicked();
-    void shortCutsFormIsClose();
     void on_scanClient_textEdited(QString text);
     void on_scanBarcode_textChanged(QString text);
     void timerShowKeyForm();
-    void on_pb_newwizard_clicked();
     void on_pb_topup_clicked();
     void slot_PayOver(const ClientPayRules::TopUpOutcome &result);
     void on_clientName_clicked();
@@ -293,13 +275,6 @@ private:
     // A line went: the totals, an emptied bill's discount and offer, the focus, the member
     // of an emptied bill, the customer display.
     void showLineRemoved(int row, const SalePricing::Outcome &out);
-    // The goods-notice window over the screen.
-    void openGoodsNotices();
-    // A function button's checks before its window opens: online (else nothing at all),
-    // then `permission` when given (else the refusal banner).
-    bool mayOpen(const QString &permission);
-    // Whether the screen's lock is over it and not yet unlocked.
-    bool isLocked() const;
     ClockTimer *makeTimer(const char *name);
     // The barcode, no-code and discount inputs as wide as the member panel's layout lets
     // them be.
@@ -322,20 +297,15 @@ private:
     bool noCodeAllowDiscount = true;
 
     // ---- flags and small state
-    bool isLockScreen = false;
-    bool isShortCutsFormOpen = false;
 
     // ---- owned objects and windows
     NumberKeyboard *numberKeyboard = nullptr;
     KeypadHost *keypadHost = nullptr;
     LineNavigator *lineNavigator = nullptr;
     QPointer<Checkout> checkoutWin;
-    QPointer<LockScreen> lockScreen; // the lock over the screen while it is locked
     RealTimeUpdateSocket *realTimeSocket = nullptr;
     QPointer<SobStateAlert> sobStateAlert;
-    QPointer<GoodsNoticeTip> goodsNoticeTip;
-    QPointer<GoodsNotices> goodsNotices; // the goods-notice window from its opening to its close
-    QPointer<ShortCutsForm> shortCutsForm;
+    SaleWindows *windows = nullptr; // what the function buttons and keys open over the screen
     // The customer display on the second screen, and what it is told.
     CustomerDisplay *customerDisplay = nullptr;
     QDesktopWidget *desktop = nullptr;

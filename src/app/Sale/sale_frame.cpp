@@ -7,11 +7,11 @@
 #include "Sale/sale_form.h"
 #include "Sale/salelinespanel.h"
 #include "Sale/saletopband.h"
+#include "Sale/salewindows.h"
 #include "Widgets/formparts.h"
 #include "Widgets/settlepanel.h"
 #include "clock.h"
 
-#include "GoodsNotice/goodsnoticetip.h"
 #include "Widgets/keyboard.h"
 #include "Widgets/numberkeyboard.h"
 
@@ -118,9 +118,7 @@ void Sale::on_maximun_clicked()
         Clock::singleShot(10, this, [this] { ui->settlePanel->fitButton(); });
     else
         ui->settlePanel->fitButton();
-    if (TillPreferences::current().goodsNoticeTipShown() && goodsNoticeTip &&
-        !goodsNoticeTip->isHidden())
-        goodsNoticeTip->resetPosition();
+    windows->refitNoticeTip();
 }
 
 void Sale::on_minimum_clicked()

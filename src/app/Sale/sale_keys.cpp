@@ -1,5 +1,6 @@
-// Shortcut keys, the drop-down menu and the function buttons of the sale screen, and
-// what the windows they open hand back (the stock after a return goes to the controller).
+// Shortcut keys, the drop-down menu and the function buttons of the sale screen: the keys
+// are routed here, the windows the buttons and keys open are the screen's SaleWindows, and
+// what those hand back goes where it belongs (the stock after a return to the controller).
 
 #include "Sale/sale.h"
 #include "Sale/sale_form.h"
@@ -7,18 +8,9 @@
 #include "Sale/saletablemodel.h"
 #include "Sale/saletopband.h"
 #include "Widgets/settlepanel.h"
+#include "Sale/salewindows.h"
 
-#include "Client/addclient.h"
-#include "LockScreen.h"
-#include "Print/print.h"
-#include "Product/queryproduct.h"
-#include "Report/salereportform.h"
-#include "SaleReturn/addsalereturnbysale.h"
-#include "Setting/setupform.h"
 #include "Setting/shortcutkeys.h"
-#include "Setting/shortcutsform.h"
-#include "Shift/usershift.h"
-#include "Wizard/newwizardform.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -61,11 +53,11 @@ bool Sale::eventFilter(QObject *watched, QEvent *event)
     // Nothing of a locked screen answers keys. A key that reached one of its inputs
     // all the same (the focus moved under the cover) goes to the password instead.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
-        isLockScreen && isLocked()) {
+        windows->isLockScreen() && windows->isLocked()) {
         if (event->type() == QEvent::ShortcutOverride)
             event->accept(); // no shortcut of the window fires either
-        else if (lockScreen)
-            lockScreen->typeIntoPassword(event);
+        else
+            windows->typeIntoLock(event);
         return true;
     }
     // The shortcut keys (the keypad on a click is its host's). Every event reaches the
@@ -106,33 +98,34 @@ void Sale::dealShortCutKey(QKeyEvent *event)
     // The table is read anew for every key: a key changed in the settings works at once.
     const ShortcutTable table = ShortcutTable::current();
     for (int action : ShortcutKeys::matching(table, key, event->modifiers()))
-        runShortcutAction(action);
+        runShortcutAction(ShortcutAction(action));
     if (lineNavigator)
         lineNavigator->handleKey(key);
 }
 
-void Sale::runShortcutAction(int action)
+void Sale::runShortcutAction(ShortcutAction action)
 {
     using Col = TableModelFactory::SaleCol;
+    using A = ShortcutAction;
     const bool bookOpen = Session::current().login().getSobState() == QLatin1String("1");
     QTableView *view = ui->selectedProduct;
-    qDebug() << "shortcut" << action;
+    qDebug() << "shortcut" << int(action);
     switch (action) {
-    case 0:
+    case A::ScanInput:
         ui->scanBarcode->setFocus(Qt::ShortcutFocusReason);
         break;
-    case 1:
+    case A::MemberInput:
         ui->scanClient->setFocus(Qt::ShortcutFocusReason);
         break;
-    case 2:
+    case A::NoCodeInput:
         ui->noCodeCash->setFocus(Qt::ShortcutFocusReason);
         break;
-    case 3:
-    case 4:
-        ui->linesPanel->editCurrentLine(action == 3 ? SaleLinesPanel::CountField
-                                                    : SaleLinesPanel::RateField);
+    case A::LineQuantity:
+    case A::LineDiscount:
+        ui->linesPanel->editCurrentLine(action == A::LineQuantity ? SaleLinesPanel::CountField
+                                                                  : SaleLinesPanel::RateField);
         break;
-    case 5: {
+    case A::DeleteLine: {
         const int row = view->currentIndex().row();
         if (ui->scanClient->hasFocus() || row < 0 ||
             lineModel()->index(row, Col::ProductId).data().toString().isEmpty())
@@ -140,7 +133,7 @@ void Sale::runShortcutAction(int action)
         ui->linesPanel->removeLine(QString::number(row));
         break;
     }
-    case 6:
+    case A::ClearBill:
         if (refuseWhileSaveUnsure())
             break;
         clearSaleBill();
@@ -148,62 +141,58 @@ void Sale::runShortcutAction(int action)
         if (!order.clientId.isEmpty())
             confirmEmptyClient();
         break;
-    case 7:
-    case 8:
+    case A::BillDiscountRate:
+    case A::BillDiscountAmount:
         if (refuseWhileSaveUnsure())
             break;
-        // The button switches the mode over: from amount to rate for 7, the other way
-        // for 8.
-        order.billDiscountType = action == 7 ? 1 : 0;
+        // The button switches the mode over: from amount to rate, or the other way.
+        order.billDiscountType = action == A::BillDiscountRate ? 1 : 0;
         on_billDiscount_clicked();
         break;
-    case 9:
+    case A::Settle:
         if (bookOpen)
             on_checkoutButton_clicked();
         break;
-    case 10:
-        if (!isShortCutsFormOpen)
-            showShortCutsForm();
+    case A::ShortcutList:
+        windows->openShortcutList();
         break;
-    case 11:
-        on_addClient_clicked();
+    case A::AddMember:
+        windows->openAddMember();
         break;
-    case 12:
-        on_queryProduct_clicked();
+    case A::QueryProduct:
+        windows->openQueryProduct();
         break;
-    case 13:
-        on_querySale_clicked();
+    case A::QuerySale:
+        windows->openQuerySale();
         break;
-    case 14:
-        on_goodsNotice_clicked();
+    case A::GoodsNotices:
+        windows->openGoodsNotices();
         break;
-    case 15:
+    case A::SaleReturn:
         if (bookOpen)
-            on_saleReturn_clicked();
+            windows->openSaleReturn();
         break;
-    case 16:
+    case A::HoldBill:
         if (bookOpen)
             on_guaDan_clicked();
         break;
-    case 17:
+    case A::RetrieveBill:
         if (bookOpen)
             on_quDan_clicked();
         break;
-    case 18:
+    case A::PrintLast:
         if (bookOpen)
             on_printLast_clicked();
         break;
-    case 19:
+    case A::HandOver:
         if (bookOpen)
-            on_userShift_clicked();
+            windows->openHandOver();
         break;
-    case 20:
-        on_lockScreen_clicked();
+    case A::Lock:
+        windows->openLock();
         break;
-    case 21:
+    case A::CashDrawer:
         openCash_slot();
-        break;
-    default:
         break;
     }
 }
@@ -244,97 +233,37 @@ void Sale::slot_checkoutKeyChange()
         ShortcutKeys::caption(ShortcutTable::current().key(ShortcutKeys::SettleAction)));
 }
 
-void Sale::showShortCutsForm()
+void Sale::connectWindows()
 {
-    isShortCutsFormOpen = true;
-    auto *list = new ShortCutsForm(this);
-    shortCutsForm = list;
-    connect(list, &ShortCutsForm::formIsClose, this, &Sale::shortCutsFormIsClose);
-    list->show();
-    list->raise();
-    list->setFocus(Qt::OtherFocusReason);
-}
+    const auto band = [this](void (SaleTopBand::*signal)(), void (SaleWindows::*open)()) {
+        connect(ui->topBand, signal, windows, open);
+    };
+    band(&SaleTopBand::addClientClicked, &SaleWindows::openAddMember);
+    band(&SaleTopBand::queryProductClicked, &SaleWindows::openQueryProduct);
+    band(&SaleTopBand::querySaleClicked, &SaleWindows::openQuerySale);
+    band(&SaleTopBand::goodsNoticeClicked, &SaleWindows::openGoodsNotices);
+    band(&SaleTopBand::saleReturnClicked, &SaleWindows::openSaleReturn);
+    band(&SaleTopBand::shiftClicked, &SaleWindows::openHandOver);
+    band(&SaleTopBand::helpClicked, &SaleWindows::openWizard);
+    band(&SaleTopBand::companyNameClicked, &SaleWindows::openAccountSettings);
+    band(&SaleTopBand::lockClicked, &SaleWindows::openLock);
+    band(&SaleTopBand::settingsClicked, &SaleWindows::openSettings);
 
-void Sale::shortCutsFormIsClose()
-{
-    isShortCutsFormOpen = false;
-    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-}
-
-bool Sale::mayOpen(const QString &permission)
-{
-    if (!HttpClient::getNetIsConnection(1))
-        return false;
-    if (!permission.isEmpty() && !Session::current().can(permission)) {
-        Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
-        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    return true;
-}
-
-void Sale::on_addClient_clicked()
-{
-    if (!mayOpen(Session::Perm::AddClient))
-        return;
-    auto *form = new AddClient(this);
-    connect(form, &AddClient::signal_launch, this, &Sale::tellDisplay);
-    form->show();
-    form->raise();
-    form->setFocus(Qt::OtherFocusReason);
-}
-
-void Sale::on_queryProduct_clicked()
-{
-    if (!mayOpen(Session::Perm::QueryProduct))
-        return;
-    auto *window = new queryproduct(this);
-    window->show();
-    window->raise();
-    window->setFocus(Qt::OtherFocusReason);
-}
-
-void Sale::on_querySale_clicked()
-{
-    if (!mayOpen(Session::Perm::QuerySale))
-        return;
-    auto *report = new SaleReportForm(this);
-    connect(report, &SaleReportForm::closed, this, &Sale::focusScanUnlessCovered);
-    report->setFocus(Qt::OtherFocusReason);
-    report->show();
-    report->raise();
-}
-
-void Sale::on_goodsNotice_clicked()
-{
-    if (mayOpen(Session::Perm::GoodsConfirm))
-        openGoodsNotices();
-}
-
-void Sale::on_saleReturn_clicked()
-{
-    if (!mayOpen(Session::Perm::SaleReturn))
-        return;
-    auto *screen = new AddSaleReturnBySale(QString(), this);
-    connect(screen, &AddSaleReturnBySale::signal_returnProInfo, controller,
-            &SaleController::restock);
-    connect(screen, &AddSaleReturnBySale::closed, this, &Sale::focusScanUnlessCovered);
-    screen->setFocus(Qt::OtherFocusReason);
-    screen->show();
-    screen->raise();
-    screen->focusScanInput();
+    connect(windows, &SaleWindows::windowClosed, this, &Sale::focusScanUnlessCovered);
+    connect(windows, &SaleWindows::displayEvent, this, &Sale::tellDisplay);
+    connect(windows, &SaleWindows::stockReturned, controller, &SaleController::restock);
+    connect(windows, &SaleWindows::handedOver, this, &Sale::slot_ShiftSuccess);
+    connect(windows, &SaleWindows::settingsClosed, this, &Sale::slot_checkoutKeyChange);
+    connect(windows, &SaleWindows::timersStopAsked, this, &Sale::slot_closeTimer);
+    connect(windows, &SaleWindows::noticesOpened, ui->topBand,
+            [topBand = ui->topBand] { topBand->showNoticeBadge(QString()); });
+    connect(windows, &SaleWindows::noticesRead, ui->topBand, &SaleTopBand::clearNoticeBadge);
+    connect(this, &Sale::sig_SendGoodsNotice, windows, &SaleWindows::noticesArrived);
 }
 
 bool Sale::mayHandOver()
 {
-    if (!HttpClient::getNetIsConnection(1))
-        return false;
-    if (order.saleRowCount > 0) {
-        Common::banner(2, QStringLiteral("还有商品未结算，不能交班！"), this);
-        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    return mayOpen(Session::Perm::Sale);
+    return windows->mayHandOver();
 }
 
 void Sale::focusScanInput()
@@ -348,80 +277,4 @@ bool Sale::refuseWhileBillOpen()
         return false;
     Common::banner(2, QStringLiteral("当前交易未结束，不能退出系统！"), this);
     return true;
-}
-
-void Sale::on_userShift_clicked()
-{
-    if (!mayHandOver())
-        return;
-    // One hand-over window at a time: a second opener brings back the one that is open.
-    UserShift *shift = findChild<UserShift *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!shift) {
-        shift = new UserShift(QStringLiteral("0"), this);
-        connect(shift, &UserShift::shiftSuccess, this, &Sale::slot_ShiftSuccess);
-        connect(shift, &UserShift::sign_closeEvent, this, &Sale::focusScanUnlessCovered);
-    }
-    shift->show();
-    shift->raise();
-    shift->setFocus(Qt::OtherFocusReason);
-}
-
-void Sale::on_pb_newwizard_clicked()
-{
-    if (!mayOpen(QString()))
-        return;
-    auto *wizard = new NewWizardForm(this);
-    connect(wizard, &NewWizardForm::closed, this, &Sale::focusScanUnlessCovered);
-    wizard->show();
-    wizard->setFocus(Qt::OtherFocusReason);
-}
-
-void Sale::on_pbCompanyName_clicked()
-{
-    // The account tab keeps the focus the window gave it.
-    if (mayOpen(QString()))
-        openSettings(3);
-}
-
-void Sale::on_set_clicked()
-{
-    if (mayOpen(QString()))
-        openSettings(1);
-}
-
-SetUpForm *Sale::openSettings(int page)
-{
-    auto *settings = new SetUpForm(page, this);
-    connect(settings, &SetUpForm::signal_adchange2sale, this, &Sale::tellDisplay);
-    connect(settings, &SetUpForm::signal_close, this, &Sale::slot_checkoutKeyChange);
-    connect(settings, &SetUpForm::signal_close, this, &Sale::focusScanUnlessCovered);
-    connect(settings, &SetUpForm::signal_closeSaleTimer, this, &Sale::slot_closeTimer);
-    settings->setFocus(Qt::OtherFocusReason);
-    settings->show();
-    settings->raise();
-    return settings;
-}
-
-void Sale::on_lockScreen_clicked()
-{
-    if (isLockScreen || !mayOpen(QString()))
-        return;
-    isLockScreen = true;
-    auto *lock = new LockScreen(this);
-    lockScreen = lock;
-    connect(lock, &QObject::destroyed, this, &Sale::changeLockScreenState);
-    lock->setFocus(Qt::OtherFocusReason);
-    lock->show();
-    lock->focusPassword();
-}
-
-bool Sale::isLocked() const
-{
-    return lockScreen && lockScreen->locks();
-}
-
-void Sale::changeLockScreenState()
-{
-    isLockScreen = false;
-    ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }

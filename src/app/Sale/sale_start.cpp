@@ -9,9 +9,9 @@
 #include "Sale/salelinespanel.h"
 #include "Sale/saletablemodel.h"
 #include "Sale/saletopband.h"
+#include "Sale/salewindows.h"
 
 #include "Checkout/savereplay.h"
-#include "LockScreen.h"
 #include "OnlinePay/orderreplay.h"
 #include "Print/receiptengine.h"
 #include "Widgets/billreductionrow.h"
@@ -49,7 +49,9 @@ Sale::Sale(QWidget *parent)
     WindowDrag::install(this, 100,
                         [] { return !TillPreferences::current().mainWindowMaximised(); });
     ui->setupUi(this);
+    windows = new SaleWindows(this, ui->scanBarcode, [this] { return order.saleRowCount; });
     connectForm();
+    connectWindows();
     connectDuties();
     // A promotion the server did not give is told where the cashier scans.
     connect(controller, &SaleController::promotionRefused, this, [this](const QString &message) {
@@ -102,10 +104,6 @@ Sale::~Sale()
     // A printer or print system that does not answer must not hold the closing till: the
     // print thread gets a few seconds, then finishes on its own.
     controller->releasePrinter();
-    // A lock screen still open goes with the window; its notice must not reach a
-    // window that is no longer there.
-    for (QObject *lock : findChildren<LockScreen *>())
-        disconnect(lock, nullptr, this, nullptr);
     // The customer display's window has no parent: it goes with the window that drives
     // it, before the window's children, which may still tell the display.
     delete customerDisplay;
@@ -128,7 +126,6 @@ void Sale::initSettings()
 {
     controller->startOfBusiness();
     noCodeAllowDiscount = true;
-    isLockScreen = false;
     desktop = QApplication::desktop();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
 
@@ -183,19 +180,9 @@ void Sale::connectForm()
     band(&SaleTopBand::maximiseClicked, &Sale::on_maximun_clicked);
     band(&SaleTopBand::minimiseClicked, &Sale::on_minimum_clicked);
     band(&SaleTopBand::dropDownClicked, &Sale::on_pbDropDown_clicked);
-    band(&SaleTopBand::lockClicked, &Sale::on_lockScreen_clicked);
     band(&SaleTopBand::cashDrawerClicked, &Sale::openCash_slot);
-    band(&SaleTopBand::settingsClicked, &Sale::on_set_clicked);
-    band(&SaleTopBand::addClientClicked, &Sale::on_addClient_clicked);
-    band(&SaleTopBand::queryProductClicked, &Sale::on_queryProduct_clicked);
-    band(&SaleTopBand::querySaleClicked, &Sale::on_querySale_clicked);
-    band(&SaleTopBand::goodsNoticeClicked, &Sale::on_goodsNotice_clicked);
-    band(&SaleTopBand::saleReturnClicked, &Sale::on_saleReturn_clicked);
     band(&SaleTopBand::holdClicked, &Sale::on_guaDan_clicked);
     band(&SaleTopBand::retrieveClicked, &Sale::on_quDan_clicked);
-    band(&SaleTopBand::shiftClicked, &Sale::on_userShift_clicked);
-    band(&SaleTopBand::helpClicked, &Sale::on_pb_newwizard_clicked);
-    band(&SaleTopBand::companyNameClicked, &Sale::on_pbCompanyName_clicked);
     connect(ui->scanBarcode, &QLineEdit::returnPressed, this, &Sale::on_scanBarcode_returnPressed);
     connect(ui->scanBarcode, &QLineEdit::textChanged, this, &Sale::on_scanBarcode_textChanged);
     connect(ui->noCodeCash, &QLineEdit::returnPressed, this, &Sale::on_noCodeCash_returnPressed);
@@ -206,8 +193,8 @@ void Sale::connectForm()
 void Sale::timerShowKeyForm()
 {
     if (Session::current().isFirstLogin) {
-        showShortCutsForm();
-        on_pb_newwizard_clicked();
+        windows->openShortcutList();
+        windows->openWizard();
         if (showKeyFormTimer)
             showKeyFormTimer->stop();
         return;

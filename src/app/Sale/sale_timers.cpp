@@ -7,9 +7,7 @@
 #include "Sale/sale_form.h"
 #include "Sale/saletopband.h"
 
-#include "GoodsNotice/goodsnoticetip.h"
-#include "LockScreen.h"
-#include "Setting/shortcutsform.h"
+#include "Sale/salewindows.h"
 #include "SobStateAlert.h"
 
 #include "AppProperty.h"
@@ -51,7 +49,7 @@ void Sale::connectDuties()
         Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
     });
     connect(duties, &SaleDuties::noticeBadge, ui->topBand, &SaleTopBand::showNoticeBadge);
-    connect(duties, &SaleDuties::noticeTip, this, &Sale::showGoodsNoticeTip);
+    connect(duties, &SaleDuties::noticeTip, windows, &SaleWindows::showGoodsNoticeTip);
     connect(duties, &SaleDuties::noticesArrived, this, &Sale::sig_SendGoodsNotice);
 }
 
@@ -84,7 +82,7 @@ void Sale::checkMachineDate()
 
 bool Sale::isCovered() const
 {
-    if (isLocked() || QApplication::activePopupWidget())
+    if (windows->isLocked() || QApplication::activePopupWidget())
         return true;
     const QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != window())
@@ -94,18 +92,15 @@ bool Sale::isCovered() const
 
 QWidget *Sale::topCover() const
 {
-    // The screen's own parts, the small goods-notice tip in its corner and a message strip
+    // The screen's own parts, the small goods-notice tip in its corner, the closed shortcut
+    // list that has not gone yet (focus handed to it would go with it) and a message strip
     // (which takes neither keys nor clicks) cover nothing. The children stand in stacking
     // order: the last shown one lies on top.
     const QList<QWidget *> children =
         findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         QWidget *w = *it;
-        if (w == ui->layoutWidget || w == goodsNoticeTip.data())
-            continue;
-        // The closed shortcut list stays until the next turn of the event loop: it covers
-        // nothing any more, and focus handed to it would go with it.
-        if (w == shortCutsForm.data() && !isShortCutsFormOpen)
+        if (w == ui->layoutWidget || windows->coversNothing(w))
             continue;
         if (w->testAttribute(Qt::WA_TransparentForMouseEvents) && w->focusPolicy() == Qt::NoFocus)
             continue;
@@ -121,7 +116,7 @@ void Sale::focusScanUnlessCovered()
         QWidget *top = topCover();
         const QWidget *focus = QApplication::focusWidget();
         const bool held = focus && (focus == top || (top && top->isAncestorOf(focus)));
-        if (top && top == shortCutsForm.data() && !held && !isLocked() &&
+        if (windows->isShortcutList(top) && !held && !windows->isLocked() &&
             !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
             top->setFocus(Qt::OtherFocusReason);
         return;
@@ -197,7 +192,7 @@ void Sale::on_close_clicked()
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
             return;
         }
-        on_userShift_clicked();
+        windows->openHandOver();
         return;
     }
     Restart::quit();

@@ -28,16 +28,44 @@ struct Shortcut
     bool operator!=(const Shortcut &o) const { return !(*this == o); }
 };
 
+// What a shortcut of the sale screen does; its number is the position of its key in the
+// table (and of its row in the stored keys and the shortcut list).
+enum class ShortcutAction
+{
+    ScanInput,          // the focus to the barcode input
+    MemberInput,        // the focus to the member's card number
+    NoCodeInput,        // the focus to the no-code amount
+    LineQuantity,       // the line editor on the current line, its quantity first
+    LineDiscount,       // the same, its discount first
+    DeleteLine,         // the current line off the bill
+    ClearBill,          // every line off the bill
+    BillDiscountRate,   // the bill discount as a rate
+    BillDiscountAmount, // the bill discount as an amount
+    Settle,
+    ShortcutList,
+    AddMember,
+    QueryProduct,
+    QuerySale,
+    GoodsNotices,
+    SaleReturn,
+    HoldBill,
+    RetrieveBill,
+    PrintLast,
+    HandOver,
+    Lock,
+    CashDrawer
+};
+
 class ShortcutTable
 {
 public:
     // The number of actions; the table always holds one key for each.
-    static constexpr int ActionCount = 22;
+    static constexpr int ActionCount = int(ShortcutAction::CashDrawer) + 1;
     // The actions other windows name: settling the bill (the checkout takes its key too),
     // locking the screen and opening the cash drawer.
-    static constexpr int SettleAction = 9;
-    static constexpr int LockAction = 20;
-    static constexpr int CashDrawerAction = 21;
+    static constexpr int SettleAction = int(ShortcutAction::Settle);
+    static constexpr int LockAction = int(ShortcutAction::Lock);
+    static constexpr int CashDrawerAction = int(ShortcutAction::CashDrawer);
 
     // A table of the default keys.
     ShortcutTable();
