@@ -12,6 +12,7 @@ class QPushButton;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
+class ReturnModeBar;
 
 namespace Ui {
 
@@ -29,10 +30,7 @@ public:
     QHBoxLayout *titleLayout = nullptr;
     QLabel *title = nullptr;
     QPushButton *exit_checkout = nullptr;
-    QWidget *modeBar = nullptr;
-    QHBoxLayout *modeLayout = nullptr;
-    QPushButton *relateBill = nullptr;
-    QPushButton *noRelateBill = nullptr;
+    ReturnModeBar *modeBar = nullptr;
 
     // the lines
     QVBoxLayout *workLayout = nullptr;
