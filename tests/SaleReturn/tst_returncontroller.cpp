@@ -229,6 +229,19 @@ private slots:
     void memberAfterTheLinesAreEmptied_data();
     void memberAfterTheLinesAreEmptied();
     void reductionRightIsRefusedOnce();
+    void tellsWhatTheSalesFoundComeTo_data();
+    void tellsWhatTheSalesFoundComeTo();
+    void makesTheLinesOfASaleFound();
+    void tellsEachTipOfASaleOnce();
+    void gatesAChangeOfMode_data();
+    void gatesAChangeOfMode();
+    void gatesLeaving_data();
+    void gatesLeaving();
+    void anUnsureSaveLocksModeAndLeaving();
+    void checksBeforeSettling_data();
+    void checksBeforeSettling();
+    void checksTheRefund_data();
+    void checksTheRefund();
 
 private:
     QList<QJsonObject> sent()
@@ -1374,4 +1387,271 @@ void TestReturnController::aPartOfWhatIsLeftIsNoLastReturn()
     o.isRelate = false;
     QVERIFY(!c.takesAllLeft(BillDiscount::read(0, typed)));
     QVERIFY(!c.checkWholeBill());
+}
+
+void TestReturnController::tellsWhatTheSalesFoundComeTo_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QStringList>("states"); // the bill state of each sale found
+    QTest::addColumn<int>("outcome");
+    using O = ReturnController::SalesOutcome;
+    QTest::newRow("not answered") << false << QStringList{} << int(O::Failed);
+    QTest::newRow("nothing found") << true << QStringList{} << int(O::None);
+    QTest::newRow("one returned in full") << true << QStringList{"2"} << int(O::AllReturned);
+    QTest::newRow("one returned in part") << true << QStringList{"1"} << int(O::One);
+    QTest::newRow("one untouched") << true << QStringList{"0"} << int(O::One);
+    // The picker says which of them is returned in full.
+    QTest::newRow("two") << true << QStringList{"2", "0"} << int(O::Several);
+}
+
+void TestReturnController::tellsWhatTheSalesFoundComeTo()
+{
+    QFETCH(bool, answered);
+    QFETCH(QStringList, states);
+    QFETCH(int, outcome);
+    ReturnController::SalesFound found;
+    found.ok = answered;
+    for (const QString &state : states) {
+        Returns::ReturnableSale sale;
+        sale.saleId = QStringLiteral("S-") + QString::number(found.sales.size());
+        sale.billState = state;
+        found.sales.append(sale);
+    }
+    QCOMPARE(int(ReturnController::outcomeOf(found)), outcome);
+}
+
+void TestReturnController::makesTheLinesOfASaleFound()
+{
+    // 张敏's sale XS202406020001: 3 soaps at 4.90, one returned since, and 2 bottles at
+    // 2.00; 5.00 off the bill. What is left comes: 2 soaps (9.80) and 2 bottles (4.00).
+    ReturnController c;
+    const ReturnController::SalesFound found = c.findSales(QStringLiteral("XS202406020001"));
+    QCOMPARE(ReturnController::outcomeOf(found), ReturnController::SalesOutcome::One);
+    fx->office().clearLog();
+    const ReturnController::SaleTaken taken = c.takeSale(found.sales.first().saleId);
+    QVERIFY2(taken.ok, qPrintable(taken.message));
+    QCOMPARE(c.addSaleLines(taken), 1);
+    QCOMPARE(c.order().bill().size(), 2);
+    QCOMPARE(amountsOf(c), QStringLiteral("9.80 4.00"));
+    QCOMPARE(c.order().bill().line(0).count.text(3), QStringLiteral("2.000"));
+    // Each line was asked what it gets on a return now, once.
+    QCOMPARE(fx->office().requests(kAskPromotion).size(), 2);
+    QVERIFY(APPConstants::isOrdering);
+    // A soap of the sale was returned before: the return is no longer the whole sale.
+    QVERIFY(!c.wholeBill());
+
+    // Two sales of 4 June go to the picker; a sale with nothing left makes no line.
+    QCOMPARE(ReturnController::outcomeOf(c.findSales(QStringLiteral("XS20240604"))),
+             ReturnController::SalesOutcome::Several);
+    QCOMPARE(c.addSaleLines(ReturnController::SaleTaken()), -1);
+    QCOMPARE(c.order().bill().size(), 2);
+}
+
+void TestReturnController::tellsEachTipOfASaleOnce()
+{
+    // XS202406060001: 张伟's sale with a full reduction of 4.00, a line of it returned in
+    // part before, so the reduction cannot go with this return.
+    ReturnController c;
+    const ReturnController::SaleTaken full = c.takeSale(saleIdOf(QStringLiteral("XS202406060001")));
+    QVERIFY2(full.ok, qPrintable(full.message));
+    QVERIFY(full.fullReductionLineTaken);
+    QCOMPARE(c.takeFullReductionTip(), Money::fromFen(400));
+    QVERIFY(c.order().fullReduAmt.isZero());
+    QCOMPARE(c.takeFullReductionTip(), Money());
+
+    // XS202406070001: a guest's 2 x 9.90 with 5.00 off by amount, shown by amount.
+    const ReturnController::SaleTaken off = c.takeSale(saleIdOf(QStringLiteral("XS202406070001")));
+    QVERIFY2(off.ok, qPrintable(off.message));
+    QVERIFY(off.reductionByAmount);
+    c.order().reductionByAmount = 1;
+    c.saleShown();
+    // An emptied input tells nothing and keeps the tip due.
+    QCOMPARE(c.takeBillDiscountTip(QString()), QString());
+    QCOMPARE(c.takeBillDiscountTip(QStringLiteral("5.00")), QStringLiteral("5.00"));
+    QCOMPARE(c.takeBillDiscountTip(QStringLiteral("5.00")), QString());
+    // The next sale shown makes it due again; a reduction by rate never tells it.
+    c.saleShown();
+    c.order().reductionByAmount = 0;
+    QCOMPARE(c.takeBillDiscountTip(QStringLiteral("95")), QString());
+    c.order().reductionByAmount = 1;
+    QCOMPARE(c.takeBillDiscountTip(QStringLiteral("5.00")), QStringLiteral("5.00"));
+
+    // Without a sale neither tip is told.
+    c.saleShown();
+    c.order().fullReduAmt = Money::fromFen(400);
+    c.order().isRelate = false;
+    QCOMPARE(c.takeFullReductionTip(), Money());
+    QCOMPARE(c.takeBillDiscountTip(QStringLiteral("5.00")), QString());
+    QCOMPARE(c.order().fullReduAmt, Money::fromFen(400));
+}
+
+void TestReturnController::gatesAChangeOfMode_data()
+{
+    QTest::addColumn<bool>("relate"); // the mode now
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<bool>("goods");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<int>("step");
+    using S = ReturnController::Step;
+    QTest::newRow("the mode it is in") << true << true << true << true << int(S::Stay);
+    QTest::newRow("offline") << true << false << false << false << int(S::Stay);
+    QTest::newRow("nothing rung yet") << true << false << false << true << int(S::Go);
+    QTest::newRow("goods against a sale") << true << false << true << true << int(S::Ask);
+    QTest::newRow("goods without a sale") << false << true << true << true << int(S::Ask);
+    QTest::newRow("back to a sale, nothing rung") << false << true << false << true << int(S::Go);
+}
+
+void TestReturnController::gatesAChangeOfMode()
+{
+    QFETCH(bool, relate);
+    QFETCH(bool, wanted);
+    QFETCH(bool, goods);
+    QFETCH(bool, online);
+    QFETCH(int, step);
+    ReturnController c;
+    c.order().isRelate = relate;
+    if (goods)
+        c.addNoCodeAmount(Money::fromFen(500), Rate::full(), QStringLiteral("P-NOCODE"));
+    HttpClient::setForcedConnection(online ? 1 : 0);
+    QCOMPARE(int(c.modeSwitch(wanted)), step);
+    // Asking changes nothing: the change is the cashier's once agreed.
+    QCOMPARE(c.order().isRelate, relate);
+    QCOMPARE(c.order().bill().size(), goods ? 1 : 0);
+    HttpClient::setForcedConnection(1);
+}
+
+void TestReturnController::gatesLeaving_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("goods");
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<int>("step");
+    using S = ReturnController::Step;
+    QTest::newRow("offline") << true << true << false << int(S::Stay);
+    QTest::newRow("without the right") << false << false << true << int(S::NoRight);
+    QTest::newRow("nothing rung") << true << false << true << int(S::Go);
+    QTest::newRow("goods rung") << true << true << true << int(S::Ask);
+}
+
+void TestReturnController::gatesLeaving()
+{
+    QFETCH(bool, right);
+    QFETCH(bool, goods);
+    QFETCH(bool, online);
+    QFETCH(int, step);
+    Session::current().isAdmin = false;
+    Session::current().perms = QStringList{Session::Perm::Sale};
+    if (right)
+        Session::current().perms.append(Session::Perm::SaleReturn);
+    ReturnController c;
+    c.order().isRelate = false;
+    if (goods)
+        c.addNoCodeAmount(Money::fromFen(500), Rate::full(), QStringLiteral("P-NOCODE"));
+    HttpClient::setForcedConnection(online ? 1 : 0);
+    QCOMPARE(int(c.leaving()), step);
+    HttpClient::setForcedConnection(1);
+}
+
+void TestReturnController::anUnsureSaveLocksModeAndLeaving()
+{
+    ReturnController c;
+    c.order().isRelate = false;
+    c.addNoCodeAmount(Money::fromFen(1280), Rate::full(), QStringLiteral("P-NOCODE"));
+    HttpClient::setTimeoutMs(500);
+    fx->office().setLostReply(kAddReturn);
+    QVERIFY(!c.save(freeReturn(1)).stored);
+    QVERIFY(c.saveUnsure());
+    // The return stays as it was sent, whatever the cashier asks and whether or not the
+    // till is online.
+    QCOMPARE(c.modeSwitch(true), ReturnController::Step::Locked);
+    QCOMPARE(c.leaving(), ReturnController::Step::Locked);
+    HttpClient::setForcedConnection(0);
+    QCOMPARE(c.modeSwitch(true), ReturnController::Step::Locked);
+    QCOMPARE(c.leaving(), ReturnController::Step::Locked);
+    HttpClient::setForcedConnection(1);
+}
+
+void TestReturnController::checksBeforeSettling_data()
+{
+    QTest::addColumn<QString>("book");         // the account book's state
+    QTest::addColumn<QList<double>>("counts"); // the lines' counts
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    using K = ReturnController::SettleCheck;
+    QTest::newRow("ready") << "1" << QList<double>{1, 2} << true << int(K::Ready) << "";
+    QTest::newRow("offline") << "1" << QList<double>{1} << false << int(K::Quiet) << "";
+    QTest::newRow("book closed") << "0" << QList<double>{1} << true << int(K::BookClosed)
+                                 << "当前账套不是开账状态，不能开单";
+    QTest::newRow("stock being counted")
+        << "3" << QList<double>{1} << true << int(K::BookClosed) << "当前后台正在盘点，不能开单。";
+    QTest::newRow("no lines") << "1" << QList<double>{} << true << int(K::NoLines) << "请选择商品";
+    QTest::newRow("a second line of none")
+        << "1" << QList<double>{1, 0} << true << int(K::BadCount) << "数量必须大于0小于10亿";
+}
+
+void TestReturnController::checksBeforeSettling()
+{
+    QFETCH(QString, book);
+    QFETCH(QList<double>, counts);
+    QFETCH(bool, online);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    ReturnController c;
+    c.order().isRelate = false;
+    for (double count : counts) {
+        const int row =
+            c.addNoCodeAmount(Money::fromFen(500), Rate::full(), QStringLiteral("P-NOCODE"));
+        Returns::ReturnLine l = c.order().bill().line(row);
+        l.count = Quantity::fromDouble(count);
+        c.order().bill().replace(row, l);
+    }
+    Session::current().login().SOBState = book;
+    HttpClient::setForcedConnection(online ? 1 : 0);
+    const ReturnController::SettleCheck check = c.checkSettling();
+    HttpClient::setForcedConnection(1);
+    Session::current().login().SOBState = QStringLiteral("1");
+    QCOMPARE(int(check.kind), kind);
+    QCOMPARE(check.message, message);
+}
+
+void TestReturnController::checksTheRefund_data()
+{
+    QTest::addColumn<qint64>("totalFen");
+    QTest::addColumn<qint64>("refundFen");
+    QTest::addColumn<int>("byAmount");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    using K = ReturnController::SettleCheck;
+    QTest::newRow("a rate of 90") << qint64(2000) << qint64(1800) << 0 << "90" << int(K::Ready)
+                                  << "";
+    // A thousand million yuan is the most the till refunds.
+    QTest::newRow("the most") << qint64(100000000000) << qint64(100000000000) << 0 << "100"
+                              << int(K::Ready) << "";
+    QTest::newRow("a fen more") << qint64(100000000001) << qint64(100000000001) << 0 << "100"
+                                << int(K::TooLarge) << "金额超出系统支持最大值10亿";
+    QTest::newRow("a rate of 120")
+        << qint64(2000) << qint64(2400) << 0 << "120" << int(K::BadReduction) << "折扣格式不合法";
+    QTest::newRow("25.00 off 20.00") << qint64(2000) << qint64(-500) << 1 << "25"
+                                     << int(K::BadReduction) << "折扣金额不能大于总计金额";
+    // A full reduction of 3.00 and 18.00 off leave less than nothing.
+    QTest::newRow("below nothing") << qint64(2000) << qint64(-100) << 1 << "18"
+                                   << int(K::BadReduction) << "折扣金额不能大于总计金额";
+}
+
+void TestReturnController::checksTheRefund()
+{
+    QFETCH(qint64, totalFen);
+    QFETCH(qint64, refundFen);
+    QFETCH(int, byAmount);
+    QFETCH(QString, typed);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    ReturnController c;
+    c.figures().total = Money::fromFen(totalFen);
+    c.figures().refundDue = UnitPrice::of(Money::fromFen(refundFen));
+    const ReturnController::SettleCheck check = c.checkRefund(BillDiscount::read(byAmount, typed));
+    QCOMPARE(int(check.kind), kind);
+    QCOMPARE(check.message, message);
 }

@@ -122,7 +122,7 @@ void TestReturnEdit::editorAnswerAndItsTips()
     QFETCH(QString, amount);
     openReturn();
     enterBill(kAmountOff); // 2 x 9.90, 5.00 off by amount, nothing returned yet
-    QVERIFY(screen->wholeBillReturn);
+    QVERIFY(screen->controller->wholeBill());
     key(Qt::Key_S, Qt::ControlModifier);
     auto *editor = screen->findChild<SaleEditProduct *>();
     QVERIFY(editor);
@@ -164,7 +164,7 @@ void TestReturnEdit::removingLinesOneByOne()
     QCOMPARE(table()->currentIndex().row(), 0);
     QCOMPARE(cell(0, RCol::ProductId), QStringLiteral("P0002"));
     QCOMPARE(screen->lineModel()->rowCount(), 10);
-    QVERIFY(!screen->wholeBillReturn);
+    QVERIFY(!screen->controller->wholeBill());
     QCOMPARE(text("totalAmt"), QStringLiteral("30.00"));
 
     // The only line goes by the editor's own request: the reduction returns to a rate,
@@ -244,7 +244,7 @@ void TestReturnEdit::batchRemoval()
     QCOMPARE(cell(1, RCol::ProductId), QString());
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QCOMPARE(text("totalAmt"), QStringLiteral("12.00"));
-    QVERIFY(!screen->wholeBillReturn);
+    QVERIFY(!screen->controller->wholeBill());
 
     // All of them: the member and the reduction go with the lines.
     clickCell(0, 0);

@@ -73,6 +73,7 @@ void TestReturnLoad::oneSaleLoadsWithoutThePicker_data()
     QTest::addColumn<int>("byAmount");
     QTest::addColumn<QString>("placeholder");
     QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("refund");
     QTest::addColumn<double>("cash");
     QTest::addColumn<QString>("cashAccount");
@@ -80,10 +81,12 @@ void TestReturnLoad::oneSaleLoadsWithoutThePicker_data()
     // empty cash account takes the Alipay one.
     QTest::newRow("rate 95, paid partly online") << kOnlineGuestSale << "95.00" << 0 << "100"
                                                  << ""
+                                                 << "35.00"
                                                  << "33.25" << 33.25 << "ACC-ALIPAY-0001";
     // 2 x 9.90 = 19.80 less 5.00: 14.80.
     QTest::newRow("5.00 off") << kAmountOff << "5.00" << 1 << "输入整单优惠"
                               << "元"
+                              << "19.80"
                               << "14.80" << 14.8 << "ACC-CASH-0001";
 }
 
@@ -94,6 +97,7 @@ void TestReturnLoad::oneSaleLoadsWithoutThePicker()
     QFETCH(int, byAmount);
     QFETCH(QString, placeholder);
     QFETCH(QString, unit);
+    QFETCH(QString, total);
     QFETCH(QString, refund);
     QFETCH(double, cash);
     QFETCH(QString, cashAccount);
@@ -116,15 +120,16 @@ void TestReturnLoad::oneSaleLoadsWithoutThePicker()
     QCOMPARE(text("fareceAmt"), refund);
     QCOMPARE(screen->controller->loaded().tenders.cash, Money::fromYuan(cash));
     QCOMPARE(screen->controller->loaded().tenders.cashAccountId, cashAccount);
-    QVERIFY(screen->wholeBillReturn);
-    QVERIFY(screen->lastLineLoaded);
+    QVERIFY(screen->controller->wholeBill());
+    // The totals follow the last line in.
+    QCOMPARE(text("totalAmt"), total);
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     // A guest's return touches no points.
     QCOMPARE(text("integral"), QString());
     if (byAmount == 1) {
         // Filled without the change handler: the one-time tip is still due.
-        QCOMPARE(screen->originalReductionText, QStringLiteral("5.00"));
-        QVERIFY(screen->isShowAllBillDiscountTip);
+        QCOMPARE(screen->controller->loaded().saleReductionText, QStringLiteral("5.00"));
+        QVERIFY(screen->controller->loaded().billDiscountTipDue);
     }
     QVERIFY(prompter->records().isEmpty());
 }
@@ -152,7 +157,7 @@ void TestReturnLoad::aMemberSaleShowsItsMember()
     QCOMPARE(cell(0, RCol::Amount), QStringLiteral("9.80"));
     QCOMPARE(cell(1, RCol::ReturnQuantity), QStringLiteral("2.000"));
     QCOMPARE(cell(0, RCol::SaleDetailId), QStringLiteral("0B6C1D2E-3F40-4A5B-9C6D-7E8F90A1B303"));
-    QVERIFY(!screen->wholeBillReturn);
+    QVERIFY(!screen->controller->wholeBill());
     // 9.80 + 4.00; the tip took the sale's 5.00 off the reduction.
     QCOMPARE(text("totalAmt"), QStringLiteral("13.80"));
     QCOMPARE(reduction()->text(), QStringLiteral("0.00"));
@@ -308,7 +313,7 @@ void TestReturnLoad::pickerListsSeveralSales()
     QCOMPARE(screen->controller->loaded().saleNo, QStringLiteral("XS202406040002"));
     QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
-    QVERIFY(!screen->wholeBillReturn);
+    QVERIFY(!screen->controller->wholeBill());
 }
 
 void TestReturnLoad::pickerCancels_data()
@@ -479,7 +484,7 @@ void TestReturnLoad::tipsShowOncePerSale()
     enterBill(kPartlyReturned);
     QCOMPARE(seen(kBillTip), 1);
     QCOMPARE(reduction()->text(), QStringLiteral("0.00"));
-    QVERIFY(!screen->isShowAllBillDiscountTip);
+    QVERIFY(!screen->controller->loaded().billDiscountTipDue);
     // The same sale loaded again arms the tip again.
     enterBill(kPartlyReturned);
     QCOMPARE(seen(kBillTip), 2);

@@ -28,6 +28,8 @@ private slots:
     void opensFromTheSaleScreen();
     void f1SwitchesModesWithoutAsking();
     void switchWithLinesAsksFirst();
+    void modeButtonsShowTheActiveMode_data();
+    void modeButtonsShowTheActiveMode();
     void escapeWithLinesAsks();
     void offlineEscapeDoesNothing();
     void openedForOneSaleLoadsItFirst();
@@ -136,6 +138,66 @@ void TestReturnScreen::switchWithLinesAsksFirst()
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
     QCOMPARE(screen->returnOrder().fullReduAmt, Money());
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
+}
+
+void TestReturnScreen::modeButtonsShowTheActiveMode_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QColor>("active");   // the fill of the active mode's button
+    QTest::addColumn<QColor>("inactive"); // the other button shows the bar's ground
+    QTest::newRow("single store") << "0" << QColor(0xBB, 0xE0, 0xFD) << QColor(0x33, 0x7c, 0xc9);
+    QTest::newRow("chain") << "1" << QColor(0x4a, 0x99, 0xab) << QColor(0x3e, 0x48, 0x52);
+}
+
+void TestReturnScreen::modeButtonsShowTheActiveMode()
+{
+    QFETCH(QString, edition);
+    QFETCH(QColor, active);
+    QFETCH(QColor, inactive);
+    ShopSettings::current().setEdition(edition);
+    openReturn();
+    auto *relate = child<QPushButton>(screen, "relateBill");
+    auto *noRelate = child<QPushButton>(screen, "noRelateBill");
+    // A point of each button above its caption, as the bar is drawn.
+    const auto fill = [](QPushButton *button) {
+        QWidget *bar = button->parentWidget();
+        const QImage look = bar->grab().toImage();
+        return look.pixelColor(button->mapTo(bar, QPoint(button->width() / 2, 4)));
+    };
+    QCOMPARE(fill(relate), active);
+    QCOMPARE(fill(noRelate), inactive);
+
+    QTest::mouseClick(noRelate, Qt::LeftButton);
+    QVERIFY(!screen->returnOrder().isRelate);
+    QCOMPARE(fill(relate), inactive);
+    QCOMPARE(fill(noRelate), active);
+    QCOMPARE(QApplication::focusWidget(), scan());
+
+    // Goods rung without a sale: the way back asks first, and a no keeps them.
+    enterBill(QStringLiteral("6921168509256")); // a water at 2.00
+    QCOMPARE(screen->lineCount(), 1);
+    prompter->answer(0);
+    QTest::mouseClick(relate, Qt::LeftButton);
+    QCOMPARE(prompter->last().text, QStringLiteral("当前交易未结束，是否切换为关联单据退货？"));
+    QVERIFY(!screen->returnOrder().isRelate);
+    QCOMPARE(screen->lineCount(), 1);
+    QCOMPARE(fill(noRelate), active);
+    QCOMPARE(text("relateBill"), QStringLiteral("关联单据 F1"));
+    QCOMPARE(QApplication::focusWidget(), scan());
+
+    prompter->answer(1);
+    QTest::mouseClick(relate, Qt::LeftButton);
+    QVERIFY(screen->returnOrder().isRelate);
+    QCOMPARE(screen->lineCount(), 0);
+    QCOMPARE(fill(relate), active);
+    QCOMPARE(fill(noRelate), inactive);
+    QCOMPARE(text("relateBill"), QStringLiteral("关联单据"));
+    QCOMPARE(text("noRelateBill"), QStringLiteral("不关联单据 F1"));
+    QCOMPARE(scan()->placeholderText(), QStringLiteral("输入销售单编号"));
+    QVERIFY(!child<QWidget>(screen, "noCodeArea")->isVisible());
+    QVERIFY(child<QWidget>(screen, "allSelect")->isVisible());
+    QVERIFY(!child<QWidget>(screen, "deleteSelectBtn")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), scan());
 }
 
 void TestReturnScreen::escapeWithLinesAsks()

@@ -6,6 +6,7 @@
 #include "SaleReturn/returncontroller.h"
 #include "Widgets/billreductionrow.h"
 #include "SaleReturn/returnmemberpanel.h"
+#include "SaleReturn/returnmodebar.h"
 #include "Widgets/formparts.h"
 #include "Widgets/settlepanel.h"
 
@@ -15,9 +16,7 @@
 
 #include "APPConstants.h"
 #include "Common.h"
-#include "HttpClient.h"
 #include "JsonRead.h"
-#include "Session.h"
 #include "Theme.h"
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
@@ -57,36 +56,11 @@ QString editionSheetPath()
                      : QStringLiteral(":/free/resource/freeres/F_AddSaleReturnBySale.qss");
 }
 
-// The look of a mode button, by edition and by whether its mode is the active one.
-QString modeButtonStyle(bool active, bool isRelateButton)
-{
-    QString s = isRelateButton ? QStringLiteral("border-top-left-radius:16px;"
-                                                "border-bottom-left-radius:16px;")
-                               : QStringLiteral("border-top-right-radius:16px;"
-                                                "border-bottom-right-radius:16px;");
-    s += QStringLiteral("font-size:14px;");
-    if (isChain()) {
-        s += active ? QStringLiteral("border:1px solid #456f7e;background:#4a99ab;color:#ffffff;")
-                    : QStringLiteral("border:1px solid #456f7e;color:#d7d7d7;");
-        if (!active && isRelateButton)
-            s += QStringLiteral("background:%1;").arg(Theme::current().primary);
-    } else {
-        s += active ? QStringLiteral("border:1px solid #279AF2;background:#BBE0FD;color:black;")
-                    : QStringLiteral("border:1px solid #279AF2;color:#85BAF5;");
-        if (!active && isRelateButton)
-            s += QStringLiteral("background:%1;").arg(Theme::current().primary);
-    }
-    return s;
-}
-
 } // namespace
 
 AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     : QWidget(parent), controller(new ReturnController(this)), order(controller->order()),
-      wholeBillReturn(controller->loaded().wholeBill), figures(controller->figures()),
-      isShowAllBillDiscountTip(controller->loaded().billDiscountTipDue),
-      isShowFullReductionTip(controller->loaded().fullReductionTipDue),
-      originalReductionText(controller->loaded().saleReductionText), ui(new Ui::AddSaleReturnBySale)
+      figures(controller->figures()), ui(new Ui::AddSaleReturnBySale)
 {
     ui->setupUi(this);
     // A line whose promotion the server would not give is still made: the cashier is told.
@@ -97,8 +71,10 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     const auto clicked = [this](QPushButton *button, void (AddSaleReturnBySale::*slot)()) {
         connect(button, &QPushButton::clicked, this, slot);
     };
-    clicked(ui->relateBill, &AddSaleReturnBySale::on_relateBill_clicked);
-    clicked(ui->noRelateBill, &AddSaleReturnBySale::on_noRelateBill_clicked);
+    connect(ui->modeBar, &ReturnModeBar::relateClicked, this,
+            &AddSaleReturnBySale::on_relateBill_clicked);
+    connect(ui->modeBar, &ReturnModeBar::noRelateClicked, this,
+            &AddSaleReturnBySale::on_noRelateBill_clicked);
     clicked(ui->exit_checkout, &AddSaleReturnBySale::on_exit_checkout_clicked);
     clicked(ui->allSelect, &AddSaleReturnBySale::on_allSelect_clicked);
     clicked(ui->batchRemove, &AddSaleReturnBySale::on_batchRemove_clicked);
@@ -152,9 +128,6 @@ void AddSaleReturnBySale::initWindow()
     // opaque, so that a change on it does not paint the sale screen's widgets beneath it
     // again (their table with them). Its background is then its own to paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    isShowAllBillDiscountTip = true;
-    isShowFullReductionTip = true;
-    originalReductionText = QStringLiteral("0");
 
     printer = new Print();
     connect(printer, &Print::noPrinter, this, &AddSaleReturnBySale::slot_noprint);
@@ -168,7 +141,6 @@ void AddSaleReturnBySale::initWindow()
 
     setUpTable();
 
-    lastLineLoaded = true;
     ui->noCodeArea->hide();
 
     setUpKeys();
@@ -186,11 +158,9 @@ void AddSaleReturnBySale::initWindow()
     for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
         setLineButton(b, false);
     restoreHighlight = false;
-    wholeBillReturn = true;
     ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
     showRefund(UnitPrice());
 
-    styleModeButtons();
     ui->reductionRow->showMode(BillReductionRow::Mode::Rate);
     refreshMemberLayout();
     placeReductionRow();
@@ -256,12 +226,6 @@ void AddSaleReturnBySale::addFillerRows()
         returnModel->setFillerRows(n);
 }
 
-void AddSaleReturnBySale::styleModeButtons()
-{
-    ui->relateBill->setStyleSheet(modeButtonStyle(order.isRelate, true));
-    ui->noRelateBill->setStyleSheet(modeButtonStyle(!order.isRelate, false));
-}
-
 void AddSaleReturnBySale::placeReductionRow()
 {
     const int width = ui->memberPanel->isMemberStoreMode() ? 351 : 400;
@@ -311,65 +275,54 @@ void AddSaleReturnBySale::focusScan()
 
 void AddSaleReturnBySale::on_relateBill_clicked()
 {
-    if (refuseWhileSaveUnsure())
-        return;
-    if (!HttpClient::getNetIsConnection(1) || order.isRelate)
-        return;
-    if (lineCount() > 0 &&
-        Common::confirm(QStringLiteral("当前交易未结束，是否切换为关联单据退货？"), this) != 1) {
-        focusScan();
-        return;
-    }
-    controller->changeMode(true);
-    styleModeButtons();
-    ui->relateBill->setText(QStringLiteral("关联单据"));
-    ui->noRelateBill->setText(QStringLiteral("不关联单据 F1"));
-    ui->scanBarcodeOrBillNo->setPlaceholderText(QStringLiteral("输入销售单编号"));
-    clearLines();
-    ui->noCodeArea->hide();
-    placeReductionRow();
-    ui->batchRemove->show();
-    ui->allSelect->show();
-    ui->tipMessage->show();
-    ui->deleteSelectBtn->hide();
-    clearMember();
-    refreshMemberLayout();
-    focusScan();
-    ui->scanBarcodeOrBillNo->clear();
-    showRateEntry(true);
+    switchMode(true);
 }
 
 void AddSaleReturnBySale::on_noRelateBill_clicked()
 {
-    if (refuseWhileSaveUnsure())
+    switchMode(false);
+}
+
+void AddSaleReturnBySale::switchMode(bool relate)
+{
+    switch (controller->modeSwitch(relate)) {
+    case ReturnController::Step::Locked:
+        refuseWhileSaveUnsure();
         return;
-    if (!HttpClient::getNetIsConnection(1) || !order.isRelate)
-        return;
-    if (lineCount() > 0 &&
-        Common::confirm(QStringLiteral("当前交易未结束，是否切换为不关联单据退货？"), this) != 1) {
-        focusScan();
+    case ReturnController::Step::Ask:
+        if (Common::confirm(relate ? QStringLiteral("当前交易未结束，是否切换为关联单据退货？")
+                                   : QStringLiteral("当前交易未结束，是否切换为不关联单据退货？"),
+                            this) != 1) {
+            focusScan();
+            return;
+        }
+        break;
+    case ReturnController::Step::Go:
+        break;
+    default:
         return;
     }
-    controller->changeMode(false);
-    styleModeButtons();
-    ui->relateBill->setText(QStringLiteral("关联单据 F1"));
-    ui->noRelateBill->setText(QStringLiteral("不关联单据"));
+    controller->changeMode(relate);
+    ui->modeBar->showMode(relate);
     ui->scanBarcodeOrBillNo->clear();
-    ui->scanBarcodeOrBillNo->setPlaceholderText(QStringLiteral("扫描条形码"));
-    focusScan();
-    hideFullReductionBadge();
+    ui->scanBarcodeOrBillNo->setPlaceholderText(relate ? QStringLiteral("输入销售单编号")
+                                                       : QStringLiteral("扫描条形码"));
+    // The loaded sale's full reduction went with the mode.
+    if (!relate)
+        hideFullReductionBadge();
     clearLines();
-    ui->noCodeArea->show();
+    // Against a sale its lines are ticked and removed together; without one a price may
+    // be typed and a line is removed on its own.
+    ui->noCodeArea->setVisible(!relate);
     placeReductionRow();
-    ui->batchRemove->hide();
-    ui->allSelect->hide();
-    ui->tipMessage->hide();
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->batchRemove), static_cast<QWidget *>(ui->allSelect),
+          static_cast<QWidget *>(ui->tipMessage)})
+        w->setVisible(relate);
+    ui->deleteSelectBtn->setVisible(!relate);
     clearMember();
     refreshMemberLayout();
     focusScan();
-    ui->deleteSelectBtn->show();
-    ui->scanClient->setFocusPolicy(Qt::StrongFocus);
-    ui->scanBarcodeOrBillNo->clear();
     showRateEntry(true);
 }
 
@@ -401,18 +354,23 @@ void AddSaleReturnBySale::slot_noprint()
 
 void AddSaleReturnBySale::on_exit_checkout_clicked()
 {
-    if (refuseWhileSaveUnsure())
+    switch (controller->leaving()) {
+    case ReturnController::Step::Locked:
+        refuseWhileSaveUnsure();
         return;
-    if (!HttpClient::getNetIsConnection(1))
-        return;
-    if (!Session::current().can(Session::Perm::SaleReturn)) {
+    case ReturnController::Step::NoRight:
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
         return;
-    }
-    if (lineCount() > 0 &&
-        Common::confirm(QStringLiteral("当前交易未结束，是否退出当前页面？"), this) != 1) {
-        setFocus(Qt::OtherFocusReason);
-        focusScan();
+    case ReturnController::Step::Ask:
+        if (Common::confirm(QStringLiteral("当前交易未结束，是否退出当前页面？"), this) != 1) {
+            setFocus(Qt::OtherFocusReason);
+            focusScan();
+            return;
+        }
+        break;
+    case ReturnController::Step::Go:
+        break;
+    default:
         return;
     }
     emit addSaleReturnOver();

@@ -13,8 +13,9 @@
 // keys and the keypad themselves are ReturnKeys') and the settle button and what follows
 // a saved return (_save). The lines are a Returns::ReturnBill
 // shown by a ReturnTableModel; the return itself is the ReturnController's (the sale
-// loaded, its lines made and priced, the points, the settlement and the save): the screen
-// keeps the form, the focus, the keys and the prompts.
+// loaded, its lines made and priced, whether a mode may change or the screen be left, the
+// one-time tips, the points, the settlement's checks and the save): the screen keeps the
+// form, the focus, the keys and the prompts. The two mode buttons are a ReturnModeBar.
 
 #include "SaleReturn/returncontroller.h"
 #include "SaleReturn/returnrules.h"
@@ -71,8 +72,6 @@ public:
     ReturnController *controller;
     Returns::ReturnOrder &order;
     ReturnTableModel *returnModel = nullptr;
-    // While a sale's lines come in, the totals wait for the last one.
-    bool lastLineLoaded = true;
     // The screen's keys, its keypad and the arrows over its lines.
     ReturnKeys *keys = nullptr;
     Print *printer = nullptr;
@@ -81,15 +80,8 @@ public:
     int prevClickedRow = -1;
     QString noCodeProductId;
     int editSelect = 0;
-    // The loaded sale is the controller's (ReturnController::loaded()): these name the
-    // flags of it that the screen's parts set and read.
-    bool &wholeBillReturn;
     // The return's figures as the last change left them; they are the controller's.
     Returns::ReturnFigures &figures;
-    // The loaded sale's tips still due and its own bill amount as shown: the controller's.
-    bool &isShowAllBillDiscountTip;
-    bool &isShowFullReductionTip;
-    QString &originalReductionText;
     // While the last save's outcome is unknown the return's lines, member and amounts
     // stay as they were sent: says so and returns true.
     bool refuseWhileSaveUnsure();
@@ -106,8 +98,6 @@ public:
     void fillDataBySale(const ReturnController::SalesFound &found, int kind, QJsonObject *member);
 
     // the lines
-    void organizeSaleReturnData(const Returns::LineRecord &product);
-    bool validateNumber(int row);
     // The cashier's change of one column (count, price, rate or amount) of line `row`:
     // `changed` is the line with the new value. A value the table already shows changes
     // nothing; a line that passes the count check is priced again (a new rate sets its
@@ -188,7 +178,10 @@ private:
     void setUpTable();
     void setColumnWidths(int width);
     void addFillerRows();
-    void styleModeButtons();
+    // The return turned against a sale (`relate`) or to goods without one, once the
+    // controller lets it and the cashier agreed: the table and the member emptied, the
+    // inputs and buttons of the new mode shown.
+    void switchMode(bool relate);
     void placeReductionRow();
     void fitInputsToMemberPanel();
     void setLineButton(QWidget *button, bool enabled);

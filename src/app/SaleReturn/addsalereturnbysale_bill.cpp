@@ -43,15 +43,16 @@ void AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed()
 void AddSaleReturnBySale::fillDataBySale(const ReturnController::SalesFound &found, int kind,
                                          QJsonObject *member)
 {
-    if (!found.ok) {
+    using Outcome = ReturnController::SalesOutcome;
+    switch (ReturnController::outcomeOf(found)) {
+    case Outcome::Failed:
         Common::banner(3, QStringLiteral("查询销售单列表失败"), this);
         qDebug() << "查询销售单列表失败" << found.message;
         // None of the previewed member's sales came: the member bound shows again.
         if (kind == 2)
             restoreBoundMember();
         return;
-    }
-    if (found.sales.isEmpty()) {
+    case Outcome::None: {
         QLineEdit *input = kind == 2 ? ui->scanClient : ui->scanBarcodeOrBillNo;
         input->setText(QStringLiteral("未找到销售单;"));
         if (kind == 2)
@@ -61,19 +62,18 @@ void AddSaleReturnBySale::fillDataBySale(const ReturnController::SalesFound &fou
         input->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (found.sales.size() == 1) {
-        const ReturnRules::ReturnableSale &only = found.sales.first();
-        // Nothing of it is left to return: said, as the bill picker says it, and the
-        // screen stays as it is.
-        if (only.billState == QLatin1String("2")) {
-            Common::banner(2, QStringLiteral("该单据已全部退货"), this);
-            if (kind == 2)
-                restoreBoundMember();
-            focusScan();
-            return;
-        }
-        confirmSelectSaleBill(only.saleId);
+    case Outcome::AllReturned:
+        // Said, as the bill picker says it, and the screen stays as it is.
+        Common::banner(2, QStringLiteral("该单据已全部退货"), this);
+        if (kind == 2)
+            restoreBoundMember();
+        focusScan();
         return;
+    case Outcome::One:
+        confirmSelectSaleBill(found.sales.first().saleId);
+        return;
+    case Outcome::Several:
+        break;
     }
     auto *picker = new SelectSaleList(found.records, member, this);
     connect(picker, &SelectSaleList::sendSaleBillInfo, this,
@@ -104,9 +104,6 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
         restoreBoundMember();
         return;
     }
-    // The totals wait for the last line.
-    lastLineLoaded = false;
-
     ui->scanBarcodeOrBillNo->setText(sale.saleNo);
     if (order.clientId.isEmpty())
         restoreBoundMember();
@@ -134,19 +131,17 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
 
     if (sale.fullReductionLineTaken)
         showFullReductionTip(1);
-    for (int i = 0; i < sale.lines.size(); ++i) {
-        if (i == sale.lines.size() - 1)
-            lastLineLoaded = true;
-        organizeSaleReturnData(controller->withReturnPromotion(sale.lines.at(i)));
+    // The totals follow once every line is in; a sale with nothing left still shows its
+    // (empty) totals.
+    const int last = controller->addSaleLines(sale);
+    if (last >= 0) {
+        showNewLine(last);
         focusScan();
-    }
-    // Nothing of the sale is left to return: its (empty) totals still show.
-    if (!lastLineLoaded) {
-        lastLineLoaded = true;
+    } else {
         calTotalAmt();
     }
 
     controller->saleShown();
-    if (!wholeBillReturn)
+    if (!controller->wholeBill())
         showAllBillUpdateTip(1);
 }

@@ -34,7 +34,7 @@ void AddSaleReturnBySale::confirmEditProductSaleInfo(const QJsonObject &edit)
     for (const Field field : {Field::Count, Field::Price, Field::Rate, Field::Amount})
         showLineChange(controller->applyEdit(e, field));
 
-    if (wholeBillReturn) {
+    if (controller->wholeBill()) {
         const ReturnController::Departure departure = controller->departureOf(e.row);
         if (departure != ReturnController::Departure::None) {
             const int mode = departure == ReturnController::Departure::OtherCount ? 1 : 2;
@@ -76,7 +76,7 @@ void AddSaleReturnBySale::removeSelectedRow(const QString &row)
     const int n = lineCount();
     if (!ok || r < 0 || r >= n)
         return;
-    wholeBillReturn = false;
+    controller->notWholeBill();
     if (n > 1 && controller->carriesFullReduction(r))
         showFullReductionTip(1);
     showAllBillUpdateTip(1);
@@ -121,10 +121,10 @@ void AddSaleReturnBySale::on_batchRemove_clicked()
         return;
     const ReturnController::TickedRemoval removal = controller->removeTicked();
     if (removal.removed > 0)
-        wholeBillReturn = false;
+        controller->notWholeBill();
     if (removal.fullReduction)
         showFullReductionTip(1);
-    if (!wholeBillReturn)
+    if (!controller->wholeBill())
         showAllBillUpdateTip(1);
     if (removal.removed == 0) {
         Common::banner(2, QStringLiteral("请至少选择一个商品"), this);

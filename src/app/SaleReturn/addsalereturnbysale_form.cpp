@@ -4,6 +4,7 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "Widgets/billreductionrow.h"
 #include "SaleReturn/returnmemberpanel.h"
+#include "SaleReturn/returnmodebar.h"
 #include "Widgets/formparts.h"
 #include "Widgets/inputcolours.h"
 #include "Widgets/settlepanel.h"
@@ -85,19 +86,7 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
     titleLayout->addWidget(exit_checkout);
     mainLayout->addWidget(titleBar);
 
-    modeBar = panel(layoutWidget, "modeBar");
-    modeBar->setFixedHeight(50);
-    modeLayout = new QHBoxLayout(modeBar);
-    modeLayout->setContentsMargins(0, 9, 0, 9);
-    modeLayout->setSpacing(0);
-    modeLayout->addStretch();
-    relateBill = button(modeBar, "relateBill", QStringLiteral("关联单据"));
-    relateBill->setFixedSize(150, 32);
-    modeLayout->addWidget(relateBill);
-    noRelateBill = button(modeBar, "noRelateBill", QStringLiteral("不关联单据 F1"));
-    noRelateBill->setFixedSize(150, 32);
-    modeLayout->addWidget(noRelateBill);
-    modeLayout->addStretch();
+    modeBar = new ReturnModeBar(layoutWidget);
     mainLayout->addWidget(modeBar);
 
     // ---------------------------------------------------------------- the lines

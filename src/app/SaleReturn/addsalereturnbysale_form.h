@@ -15,6 +15,7 @@ class QTableView;
 class QVBoxLayout;
 class QWidget;
 class SettlePanel;
+class ReturnModeBar;
 
 namespace Ui {
 
@@ -32,10 +33,7 @@ public:
     QHBoxLayout *titleLayout = nullptr;
     QLabel *title = nullptr;
     QPushButton *exit_checkout = nullptr;
-    QWidget *modeBar = nullptr;
-    QHBoxLayout *modeLayout = nullptr;
-    QPushButton *relateBill = nullptr;
-    QPushButton *noRelateBill = nullptr;
+    ReturnModeBar *modeBar = nullptr;
 
     // the lines
     QVBoxLayout *workLayout = nullptr;

@@ -25,25 +25,11 @@
 
 using Col = TableModelFactory::ReturnCol;
 
-void AddSaleReturnBySale::organizeSaleReturnData(const Returns::LineRecord &product)
-{
-    showNewLine(controller->addLine(product));
-}
-
 void AddSaleReturnBySale::showNewLine(int row)
 {
     setLineButton(order.isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
     ui->selectedProduct->setCurrentIndex(returnModel->index(row, 0));
     calTotalAmt();
-}
-
-bool AddSaleReturnBySale::validateNumber(int row)
-{
-    const QString failure = controller->countProblem(row);
-    if (failure.isEmpty())
-        return true;
-    Common::banner(2, failure, this);
-    return false;
 }
 
 void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnLine &changed)
@@ -145,9 +131,8 @@ void AddSaleReturnBySale::on_allSelect_clicked()
 void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
 {
     // The tip stands only while the reduction is still the sale's own amount.
-    const QString amount = originalReductionText;
-    if (!order.isRelate || !isShowAllBillDiscountTip || ui->discountRateOrAmt->text().isEmpty() ||
-        order.reductionByAmount != 1)
+    const QString amount = controller->takeBillDiscountTip(ui->discountRateOrAmt->text());
+    if (amount.isEmpty())
         return;
     const QString text =
         mode == 1
@@ -157,15 +142,15 @@ void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
                   QStringLiteral(" 元，更改退货价格后系统无法自动分配，请手动修改整单减退金额。");
     showTip(text);
     ui->discountRateOrAmt->setText(Money().text());
-    isShowAllBillDiscountTip = false;
     focusScan();
 }
 
 void AddSaleReturnBySale::showFullReductionTip(int mode)
 {
-    if (!order.isRelate || !isShowFullReductionTip || !(order.fullReduAmt > Money()))
+    const Money reduction = controller->takeFullReductionTip();
+    if (!(reduction > Money()))
         return;
-    const QString amount = order.fullReduAmt.text();
+    const QString amount = reduction.text();
     const QString text =
         mode == 1
             ? QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
@@ -174,9 +159,7 @@ void AddSaleReturnBySale::showFullReductionTip(int mode)
             : QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
                   QStringLiteral(
                       " 元，更改退货价格后，系统无法计入该部分金额，请退货时注意减退该部分金额。");
-    order.fullReduAmt = Money();
     showTip(text);
-    isShowFullReductionTip = false;
     hideFullReductionBadge();
     focusScan();
 }

@@ -19,8 +19,6 @@
 #include "Print/print.h"
 
 #include "Common.h"
-#include "HttpClient.h"
-#include "Session.h"
 #include "api/returnrecords.h"
 #include "money.h"
 
@@ -31,54 +29,34 @@
 
 #include <functional>
 
-namespace {
-
-// A thousand million yuan.
-constexpr Money kMaxRefund = Money::fromFen(100000000000);
-
-} // namespace
-
 void AddSaleReturnBySale::on_checkoutButton_clicked()
 {
-    if (controller->saved())
+    using Check = ReturnController::SettleCheck;
+    const Check check = controller->checkSettling();
+    if (check.kind == Check::Quiet)
         return;
-    if (!HttpClient::getNetIsConnection(1))
-        return;
-    const QString sobState = Session::current().login().SOBState;
-    if (sobState.toInt() != 1) {
-        Common::banner(2,
-                       sobState.toInt() == 3 ? QStringLiteral("当前后台正在盘点，不能开单。")
-                                             : QStringLiteral("当前账套不是开账状态，不能开单"),
-                       this);
-        return;
-    }
-    if (lineCount() == 0) {
-        Common::banner(2, QStringLiteral("请选择商品"), this);
-        focusScan();
+    if (check.kind != Check::Ready) {
+        Common::banner(2, check.message, this);
+        // A closed account book leaves the keys where they were.
+        if (check.kind != Check::BookClosed)
+            focusScan();
         return;
     }
     focusScan();
-    for (int row = 0; row < lineCount(); ++row) {
-        if (!validateNumber(row))
-            return;
-    }
     // A rate of 0 is no reduction: the refund shown, settled and saved is the whole total.
     if (order.reductionByAmount == 0 && reduction().figure() == 0)
         ui->discountRateOrAmt->setText(QStringLiteral("100"));
+    const Check refundCheck = controller->checkRefund(reduction());
+    if (refundCheck.kind != Check::Ready) {
+        Common::banner(2, refundCheck.message, this);
+        if (refundCheck.kind == Check::TooLarge)
+            focusScan();
+        else
+            ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The refund as checked, before the tip below may change the input.
     const Money refund = figures.refund();
-    if (refund > kMaxRefund) {
-        Common::banner(2, QStringLiteral("金额超出系统支持最大值10亿"), this);
-        focusScan();
-        return;
-    }
-    // A rate above 100, an amount above the lines or a full reduction above what is left
-    // would pay out more than the goods are worth.
-    const QString problem = Returns::reductionProblem(figures.total, reduction(), refund);
-    if (!problem.isEmpty()) {
-        Common::banner(2, problem, this);
-        ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
-        return;
-    }
 
     if (!controller->checkWholeBill() && order.isRelate)
         showAllBillUpdateTip(1);

@@ -19,8 +19,6 @@
 
 void AddSaleReturnBySale::calTotalAmt()
 {
-    if (!lastLineLoaded)
-        return;
     controller->sumLines();
     ui->totalAmt->setText(figures.total.text());
     ui->totalCount->setText(figures.count.text(ShopSettings::current().countPlaces()));

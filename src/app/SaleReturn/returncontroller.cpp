@@ -44,6 +44,18 @@ ReturnController::SalesFound ReturnController::findSales(const QString &key)
     return found;
 }
 
+ReturnController::SalesOutcome ReturnController::outcomeOf(const SalesFound &found)
+{
+    if (!found.ok)
+        return SalesOutcome::Failed;
+    if (found.sales.isEmpty())
+        return SalesOutcome::None;
+    if (found.sales.size() > 1)
+        return SalesOutcome::Several;
+    return found.sales.first().billState == QLatin1String("2") ? SalesOutcome::AllReturned
+                                                               : SalesOutcome::One;
+}
+
 ReturnController::SaleLoad ReturnController::fetchSale(const QString &saleId)
 {
     SaleLoad load;
@@ -495,6 +507,26 @@ ReturnController::MemberChange ReturnController::letMemberGo()
 
 // ---- the mode, emptying, leaving and the bill reduction's right
 
+ReturnController::Step ReturnController::modeSwitch(bool relate) const
+{
+    if (m_saveUnsure)
+        return Step::Locked;
+    if (!HttpClient::getNetIsConnection(1) || m_order.isRelate == relate)
+        return Step::Stay;
+    return m_order.bill().size() > 0 ? Step::Ask : Step::Go;
+}
+
+ReturnController::Step ReturnController::leaving() const
+{
+    if (m_saveUnsure)
+        return Step::Locked;
+    if (!HttpClient::getNetIsConnection(1))
+        return Step::Stay;
+    if (!Session::current().can(Session::Perm::SaleReturn))
+        return Step::NoRight;
+    return m_order.bill().size() > 0 ? Step::Ask : Step::Go;
+}
+
 void ReturnController::changeMode(bool relate)
 {
     m_order.isRelate = relate;
@@ -524,6 +556,54 @@ ReturnController::ReductionRight ReturnController::mayChangeReduction()
         return ReductionRight::Allowed;
     m_reductionRefused = true;
     return ReductionRight::RefusedNow;
+}
+
+ReturnController::SettleCheck ReturnController::checkSettling() const
+{
+    SettleCheck out;
+    if (m_saved || !HttpClient::getNetIsConnection(1)) {
+        out.kind = SettleCheck::Quiet;
+        return out;
+    }
+    const int book = Session::current().login().SOBState.toInt();
+    if (book != 1) {
+        out.kind = SettleCheck::BookClosed;
+        out.message = book == 3 ? QStringLiteral("当前后台正在盘点，不能开单。")
+                                : QStringLiteral("当前账套不是开账状态，不能开单");
+        return out;
+    }
+    if (m_order.bill().size() == 0) {
+        out.kind = SettleCheck::NoLines;
+        out.message = QStringLiteral("请选择商品");
+        return out;
+    }
+    for (int row = 0; row < m_order.bill().size(); ++row) {
+        out.message = countProblem(row);
+        if (!out.message.isEmpty()) {
+            out.kind = SettleCheck::BadCount;
+            return out;
+        }
+    }
+    return out;
+}
+
+ReturnController::SettleCheck ReturnController::checkRefund(const BillDiscount &reduction) const
+{
+    // A thousand million yuan.
+    constexpr Money kMaxRefund = Money::fromFen(100000000000);
+    SettleCheck out;
+    const Money refund = m_figures.refund();
+    if (refund > kMaxRefund) {
+        out.kind = SettleCheck::TooLarge;
+        out.message = QStringLiteral("金额超出系统支持最大值10亿");
+        return out;
+    }
+    // A rate above 100, an amount above the lines or a full reduction above what is left
+    // would pay out more than the goods are worth.
+    out.message = Returns::reductionProblem(m_figures.total, reduction, refund);
+    if (!out.message.isEmpty())
+        out.kind = SettleCheck::BadReduction;
+    return out;
 }
 
 ReturnController::SaveOutcome
@@ -648,6 +728,33 @@ ReturnController::SaleTaken ReturnController::takeSale(const QString &saleId)
     }
     m_loaded.tenders = Returns::foldTenders(sale);
     return taken;
+}
+
+int ReturnController::addSaleLines(const SaleTaken &sale)
+{
+    int last = -1;
+    for (const Returns::LineRecord &line : sale.lines)
+        last = addLine(withReturnPromotion(line));
+    return last;
+}
+
+QString ReturnController::takeBillDiscountTip(const QString &typed)
+{
+    if (!m_order.isRelate || !m_loaded.billDiscountTipDue || typed.isEmpty() ||
+        m_order.reductionByAmount != 1)
+        return QString();
+    m_loaded.billDiscountTipDue = false;
+    return m_loaded.saleReductionText;
+}
+
+Money ReturnController::takeFullReductionTip()
+{
+    if (!m_order.isRelate || !m_loaded.fullReductionTipDue || !(m_order.fullReduAmt > Money()))
+        return Money();
+    const Money told = m_order.fullReduAmt;
+    m_order.fullReduAmt = Money();
+    m_loaded.fullReductionTipDue = false;
+    return told;
 }
 
 void ReturnController::keepLoadedReduction(int byAmount, const QString &text)

@@ -56,6 +56,17 @@ public:
         QJsonArray records; // the same sales as the bill picker lists them
     };
     SalesFound findSales(const QString &key);
+    // What the sales found come to: the bill picker lists several; a single one is loaded
+    // at once unless nothing of it is left to return.
+    enum class SalesOutcome
+    {
+        Failed, // not answered
+        None,
+        AllReturned,
+        One,
+        Several
+    };
+    static SalesOutcome outcomeOf(const SalesFound &found);
 
     // A sale as the server gives it for a return.
     struct SaleLoad
@@ -274,6 +285,20 @@ public:
 
     // ---- the mode, emptying, leaving and the bill reduction's right
 
+    // Whether a step of the cashier that drops the return's goods (a change of mode,
+    // leaving the screen) goes ahead.
+    enum class Step
+    {
+        Locked,  // the last save's outcome is unknown: the return stays as it was sent
+        Stay,    // nothing happens: the till is offline, or the mode is already the one asked
+        NoRight, // the cashier may not do it
+        Ask,     // goods are on the return: the cashier is asked first
+        Go
+    };
+    // The cashier asks for the return against a sale (`relate`) or without one.
+    Step modeSwitch(bool relate) const;
+    // The cashier asks to leave the return unsaved.
+    Step leaving() const;
     // The return is made against a sale (`relate`) or without one from now on: the
     // loaded sale's full reduction and the member go, and no goods are being rung. The
     // screen empties its table.
@@ -325,6 +350,27 @@ public:
         // Stored: the server's answer.
         ReturnRecords::Saved saved;
     };
+    // Whether the return may go to its refund settlement now.
+    struct SettleCheck
+    {
+        enum Kind
+        {
+            Ready,
+            Quiet,       // stored already, or the till is offline: nothing happens
+            BookClosed,  // the account book is not open, or is being counted
+            NoLines,     // nothing to return
+            BadCount,    // a line's count cannot be returned
+            TooLarge,    // the refund passes what the till supports
+            BadReduction // the reduction would pay out more than the goods are worth
+        };
+        Kind kind = Ready;
+        QString message; // not ready: what the cashier is told
+    };
+    // The return as it stands: stored, the connection, the account book, its lines and
+    // their counts, in that order.
+    SettleCheck checkSettling() const;
+    // The refund as last figured, under the bill reduction `reduction` as the input reads.
+    SettleCheck checkRefund(const BillDiscount &reduction) const;
     // Posts `record` (the return settled) under the return's save-once id. A send whose
     // outcome is unknown leaves the return unsure; a stored one ends it.
     SaveOutcome save(QJsonObject record);
@@ -392,8 +438,25 @@ public:
     // caller's to fetch), its points left, its reductions and tenders, and which of its
     // lines come. Not loaded, the return keeps what it had but the sale's id.
     SaleTaken takeSale(const QString &saleId);
+    // The lines of the sale taken over (`sale`), each with what the server gives it for a
+    // return now, made in the sale's order: the row of the last, -1 when none came.
+    int addSaleLines(const SaleTaken &sale);
     // The reduction input as the load left it.
     void keepLoadedReduction(int byAmount, const QString &text);
+    // The return takes every line of the loaded sale as it was sold.
+    bool wholeBill() const { return m_loaded.wholeBill; }
+    // A line of the loaded sale was changed or taken off: the return is no longer the
+    // whole sale.
+    void notWholeBill() { m_loaded.wholeBill = false; }
+    // The one-time tip that the loaded sale's own bill amount cannot be shared out once
+    // lines are changed or left: the amount it names while a related return's reduction
+    // is by amount and the input (`typed`) is not empty; empty when none is due. Once
+    // told, it is due no more.
+    QString takeBillDiscountTip(const QString &typed);
+    // The one-time tip that the loaded sale's full reduction cannot go with a partial or
+    // changed return: the reduction it names, zero when none is due. Once told, it is due
+    // no more and the reduction leaves the return.
+    Money takeFullReductionTip();
     // The sale's lines are on the return: the tips about its reductions are due again.
     void saleShown();
     // The cashier typed `text` into the reduction input: once the sale's own bill amount
