@@ -4,11 +4,10 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
+#include "SaleReturn/returnlinespanel.h"
 #include "Widgets/formparts.h"
 
 #include "Print/print.h"
-#include "Widgets/laidouttextdelegate.h"
-#include "Widgets/tablemodelfactory.h"
 
 #include "APPConstants.h"
 #include "Common.h"
@@ -16,32 +15,20 @@
 #include "JsonRead.h"
 #include "Session.h"
 #include "Theme.h"
-#include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
 
 #include <QFile>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtDebug>
 
-using Col = TableModelFactory::ReturnCol;
-
 namespace {
 
-const QString kButtonOn = QStringLiteral(
-    "QPushButton {background: #4fa4ea;border-radius: 4px;padding-left: 10px;padding-right: "
-    "10px;padding-bottom:3px;color:#FFFFFF;font-size:14px;}QPushButton:hover  { "
-    "background-color: #327cc9;color: #EEE;color: #EEE; }");
-const QString kButtonOff =
-    QStringLiteral("background: #ccc;color:#fff;border-radius: "
-                   "4px;padding-left: 10px;padding-right: 10px;font-size:14px;");
 const QString kTransparent = QStringLiteral("background-color:transparent;");
 
 bool isChain()
@@ -102,9 +89,6 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     clicked(ui->NoCodeCash_Key, &AddSaleReturnBySale::on_NoCodeCash_Key_clicked);
     clicked(ui->Client_Key, &AddSaleReturnBySale::on_Client_Key_clicked);
     clicked(ui->Discount_Key, &AddSaleReturnBySale::on_Discount_Key_clicked);
-    clicked(ui->allSelect, &AddSaleReturnBySale::on_allSelect_clicked);
-    clicked(ui->batchRemove, &AddSaleReturnBySale::on_batchRemove_clicked);
-    clicked(ui->deleteSelectBtn, &AddSaleReturnBySale::on_deleteSelectBtn_clicked);
     clicked(ui->clientName, &AddSaleReturnBySale::on_clientName_clicked);
     clicked(ui->billDiscount, &AddSaleReturnBySale::on_billDiscount_clicked);
     clicked(ui->checkoutButton, &AddSaleReturnBySale::on_checkoutButton_clicked);
@@ -120,7 +104,7 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
             &AddSaleReturnBySale::on_scanClient_textEdited);
     memberStoreLayout = true;
     initWindow();
-    addFillerRows();
+    ui->lines->fillHeight();
     openedSaleId = saleId;
     if (!openedSaleId.isEmpty())
         confirmSelectSaleBill(openedSaleId);
@@ -137,9 +121,9 @@ AddSaleReturnBySale::~AddSaleReturnBySale()
             delete printer;
         }
     }
-    delete ui;
     // The table shows the return's lines: it goes before them.
-    delete returnModel;
+    delete ui->lines;
+    delete ui;
 }
 
 void AddSaleReturnBySale::focusScanInput()
@@ -177,7 +161,6 @@ void AddSaleReturnBySale::initWindow()
     ui->noCodeArea->hide();
 
     setUpKeypad();
-    connect(ui->selectedProduct, &QTableView::clicked, this, &AddSaleReturnBySale::tableClick);
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
             &AddSaleReturnBySale::discountChange);
 
@@ -187,20 +170,12 @@ void AddSaleReturnBySale::initWindow()
           static_cast<QWidget *>(ui->discountRateOrAmt)})
         w->installEventFilter(this);
 
-    lastClickedRow = prevClickedRow = -1;
-    ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);
     noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
     Common::setLineEditInputNumber(ui->noCodeCash, 6);
     Common::setCountLineEditNumber(ui->discountRateOrAmt, 4);
 
-    editSelect = 0;
     ui->clientWarn->hide();
-    ui->deleteSelectBtn->hide();
-    for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
-        setLineButton(b, false);
-    restoreHighlight = false;
     wholeBillReturn = true;
-    ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
     showRefund(UnitPrice());
 
     styleModeButtons();
@@ -214,60 +189,23 @@ void AddSaleReturnBySale::loadStyleSheets()
     // A return may be open on this screen: without its sheets it stays usable, only unstyled.
     const QString edition = Theme::readStyleSheet(editionSheetPath());
     setStyleSheet(edition);
-    tableSheet =
-        Theme::readStyleSheet(QStringLiteral(":/qss/resource/qss/style.qss")) + edition +
-        QStringLiteral(" QTableView{background-color: #fff;alternate-background-color: #eee;}");
-    ui->selectedProduct->setStyleSheet(tableSheet);
+    ui->lines->setLook(edition);
     ui->integral->setStyleSheet(QStringLiteral("color:#f1495b;"));
 }
 
 void AddSaleReturnBySale::setUpTable()
 {
-    QTableView *view = ui->selectedProduct;
-    view->verticalHeader()->setHidden(true);
-    view->verticalHeader()->setDefaultSectionSize(41);
     ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
-    returnModel = new ReturnTableModel(order.bill(), this);
-    controller->setLineWriter(returnModel);
-    view->setModel(returnModel);
-    LaidOutTextDelegate::install(view);
-    for (int row = 0; row < 10; ++row)
-        view->setRowHeight(row, 39);
-    for (int col = Col::Remark; col < Col::ColumnCount; ++col)
-        view->setColumnHidden(col, true);
-    view->setColumnHidden(Col::Unit, isChain());
-    view->setAlternatingRowColors(true);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->verticalHeader()->setStretchLastSection(false);
-    setColumnWidths(width());
-    view->verticalScrollBar()->setStyleSheet(formparts::verticalScrollBarStyle());
-}
-
-void AddSaleReturnBySale::setColumnWidths(int w)
-{
-    QTableView *view = ui->selectedProduct;
-    const bool chain = isChain();
-    // Fractions of the screen's width, rounded toward zero; the last column takes the rest.
-    const double fractions[] = {0.04, 0.14, chain ? 0.24 : 0.2, 0.06, chain ? 0.12 : 0.1, 0.12,
-                                0.12, 0.1};
-    for (int col = 0; col < 8; ++col) {
-        if (chain && col == Col::Unit)
-            continue;
-        view->setColumnWidth(col, int(fractions[col] * w));
-    }
-}
-
-void AddSaleReturnBySale::addFillerRows()
-{
-    if (!TillPreferences::current().mainWindowMaximised())
-        return;
-    // The table's height as the stretched layout gives it, before the screen first shows.
-    ui->mainLayout->activate();
-    const QRect desktop = ScreenInfo::geometry(0);
-    const QRect table = ui->selectedProduct->geometry();
-    const int n = (desktop.bottom() - desktop.top() + table.bottom() - table.top() - 766) / 41;
-    if (n - 10 > 0)
-        returnModel->setFillerRows(n);
+    ui->lines->showLinesOf(controller);
+    ui->lines->fitColumns(width());
+    ui->lines->setScanInput(ui->scanBarcodeOrBillNo);
+    ui->lines->setGuard([this] { return refuseWhileSaveUnsure(); });
+    connect(ui->lines, &ReturnLinesPanel::linesPriced, this, &AddSaleReturnBySale::calTotalAmt);
+    connect(ui->lines, &ReturnLinesPanel::lineEdited, this, &AddSaleReturnBySale::showEditTips);
+    connect(ui->lines, &ReturnLinesPanel::removeAsked, this,
+            &AddSaleReturnBySale::removeSelectedRow);
+    connect(ui->lines, &ReturnLinesPanel::batchRemoveClicked, this,
+            &AddSaleReturnBySale::removeTicked);
 }
 
 void AddSaleReturnBySale::styleModeButtons()
@@ -280,16 +218,6 @@ void AddSaleReturnBySale::placeReductionRow()
 {
     const int width = memberStoreLayout ? 351 : 400;
     ui->widget_8->setGeometry(10, order.isRelate ? 59 : 115, width, 45);
-}
-
-void AddSaleReturnBySale::setLineButton(QWidget *button, bool enabled)
-{
-    button->setEnabled(enabled);
-    // Setting a sheet parses it and polishes and repaints the button again even when the
-    // button holds that sheet already, and every scan sets the line buttons.
-    const QString &sheet = enabled ? kButtonOn : kButtonOff;
-    if (button->styleSheet() != sheet)
-        button->setStyleSheet(sheet);
 }
 
 QString AddSaleReturnBySale::currentEditionRateStyle() const
@@ -382,10 +310,7 @@ void AddSaleReturnBySale::on_relateBill_clicked()
     clearLines();
     ui->noCodeArea->hide();
     placeReductionRow();
-    ui->batchRemove->show();
-    ui->allSelect->show();
-    ui->tipMessage->show();
-    ui->deleteSelectBtn->hide();
+    ui->lines->setRelate(true);
     clearMember();
     ui->clientName->setText(QStringLiteral("来宾"));
     refreshMemberLayout();
@@ -416,9 +341,7 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
     clearLines();
     ui->noCodeArea->show();
     placeReductionRow();
-    ui->batchRemove->hide();
-    ui->allSelect->hide();
-    ui->tipMessage->hide();
+    ui->lines->setRelate(false);
     clearMember();
     ui->clientName->setText(QStringLiteral("来宾"));
     ui->lbl_balance->clear();
@@ -426,7 +349,6 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
     ui->lblBalanceType->setText(QStringLiteral("1"));
     refreshMemberLayout();
     focusScan();
-    ui->deleteSelectBtn->show();
     ui->scanClient->setFocusPolicy(Qt::StrongFocus);
     ui->scanBarcodeOrBillNo->clear();
     showRateEntry(true);
@@ -434,11 +356,7 @@ void AddSaleReturnBySale::on_noRelateBill_clicked()
 
 void AddSaleReturnBySale::clearLines()
 {
-    returnModel->clearLines();
-    calTotalAmt();
-    for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
-        setLineButton(b, false);
-    ui->selectedProduct->setCurrentIndex(returnModel->index(0, 0));
+    ui->lines->clearLines();
     APPConstants::isOrdering = false;
 }
 

@@ -7,11 +7,12 @@
 // and lives until the cashier leaves it or a return is saved.
 //
 // One class spread over files by concern: the frame, modes and leaving
-// (addsalereturnbysale.cpp), finding and loading the original sale (_bill), the lines
-// (_lines), editing and removing them (_edit), the lines without a sale (_free), the
-// member (_member), the totals (_totals), the keys and keypad (_keys) and the settle
-// button and what follows a saved return (_save). The lines are a Returns::ReturnBill
-// shown by a ReturnTableModel; the return itself is the ReturnController's (the sale
+// (addsalereturnbysale.cpp), finding and loading the original sale (_bill), what a change
+// of the lines takes with it beyond the table (_lines), the member (_member), the totals
+// (_totals), the keys and keypad (_keys) and the settle button and what follows a saved
+// return (_save). The lines are a Returns::ReturnBill shown by the ReturnLinesPanel (the
+// table, its clicks, the line editor and the products taken back without a sale); the
+// return itself is the ReturnController's (the sale
 // loaded, its lines made and priced, the points, the settlement and the save): the screen
 // keeps the form, the focus, the keys and the prompts.
 
@@ -28,7 +29,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -38,6 +38,7 @@ class LineNavigator;
 class NumberKeyboard;
 class Print;
 class QLineEdit;
+class ReturnLinesPanel;
 
 namespace Ui {
 class AddSaleReturnBySale;
@@ -56,7 +57,8 @@ public:
     // The windows over the screen hand the keys back to the scan input.
     void focusScanInput() override;
 
-    ReturnTableModel *lineModel() const { return returnModel; }
+    ReturnTableModel *lineModel() const;
+    ReturnLinesPanel *linesPanel() const;
     // The return being made: its lines and the state the refund rules read.
     Returns::ReturnOrder &returnOrder() { return order; }
     const Returns::ReturnOrder &returnOrder() const { return order; }
@@ -67,11 +69,9 @@ public:
     // ---- the screen's working state beside the return
     // The sale the screen was opened for (by the sales query), which hears of the save.
     QString openedSaleId;
-    bool restoreHighlight = false;
     // The return and its save; the order is the controller's.
     ReturnController *controller;
     Returns::ReturnOrder &order;
-    ReturnTableModel *returnModel = nullptr;
     // While a sale's lines come in, the totals wait for the last one.
     bool lastLineLoaded = true;
     NumberKeyboard *numberKeyboard = nullptr;
@@ -79,10 +79,7 @@ public:
     LineNavigator *lineNavigator = nullptr;
     Print *printer = nullptr;
     QPointer<QWidget> refundDialog; // the open refund settlement
-    int lastClickedRow = -1;
-    int prevClickedRow = -1;
     QString noCodeProductId;
-    int editSelect = 0;
     // The loaded sale is the controller's (ReturnController::loaded()): these name the
     // flags of it that the screen's parts set and read.
     bool &wholeBillReturn;
@@ -153,16 +150,10 @@ public slots:
     void confirmSelectSaleBill(const QString &saleId);
 
     // the lines
-    void tableClick(const QModelIndex &index);
-    void on_allSelect_clicked();
-    void tableDoubleClick(const QModelIndex &index);
-    void confirmEditProductSaleInfo(const QJsonObject &edit);
     void removeSelectedRow(const QString &row);
-    void on_batchRemove_clicked();
-    void on_deleteSelectBtn_clicked();
+    void removeTicked();
 
     // lines without an original sale
-    void confirmSelectProduct(QJsonObject product);
     void on_noCodeCash_returnPressed();
 
     // the member
@@ -196,11 +187,8 @@ private:
     void setUpKeypad();
     void loadStyleSheets();
     void setUpTable();
-    void setColumnWidths(int width);
-    void addFillerRows();
     void styleModeButtons();
     void placeReductionRow();
-    void setLineButton(QWidget *button, bool enabled);
     void showRateEntry(bool emptyText);
     void showAmountEntry();
     void hideFullReductionBadge();
@@ -211,12 +199,9 @@ private:
     // change of a rate is.
     void applyLineRates(const ReturnController::MemberChange &change);
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);
-    // the lines: what the controller's verbs came to, shown
-    void showNewLine(int row);
-    void showLineChange(const ReturnController::LineChange &change);
+    // the lines: the tips an edited line may call for
+    void showEditTips(int row);
     void scanProduct(const QString &text);
-    void showScan(const ReturnController::ProductScan &scan);
-    void takeProduct(const Returns::LineRecord &found);
     void resetReductionWhenEmpty();
     void askToKeepMember();
     bool mayChangeReduction();
@@ -234,5 +219,4 @@ private:
     BillDiscount reduction() const;
 
     Ui::AddSaleReturnBySale *ui = nullptr;
-    QString tableSheet; // the table's sheet before a check box changes its selection colour
 };

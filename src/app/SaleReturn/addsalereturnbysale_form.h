@@ -12,6 +12,7 @@ class QPushButton;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
+class ReturnLinesPanel;
 
 namespace Ui {
 
@@ -36,17 +37,9 @@ public:
 
     // the lines
     QVBoxLayout *workLayout = nullptr;
+    ReturnLinesPanel *lines = nullptr;
+    // The panel's table: the screen's keys and keypad work on it.
     QTableView *selectedProduct = nullptr;
-    QWidget *totalBar = nullptr;
-    QHBoxLayout *totalLayout = nullptr;
-    QPushButton *deleteSelectBtn = nullptr;
-    QPushButton *allSelect = nullptr;
-    QPushButton *batchRemove = nullptr;
-    QLabel *tipMessage = nullptr;
-    QLabel *count = nullptr;
-    QLabel *totalCount = nullptr;
-    QLabel *total = nullptr;
-    QLabel *totalAmt = nullptr;
 
     // the three panels
     QHBoxLayout *panelLayout = nullptr;

@@ -4,6 +4,7 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
+#include "SaleReturn/returnlinespanel.h"
 
 #include "Widgets/keypadhost.h"
 #include "Widgets/linenavigator.h"
@@ -31,10 +32,8 @@ void AddSaleReturnBySale::keyPressEvent(QKeyEvent *event)
             ui->noCodeCash->setFocus(Qt::OtherFocusReason);
         break;
     case Qt::Key_S:
-        if (ctrl) {
-            editSelect = 1;
-            tableDoubleClick(ui->selectedProduct->currentIndex());
-        }
+        if (ctrl)
+            ui->lines->openCurrentLine();
         break;
     case Qt::Key_Space:
         on_checkoutButton_clicked();

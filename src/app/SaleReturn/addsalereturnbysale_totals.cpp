@@ -4,6 +4,7 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
+#include "SaleReturn/returnlinespanel.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -20,8 +21,8 @@ void AddSaleReturnBySale::calTotalAmt()
     if (!lastLineLoaded)
         return;
     controller->sumLines();
-    ui->totalAmt->setText(figures.total.text());
-    ui->totalCount->setText(figures.count.text(ShopSettings::current().countPlaces()));
+    ui->lines->showSums(figures.count.text(ShopSettings::current().countPlaces()),
+                        figures.total.text());
     qDebug() << "fullreduamt" << order.fullReduAmt.text() << "productTotalAmt"
              << figures.total.text();
     calPoint();

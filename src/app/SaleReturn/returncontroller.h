@@ -149,6 +149,15 @@ public:
     Departure departureOf(int row) const;
     // Line `row` is a line of the loaded sale that took part in the sale's full reduction.
     bool carriesFullReduction(int row) const;
+    // The one-time tips of a return that departs from the loaded sale (`mode` 1: a part
+    // of it is returned, 2: a price was changed): its reductions can no longer be shared
+    // out by the return and the cashier must see to them. Each is given once, and only
+    // while it is due: an empty text otherwise.
+    // The sale's bill amount, while it still stands by amount in the reduction input
+    // (`amountShown`: the input is not empty); the cashier types it again.
+    QString billReductionTip(int mode, bool amountShown);
+    // The sale's full reduction, which then goes from the return.
+    QString fullReductionTip(int mode);
 
     // A product taken back without a sale (found, picked or weighed) for the member of
     // `memberRate`: a product already on the return raises its line's count by its weight
