@@ -6,6 +6,7 @@
 #include "returnwindow.h"
 
 #include "Lines/saleeditproduct.h"
+#include "SaleReturn/returnkeys.h"
 #include "SaleReturn/returnlinespanel.h"
 #include "Session.h"
 #include "Widgets/keypadhost.h"
@@ -363,7 +364,7 @@ void TestReturnEdit::keypadTargets()
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       table()->visualRect(screen->lineModel()->index(6, 2)).center());
     QVERIFY(keypad->isVisible());
-    QVERIFY(!screen->keypadHost->target());
+    QVERIFY(!screen->keys->keypadHost()->target());
     const QString refund = text("fareceAmt");
     emit keypad->inputMessage(QStringLiteral("7"));
     QCOMPARE(screen->lineCount(), 2);
@@ -394,7 +395,7 @@ void TestReturnEdit::reductionWithoutTheRight()
     QCOMPARE(QApplication::focusWidget(), scan());
     // Once refused, always refused, without another word.
     QTest::mouseClick(reduction(), Qt::LeftButton);
-    screen->on_Discount_Key_clicked();
+    screen->keys->openReductionKeypad();
     QCOMPARE(seen(kNoRight), 1);
     QVERIFY(!keypad->isVisible());
     QCOMPARE(reduction()->text(), QString());

@@ -85,15 +85,9 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     clicked(ui->relateBill, &AddSaleReturnBySale::on_relateBill_clicked);
     clicked(ui->noRelateBill, &AddSaleReturnBySale::on_noRelateBill_clicked);
     clicked(ui->exit_checkout, &AddSaleReturnBySale::on_exit_checkout_clicked);
-    clicked(ui->ScanProductOrBill_Key, &AddSaleReturnBySale::on_ScanProductOrBill_Key_clicked);
-    clicked(ui->NoCodeCash_Key, &AddSaleReturnBySale::on_NoCodeCash_Key_clicked);
-    clicked(ui->Client_Key, &AddSaleReturnBySale::on_Client_Key_clicked);
-    clicked(ui->Discount_Key, &AddSaleReturnBySale::on_Discount_Key_clicked);
     clicked(ui->clientName, &AddSaleReturnBySale::on_clientName_clicked);
     clicked(ui->billDiscount, &AddSaleReturnBySale::on_billDiscount_clicked);
     clicked(ui->checkoutButton, &AddSaleReturnBySale::on_checkoutButton_clicked);
-    connect(ui->scanBarcodeOrBillNo, &QLineEdit::textChanged, this,
-            &AddSaleReturnBySale::on_scanBarcodeOrBillNo_textChanged);
     connect(ui->scanBarcodeOrBillNo, &QLineEdit::returnPressed, this,
             &AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed);
     connect(ui->noCodeCash, &QLineEdit::returnPressed, this,
@@ -160,15 +154,9 @@ void AddSaleReturnBySale::initWindow()
     lastLineLoaded = true;
     ui->noCodeArea->hide();
 
-    setUpKeypad();
+    setUpKeys();
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
             &AddSaleReturnBySale::discountChange);
-
-    for (QWidget *w :
-         {static_cast<QWidget *>(ui->scanBarcodeOrBillNo), static_cast<QWidget *>(ui->noCodeCash),
-          static_cast<QWidget *>(ui->scanClient), static_cast<QWidget *>(ui->selectedProduct),
-          static_cast<QWidget *>(ui->discountRateOrAmt)})
-        w->installEventFilter(this);
 
     noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
     Common::setLineEditInputNumber(ui->noCodeCash, 6);

@@ -9,10 +9,11 @@
 // One class spread over files by concern: the frame, modes and leaving
 // (addsalereturnbysale.cpp), finding and loading the original sale (_bill), what a change
 // of the lines takes with it beyond the table (_lines), the member (_member), the totals
-// (_totals), the keys and keypad (_keys) and the settle button and what follows a saved
-// return (_save). The lines are a Returns::ReturnBill shown by the ReturnLinesPanel (the
-// table, its clicks, the line editor and the products taken back without a sale); the
-// return itself is the ReturnController's (the sale
+// (_totals), what the keys ask of the return (_keys; the keys and the keypad themselves
+// are ReturnKeys') and the settle button and what follows a saved return (_save). The
+// lines are a Returns::ReturnBill shown by the ReturnLinesPanel (the table, its clicks,
+// the line editor and the products taken back without a sale); the return itself is the
+// ReturnController's (the sale
 // loaded, its lines made and priced, the points, the settlement and the save): the screen
 // keeps the form, the focus, the keys and the prompts.
 
@@ -33,10 +34,8 @@
 #include <QString>
 #include <QWidget>
 
-class KeypadHost;
-class LineNavigator;
-class NumberKeyboard;
 class Print;
+class ReturnKeys;
 class QLineEdit;
 class ReturnLinesPanel;
 
@@ -74,9 +73,8 @@ public:
     Returns::ReturnOrder &order;
     // While a sale's lines come in, the totals wait for the last one.
     bool lastLineLoaded = true;
-    NumberKeyboard *numberKeyboard = nullptr;
-    KeypadHost *keypadHost = nullptr;
-    LineNavigator *lineNavigator = nullptr;
+    // The screen's keys, its keypad and the arrows over its lines.
+    ReturnKeys *keys = nullptr;
     Print *printer = nullptr;
     QPointer<QWidget> refundDialog; // the open refund settlement
     QString noCodeProductId;
@@ -138,13 +136,6 @@ public slots:
     void noProductTip();
     void slot_noprint();
 
-    // keys and keypad
-    void on_ScanProductOrBill_Key_clicked();
-    void on_NoCodeCash_Key_clicked();
-    void on_Client_Key_clicked();
-    void on_Discount_Key_clicked();
-    void on_scanBarcodeOrBillNo_textChanged(const QString &text);
-
     // scan entry and the original sale
     void on_scanBarcodeOrBillNo_returnPressed();
     void confirmSelectSaleBill(const QString &saleId);
@@ -176,15 +167,15 @@ public slots:
     void saveBill(const Returns::RefundSettlement &refund);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void initWindow();
-    // The keypad's inputs, titles and rules, and where its entry goes; the arrows and Tab
-    // over the lines.
-    void setUpKeypad();
+    // The keys and the keypad over the screen's inputs, and what their asks do.
+    void setUpKeys();
+    // Ctrl+Delete: every line goes, and the member as the return's mode says.
+    void emptyLines();
     void loadStyleSheets();
     void setUpTable();
     void styleModeButtons();
@@ -204,7 +195,6 @@ private:
     void scanProduct(const QString &text);
     void resetReductionWhenEmpty();
     void askToKeepMember();
-    bool mayChangeReduction();
     QString currentEditionRateStyle() const;
     QString currentEditionAmountStyle() const;
     void focusScan();
