@@ -106,11 +106,7 @@ public:
     // the lines
     void organizeSaleReturnData(const Returns::LineRecord &product);
     bool validateNumber(int row);
-    // The cashier's change of one column (count, price, rate or amount) of line `row`:
-    // `changed` is the line with the new value. A value the table already shows changes
-    // nothing; a line that passes the count check is priced again (a new rate sets its
-    // after-discount price first) and the totals follow; one that fails keeps the value
-    // and its old amount, and the reason is shown.
+    // The cashier's change of one column of line `row`, as the lines panel takes it.
     void changeLine(int row, int column, const Returns::ReturnLine &changed);
     void showAllBillUpdateTip(int mode);
     void showFullReductionTip(int mode);

@@ -17,8 +17,6 @@
 #include <QLineEdit>
 #include <QTableView>
 
-using Col = TableModelFactory::ReturnCol;
-
 ReturnTableModel *AddSaleReturnBySale::lineModel() const
 {
     return ui->lines->model();
@@ -45,27 +43,7 @@ bool AddSaleReturnBySale::validateNumber(int row)
 
 void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnLine &changed)
 {
-    if (refuseWhileSaveUnsure())
-        return;
-    using Field = ReturnController::Field;
-    Field field = Field::Amount;
-    switch (column) {
-    case Col::ReturnQuantity:
-        field = Field::Count;
-        break;
-    case Col::Price:
-        field = Field::Price;
-        break;
-    case Col::DiscountRate:
-        field = Field::Rate;
-        break;
-    case Col::Amount:
-        break;
-    default:
-        // The cashier changes no other column.
-        return;
-    }
-    ui->lines->showLineChange(controller->changeLine(row, changed, field));
+    ui->lines->changeColumn(row, column, changed);
 }
 
 void AddSaleReturnBySale::showEditTips(int row)

@@ -231,6 +231,31 @@ void ReturnLinesPanel::showLineChange(const ReturnController::LineChange &change
         emit linesPriced();
 }
 
+void ReturnLinesPanel::changeColumn(int row, int column, const Returns::ReturnLine &changed)
+{
+    if (refused())
+        return;
+    using Field = ReturnController::Field;
+    Field field = Field::Amount;
+    switch (column) {
+    case Col::ReturnQuantity:
+        field = Field::Count;
+        break;
+    case Col::Price:
+        field = Field::Price;
+        break;
+    case Col::DiscountRate:
+        field = Field::Rate;
+        break;
+    case Col::Amount:
+        break;
+    default:
+        // The cashier changes no other column.
+        return;
+    }
+    showLineChange(m_controller->changeLine(row, changed, field));
+}
+
 void ReturnLinesPanel::showSums(const QString &countText, const QString &totalText)
 {
     totalAmt->setText(totalText);

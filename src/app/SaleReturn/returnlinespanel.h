@@ -62,6 +62,12 @@ public:
     void showNewLine(int row);
     // What a change of a line came to: a refused count is told, priced lines sum again.
     void showLineChange(const ReturnController::LineChange &change);
+    // The cashier's change of one column (count, price, rate or amount) of line `row`:
+    // `changed` is the line with the new value. A value the table already shows changes
+    // nothing; a line that passes the count check is priced again (a new rate sets its
+    // after-discount price first) and the totals follow; one that fails keeps the value
+    // and its old amount, and the reason is shown. Any other column changes nothing.
+    void changeColumn(int row, int column, const Returns::ReturnLine &changed);
     void showSums(const QString &count, const QString &total);
     // Every line goes: the blank grid, no line button on and the first row current.
     void clearLines();
