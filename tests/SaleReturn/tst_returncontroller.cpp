@@ -1455,9 +1455,10 @@ void TestReturnController::tellsEachTipOfASaleOnce()
     const ReturnController::SaleTaken full = c.takeSale(saleIdOf(QStringLiteral("XS202406060001")));
     QVERIFY2(full.ok, qPrintable(full.message));
     QVERIFY(full.fullReductionLineTaken);
-    QCOMPARE(c.takeFullReductionTip(), Money::fromFen(400));
+    QCOMPARE(c.fullReductionTip(1),
+             QStringLiteral("原单销售时触发满额减活动，并减免了 4.00 元，部分退货时，系统无法计入该部分金额，请退货时注意减退该部分金额。"));
     QVERIFY(c.order().fullReduAmt.isZero());
-    QCOMPARE(c.takeFullReductionTip(), Money());
+    QCOMPARE(c.fullReductionTip(1), QString());
 
     // XS202406070001: a guest's 2 x 9.90 with 5.00 off by amount, shown by amount.
     const ReturnController::SaleTaken off = c.takeSale(saleIdOf(QStringLiteral("XS202406070001")));
@@ -1466,22 +1467,24 @@ void TestReturnController::tellsEachTipOfASaleOnce()
     c.order().reductionByAmount = 1;
     c.saleShown();
     // An emptied input tells nothing and keeps the tip due.
-    QCOMPARE(c.takeBillDiscountTip(QString()), QString());
-    QCOMPARE(c.takeBillDiscountTip(QStringLiteral("5.00")), QStringLiteral("5.00"));
-    QCOMPARE(c.takeBillDiscountTip(QStringLiteral("5.00")), QString());
+    QCOMPARE(c.billReductionTip(1, false), QString());
+    QCOMPARE(c.billReductionTip(2, true),
+             QStringLiteral("原单存在整单优惠 5.00 元，更改退货价格后系统无法自动分配，请手动修改整单减退金额。"));
+    QCOMPARE(c.billReductionTip(1, true), QString());
     // The next sale shown makes it due again; a reduction by rate never tells it.
     c.saleShown();
     c.order().reductionByAmount = 0;
-    QCOMPARE(c.takeBillDiscountTip(QStringLiteral("95")), QString());
+    QCOMPARE(c.billReductionTip(1, true), QString());
     c.order().reductionByAmount = 1;
-    QCOMPARE(c.takeBillDiscountTip(QStringLiteral("5.00")), QStringLiteral("5.00"));
+    QCOMPARE(c.billReductionTip(1, true),
+             QStringLiteral("原单存在整单优惠 5.00 元，部分退货时系统无法自动分配，请手动修改整单减退金额。"));
 
     // Without a sale neither tip is told.
     c.saleShown();
     c.order().fullReduAmt = Money::fromFen(400);
     c.order().isRelate = false;
-    QCOMPARE(c.takeFullReductionTip(), Money());
-    QCOMPARE(c.takeBillDiscountTip(QStringLiteral("5.00")), QString());
+    QCOMPARE(c.fullReductionTip(1), QString());
+    QCOMPARE(c.billReductionTip(1, true), QString());
     QCOMPARE(c.order().fullReduAmt, Money::fromFen(400));
 }
 

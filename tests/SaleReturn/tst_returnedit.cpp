@@ -7,6 +7,7 @@
 
 #include "Lines/saleeditproduct.h"
 #include "SaleReturn/returnkeys.h"
+#include "SaleReturn/returnlinespanel.h"
 #include "Session.h"
 #include "Widgets/keypadhost.h"
 #include "Widgets/numberkeyboard.h"
@@ -126,7 +127,7 @@ void TestReturnEdit::editorAnswerAndItsTips()
     key(Qt::Key_S, Qt::ControlModifier);
     auto *editor = screen->findChild<SaleEditProduct *>();
     QVERIFY(editor);
-    QCOMPARE(screen->editSelect, 1);
+    QCOMPARE(screen->linesPanel()->editField(), 1);
     QCOMPARE(editor->rules().record().value(QStringLiteral("Count")).toString(),
              QStringLiteral("2.000"));
     prompter->clear();

@@ -7,6 +7,7 @@
 #include "returnwindow.h"
 
 #include "Lines/saleeditproduct.h"
+#include "SaleReturn/returnlinespanel.h"
 #include "SaleReturn/selectsalelist.h"
 #include "clock.h"
 
@@ -442,7 +443,7 @@ void TestReturnLoad::clicksOpenTheLineEditor()
     QCOMPARE(editors(), 0);
     clickCell(1, 6);
     QCOMPARE(editors(), 1);
-    QCOMPARE(screen->editSelect, 2);
+    QCOMPARE(screen->linesPanel()->editField(), 2);
     QCOMPARE(record().value(QStringLiteral("DefaultProductEditSelect")).toInt(), 2);
     delete screen->findChild<SaleEditProduct *>();
 

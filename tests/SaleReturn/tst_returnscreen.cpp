@@ -256,14 +256,20 @@ void TestReturnScreen::fillerRowsWhenMaximised_data()
 {
     QTest::addColumn<QSize>("desktop");
     QTest::addColumn<bool>("more");
-    QTest::newRow("tall desktop") << QSize(1600, 1000) << true;
-    QTest::newRow("short desktop") << QSize(1024, 768) << false;
+    QTest::addColumn<int>("rows");
+    // The table takes the screen's height less the title (44), the mode bar (50), the
+    // bar under the table (36), the panels (168), the bottom margin (8) and two gaps of
+    // 6. 1000: 682 high, (999 + 681 - 766) / 41 = 22 rows. 768: 450 high,
+    // (767 + 449 - 766) / 41 = 10, no more than the ten.
+    QTest::newRow("tall desktop") << QSize(1600, 1000) << true << 22;
+    QTest::newRow("short desktop") << QSize(1024, 768) << false << 10;
 }
 
 void TestReturnScreen::fillerRowsWhenMaximised()
 {
     QFETCH(QSize, desktop);
     QFETCH(bool, more);
+    QFETCH(int, rows);
     ScreenInfo::setFake({QRect(QPoint(0, 0), desktop)});
     TillPreferences::current().setMainWindowMaximised(true);
     open();
@@ -272,6 +278,7 @@ void TestReturnScreen::fillerRowsWhenMaximised()
     screen = sale->findChild<AddSaleReturnBySale *>();
     QVERIFY(screen);
     QCOMPARE(screen->size(), desktop);
+    QCOMPARE(screen->lineModel()->rowCount(), rows);
     if (more) {
         QVERIFY(screen->lineModel()->rowCount() > 10);
         // Every row of the view is a row of the model: no grey below the last one.

@@ -7,43 +7,30 @@
 #include "Widgets/billreductionrow.h"
 #include "SaleReturn/returnmemberpanel.h"
 #include "SaleReturn/returnmodebar.h"
+#include "SaleReturn/returnlinespanel.h"
 #include "Widgets/formparts.h"
 #include "Widgets/settlepanel.h"
 
 #include "Print/print.h"
-#include "Widgets/laidouttextdelegate.h"
-#include "Widgets/tablemodelfactory.h"
 
 #include "APPConstants.h"
 #include "Common.h"
 #include "JsonRead.h"
 #include "Theme.h"
-#include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
 #include "settings/tillpreferences.h"
 
 #include <QFile>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtDebug>
 
-using Col = TableModelFactory::ReturnCol;
-
 namespace {
 
-const QString kButtonOn = QStringLiteral(
-    "QPushButton {background: #4fa4ea;border-radius: 4px;padding-left: 10px;padding-right: "
-    "10px;padding-bottom:3px;color:#FFFFFF;font-size:14px;}QPushButton:hover  { "
-    "background-color: #327cc9;color: #EEE;color: #EEE; }");
-const QString kButtonOff =
-    QStringLiteral("background: #ccc;color:#fff;border-radius: "
-                   "4px;padding-left: 10px;padding-right: 10px;font-size:14px;");
 
 bool isChain()
 {
@@ -76,9 +63,6 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     connect(ui->modeBar, &ReturnModeBar::noRelateClicked, this,
             &AddSaleReturnBySale::on_noRelateBill_clicked);
     clicked(ui->exit_checkout, &AddSaleReturnBySale::on_exit_checkout_clicked);
-    clicked(ui->allSelect, &AddSaleReturnBySale::on_allSelect_clicked);
-    clicked(ui->batchRemove, &AddSaleReturnBySale::on_batchRemove_clicked);
-    clicked(ui->deleteSelectBtn, &AddSaleReturnBySale::on_deleteSelectBtn_clicked);
     connect(ui->reductionRow, &BillReductionRow::modeClicked, this,
             &AddSaleReturnBySale::on_billDiscount_clicked);
     connect(ui->settlePanel, &SettlePanel::settleClicked, this,
@@ -94,7 +78,7 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
     connect(ui->memberPanel, &ReturnMemberPanel::nameClicked, this,
             &AddSaleReturnBySale::on_clientName_clicked);
     initWindow();
-    addFillerRows();
+    ui->lines->fillHeight();
     openedSaleId = saleId;
     if (!openedSaleId.isEmpty())
         confirmSelectSaleBill(openedSaleId);
@@ -111,9 +95,9 @@ AddSaleReturnBySale::~AddSaleReturnBySale()
             delete printer;
         }
     }
-    delete ui;
     // The table shows the return's lines: it goes before them.
-    delete returnModel;
+    delete ui->lines;
+    delete ui;
 }
 
 void AddSaleReturnBySale::focusScanInput()
@@ -144,21 +128,12 @@ void AddSaleReturnBySale::initWindow()
     ui->noCodeArea->hide();
 
     setUpKeys();
-    connect(ui->selectedProduct, &QTableView::clicked, this, &AddSaleReturnBySale::tableClick);
     connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
             &AddSaleReturnBySale::discountChange);
 
-    lastClickedRow = prevClickedRow = -1;
-    ui->selectedProduct->setEditTriggers(QAbstractItemView::NoEditTriggers);
     noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
     Common::setLineEditInputNumber(ui->noCodeCash, 6);
 
-    editSelect = 0;
-    ui->deleteSelectBtn->hide();
-    for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
-        setLineButton(b, false);
-    restoreHighlight = false;
-    ui->selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
     showRefund(UnitPrice());
 
     ui->reductionRow->showMode(BillReductionRow::Mode::Rate);
@@ -171,75 +146,28 @@ void AddSaleReturnBySale::loadStyleSheets()
     // A return may be open on this screen: without its sheets it stays usable, only unstyled.
     const QString edition = Theme::readStyleSheet(editionSheetPath());
     setStyleSheet(edition);
-    tableSheet =
-        Theme::readStyleSheet(QStringLiteral(":/qss/resource/qss/style.qss")) + edition +
-        QStringLiteral(" QTableView{background-color: #fff;alternate-background-color: #eee;}");
-    ui->selectedProduct->setStyleSheet(tableSheet);
+    ui->lines->setLook(edition);
 }
 
 void AddSaleReturnBySale::setUpTable()
 {
-    QTableView *view = ui->selectedProduct;
-    view->verticalHeader()->setHidden(true);
-    view->verticalHeader()->setDefaultSectionSize(41);
     ui->scanBarcodeOrBillNo->setFocus(Qt::OtherFocusReason);
-    returnModel = new ReturnTableModel(order.bill(), this);
-    controller->setLineWriter(returnModel);
-    view->setModel(returnModel);
-    LaidOutTextDelegate::install(view);
-    for (int row = 0; row < 10; ++row)
-        view->setRowHeight(row, 39);
-    for (int col = Col::Remark; col < Col::ColumnCount; ++col)
-        view->setColumnHidden(col, true);
-    view->setColumnHidden(Col::Unit, isChain());
-    view->setAlternatingRowColors(true);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->verticalHeader()->setStretchLastSection(false);
-    setColumnWidths(width());
-    view->verticalScrollBar()->setStyleSheet(formparts::verticalScrollBarStyle());
-}
-
-void AddSaleReturnBySale::setColumnWidths(int w)
-{
-    QTableView *view = ui->selectedProduct;
-    const bool chain = isChain();
-    // Fractions of the screen's width, rounded toward zero; the last column takes the rest.
-    const double fractions[] = {0.04, 0.14, chain ? 0.24 : 0.2, 0.06, chain ? 0.12 : 0.1, 0.12,
-                                0.12, 0.1};
-    for (int col = 0; col < 8; ++col) {
-        if (chain && col == Col::Unit)
-            continue;
-        view->setColumnWidth(col, int(fractions[col] * w));
-    }
-}
-
-void AddSaleReturnBySale::addFillerRows()
-{
-    if (!TillPreferences::current().mainWindowMaximised())
-        return;
-    // The table's height as the stretched layout gives it, before the screen first shows.
-    ui->mainLayout->activate();
-    const QRect desktop = ScreenInfo::geometry(0);
-    const QRect table = ui->selectedProduct->geometry();
-    const int n = (desktop.bottom() - desktop.top() + table.bottom() - table.top() - 766) / 41;
-    if (n - 10 > 0)
-        returnModel->setFillerRows(n);
+    ui->lines->showLinesOf(controller);
+    ui->lines->fitColumns(width());
+    ui->lines->setScanInput(ui->scanBarcodeOrBillNo);
+    ui->lines->setGuard([this] { return refuseWhileSaveUnsure(); });
+    connect(ui->lines, &ReturnLinesPanel::linesPriced, this, &AddSaleReturnBySale::calTotalAmt);
+    connect(ui->lines, &ReturnLinesPanel::lineEdited, this, &AddSaleReturnBySale::showEditTips);
+    connect(ui->lines, &ReturnLinesPanel::removeAsked, this,
+            &AddSaleReturnBySale::removeSelectedRow);
+    connect(ui->lines, &ReturnLinesPanel::batchRemoveClicked, this,
+            &AddSaleReturnBySale::removeTicked);
 }
 
 void AddSaleReturnBySale::placeReductionRow()
 {
     const int width = ui->memberPanel->isMemberStoreMode() ? 351 : 400;
     ui->reductionRow->setGeometry(10, order.isRelate ? 59 : 115, width, 45);
-}
-
-void AddSaleReturnBySale::setLineButton(QWidget *button, bool enabled)
-{
-    button->setEnabled(enabled);
-    // Setting a sheet parses it and polishes and repaints the button again even when the
-    // button holds that sheet already, and every scan sets the line buttons.
-    const QString &sheet = enabled ? kButtonOn : kButtonOff;
-    if (button->styleSheet() != sheet)
-        button->setStyleSheet(sheet);
 }
 
 // The reduction input back to a rate; `emptyText` also empties it (which recomputes the
@@ -315,11 +243,7 @@ void AddSaleReturnBySale::switchMode(bool relate)
     // be typed and a line is removed on its own.
     ui->noCodeArea->setVisible(!relate);
     placeReductionRow();
-    for (QWidget *w :
-         {static_cast<QWidget *>(ui->batchRemove), static_cast<QWidget *>(ui->allSelect),
-          static_cast<QWidget *>(ui->tipMessage)})
-        w->setVisible(relate);
-    ui->deleteSelectBtn->setVisible(!relate);
+    ui->lines->setRelate(relate);
     clearMember();
     refreshMemberLayout();
     focusScan();
@@ -328,11 +252,7 @@ void AddSaleReturnBySale::switchMode(bool relate)
 
 void AddSaleReturnBySale::clearLines()
 {
-    returnModel->clearLines();
-    calTotalAmt();
-    for (QPushButton *b : {ui->deleteSelectBtn, ui->allSelect, ui->batchRemove})
-        setLineButton(b, false);
-    ui->selectedProduct->setCurrentIndex(returnModel->index(0, 0));
+    ui->lines->clearLines();
     APPConstants::isOrdering = false;
 }
 

@@ -7,15 +7,16 @@
 // and lives until the cashier leaves it or a return is saved.
 //
 // One class spread over files by concern: the frame, modes and leaving
-// (addsalereturnbysale.cpp), finding and loading the original sale (_bill), the lines
-// (_lines), editing and removing them (_edit), the lines without a sale (_free), the
-// member (_member), the totals (_totals), what the keys ask of the return (_keys; the
-// keys and the keypad themselves are ReturnKeys') and the settle button and what follows
-// a saved return (_save). The lines are a Returns::ReturnBill
-// shown by a ReturnTableModel; the return itself is the ReturnController's (the sale
-// loaded, its lines made and priced, whether a mode may change or the screen be left, the
-// one-time tips, the points, the settlement's checks and the save): the screen keeps the
-// form, the focus, the keys and the prompts. The two mode buttons are a ReturnModeBar.
+// (addsalereturnbysale.cpp), finding and loading the original sale (_bill), what a change
+// of the lines takes with it beyond the table (_lines), the member (_member), the totals
+// (_totals), what the keys ask of the return (_keys; the keys and the keypad themselves
+// are ReturnKeys') and the settle button and what follows a saved return (_save). The
+// lines are a Returns::ReturnBill shown by the ReturnLinesPanel (the table, its clicks,
+// the line editor and the products taken back without a sale); the return itself is the
+// ReturnController's (the sale loaded, its lines made and priced, whether a mode may
+// change or the screen be left, the one-time tips, the points, the settlement's checks
+// and the save): the screen keeps the form, the focus, the keys and the prompts. The two
+// mode buttons are a ReturnModeBar.
 
 #include "SaleReturn/returncontroller.h"
 #include "SaleReturn/returnrules.h"
@@ -30,7 +31,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -38,6 +38,7 @@
 class Print;
 class QLineEdit;
 class ReturnKeys;
+class ReturnLinesPanel;
 
 namespace Ui {
 class AddSaleReturnBySale;
@@ -56,7 +57,8 @@ public:
     // The windows over the screen hand the keys back to the scan input.
     void focusScanInput() override;
 
-    ReturnTableModel *lineModel() const { return returnModel; }
+    ReturnTableModel *lineModel() const;
+    ReturnLinesPanel *linesPanel() const;
     // The return being made: its lines and the state the refund rules read.
     Returns::ReturnOrder &returnOrder() { return order; }
     const Returns::ReturnOrder &returnOrder() const { return order; }
@@ -67,19 +69,14 @@ public:
     // ---- the screen's working state beside the return
     // The sale the screen was opened for (by the sales query), which hears of the save.
     QString openedSaleId;
-    bool restoreHighlight = false;
     // The return and its save; the order is the controller's.
     ReturnController *controller;
     Returns::ReturnOrder &order;
-    ReturnTableModel *returnModel = nullptr;
     // The screen's keys, its keypad and the arrows over its lines.
     ReturnKeys *keys = nullptr;
     Print *printer = nullptr;
     QPointer<QWidget> refundDialog; // the open refund settlement
-    int lastClickedRow = -1;
-    int prevClickedRow = -1;
     QString noCodeProductId;
-    int editSelect = 0;
     // The return's figures as the last change left them; they are the controller's.
     Returns::ReturnFigures &figures;
     // While the last save's outcome is unknown the return's lines, member and amounts
@@ -98,11 +95,7 @@ public:
     void fillDataBySale(const ReturnController::SalesFound &found, int kind, QJsonObject *member);
 
     // the lines
-    // The cashier's change of one column (count, price, rate or amount) of line `row`:
-    // `changed` is the line with the new value. A value the table already shows changes
-    // nothing; a line that passes the count check is priced again (a new rate sets its
-    // after-discount price first) and the totals follow; one that fails keeps the value
-    // and its old amount, and the reason is shown.
+    // The cashier's change of one column of line `row`, as the lines panel takes it.
     void changeLine(int row, int column, const Returns::ReturnLine &changed);
     void showAllBillUpdateTip(int mode);
     void showFullReductionTip(int mode);
@@ -133,16 +126,10 @@ public slots:
     void confirmSelectSaleBill(const QString &saleId);
 
     // the lines
-    void tableClick(const QModelIndex &index);
-    void on_allSelect_clicked();
-    void tableDoubleClick(const QModelIndex &index);
-    void confirmEditProductSaleInfo(const QJsonObject &edit);
     void removeSelectedRow(const QString &row);
-    void on_batchRemove_clicked();
-    void on_deleteSelectBtn_clicked();
+    void removeTicked();
 
     // lines without an original sale
-    void confirmSelectProduct(QJsonObject product);
     void on_noCodeCash_returnPressed();
 
     // the member
@@ -176,15 +163,12 @@ private:
     void emptyLines();
     void loadStyleSheets();
     void setUpTable();
-    void setColumnWidths(int width);
-    void addFillerRows();
     // The return turned against a sale (`relate`) or to goods without one, once the
     // controller lets it and the cashier agreed: the table and the member emptied, the
     // inputs and buttons of the new mode shown.
     void switchMode(bool relate);
     void placeReductionRow();
     void fitInputsToMemberPanel();
-    void setLineButton(QWidget *button, bool enabled);
     void showRateEntry(bool emptyText);
     void showAmountEntry();
     void hideFullReductionBadge();
@@ -195,12 +179,9 @@ private:
     // change of a rate is.
     void applyLineRates(const ReturnController::MemberChange &change);
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);
-    // the lines: what the controller's verbs came to, shown
-    void showNewLine(int row);
-    void showLineChange(const ReturnController::LineChange &change);
+    // the lines: the tips an edited line may call for
+    void showEditTips(int row);
     void scanProduct(const QString &text);
-    void showScan(const ReturnController::ProductScan &scan);
-    void takeProduct(const Returns::LineRecord &found);
     void resetReductionWhenEmpty();
     void askToKeepMember();
     void focusScan();
@@ -215,5 +196,4 @@ private:
     BillDiscount reduction() const;
 
     Ui::AddSaleReturnBySale *ui = nullptr;
-    QString tableSheet; // the table's sheet before a check box changes its selection colour
 };

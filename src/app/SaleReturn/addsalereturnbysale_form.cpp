@@ -9,15 +9,13 @@
 #include "Widgets/inputcolours.h"
 #include "Widgets/settlepanel.h"
 
-#include "Widgets/linetableview.h"
+#include "SaleReturn/returnlinespanel.h"
 
-#include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -95,46 +93,9 @@ void Ui::AddSaleReturnBySale::setupUi(QWidget *screen)
     workLayout->setContentsMargins(8, 0, 8, 8);
     workLayout->setSpacing(6);
 
-    selectedProduct = make<LineTableView>(layoutWidget, "selectedProduct");
-    selectedProduct->setMinimumHeight(430);
-    // The table fills its own background (white, as the screen's sheet beneath it): a
-    // scan repaints the scroll bars, and a table that let the screen show through would
-    // have the screen paint itself again beneath them at every scan.
-    selectedProduct->setAutoFillBackground(true);
-    selectedProduct->setSelectionBehavior(QAbstractItemView::SelectRows);
-    selectedProduct->setSelectionMode(QAbstractItemView::SingleSelection);
-    workLayout->addWidget(selectedProduct, 1);
-
-    totalBar = panel(layoutWidget, "totalBar");
-    totalBar->setFixedHeight(36);
-    totalLayout = new QHBoxLayout(totalBar);
-    totalLayout->setContentsMargins(0, 3, 12, 0);
-    totalLayout->setSpacing(8);
-    deleteSelectBtn = button(totalBar, "deleteSelectBtn", QStringLiteral("移除商品"));
-    allSelect = button(totalBar, "allSelect", QStringLiteral("全选"));
-    batchRemove = button(totalBar, "batchRemove", QStringLiteral("批量移除"));
-    for (QPushButton *b : {deleteSelectBtn, allSelect, batchRemove}) {
-        b->setMinimumHeight(30);
-        b->setFont(QFont(QStringLiteral("微软雅黑")));
-        totalLayout->addWidget(b);
-    }
-    tipMessage = make<QLabel>(totalBar, "tipMessage");
-    tipMessage->setText(QStringLiteral("(请将无需退货的商品移除)"));
-    totalLayout->addWidget(tipMessage);
-    totalLayout->addStretch();
-    count = make<QLabel>(totalBar, "count");
-    count->setText(QStringLiteral("数量(件)："));
-    totalLayout->addWidget(count);
-    totalCount = make<QLabel>(totalBar, "totalCount");
-    totalCount->setMinimumWidth(150);
-    totalLayout->addWidget(totalCount);
-    total = make<QLabel>(totalBar, "total");
-    total->setText(QStringLiteral("合计(元)："));
-    totalLayout->addWidget(total);
-    totalAmt = make<QLabel>(totalBar, "totalAmt");
-    totalAmt->setMinimumWidth(150);
-    totalLayout->addWidget(totalAmt);
-    workLayout->addWidget(totalBar);
+    lines = new ReturnLinesPanel(screen, layoutWidget);
+    workLayout->addWidget(lines, 1);
+    selectedProduct = lines->view();
 
     // ---------------------------------------------------------------- the panels
     panelLayout = new QHBoxLayout();

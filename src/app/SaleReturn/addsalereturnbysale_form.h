@@ -16,6 +16,7 @@ class QVBoxLayout;
 class QWidget;
 class SettlePanel;
 class ReturnModeBar;
+class ReturnLinesPanel;
 
 namespace Ui {
 
@@ -37,17 +38,9 @@ public:
 
     // the lines
     QVBoxLayout *workLayout = nullptr;
+    ReturnLinesPanel *lines = nullptr;
+    // The panel's table: the screen's keys and keypad work on it.
     QTableView *selectedProduct = nullptr;
-    QWidget *totalBar = nullptr;
-    QHBoxLayout *totalLayout = nullptr;
-    QPushButton *deleteSelectBtn = nullptr;
-    QPushButton *allSelect = nullptr;
-    QPushButton *batchRemove = nullptr;
-    QLabel *tipMessage = nullptr;
-    QLabel *count = nullptr;
-    QLabel *totalCount = nullptr;
-    QLabel *total = nullptr;
-    QLabel *totalAmt = nullptr;
 
     // the three panels
     QHBoxLayout *panelLayout = nullptr;

@@ -5,6 +5,7 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
 #include "SaleReturn/returnkeys.h"
+#include "SaleReturn/returnlinespanel.h"
 
 #include <QTableView>
 
@@ -20,10 +21,7 @@ void AddSaleReturnBySale::setUpKeys()
     connect(keys, &ReturnKeys::leave, this, &AddSaleReturnBySale::on_exit_checkout_clicked);
     connect(keys, &ReturnKeys::relateMode, this, &AddSaleReturnBySale::on_relateBill_clicked);
     connect(keys, &ReturnKeys::freeMode, this, &AddSaleReturnBySale::on_noRelateBill_clicked);
-    connect(keys, &ReturnKeys::editLine, this, [this] {
-        editSelect = 1;
-        tableDoubleClick(ui->selectedProduct->currentIndex());
-    });
+    connect(keys, &ReturnKeys::editLine, ui->lines, &ReturnLinesPanel::openCurrentLine);
     connect(keys, &ReturnKeys::removeLine, this,
             [this](int row) { removeSelectedRow(QString::number(row)); });
     connect(keys, &ReturnKeys::emptyLines, this, &AddSaleReturnBySale::emptyLines);

@@ -1,145 +1,61 @@
-// The return lines on the screen: what a new line or a change of one came to (the
-// controller makes and prices them, and checks the count), the check boxes and clicks of
-// the table, the line editor's road and the two one-time tips about a reduction of the
-// original sale that cannot be carried over.
+// The return lines as the screen composes them. The lines panel shows the table and takes
+// its clicks and the line editor's answers; here is what a change of the lines takes with
+// it beyond the table: the totals, the one-time tips about a reduction of the original
+// sale that cannot be carried over, and, once the table empties, the bill reduction and
+// the member.
 
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
-
-#include "Lines/saleeditproduct.h"
-#include "api/returnrecords.h"
+#include "SaleReturn/returnlinespanel.h"
 
 #include "APPConstants.h"
-#include "AppProperty.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "Session.h"
 #include "TamberlyAlert.h"
-#include "settings/shopsettings.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 
-using Col = TableModelFactory::ReturnCol;
-
-void AddSaleReturnBySale::showNewLine(int row)
+ReturnTableModel *AddSaleReturnBySale::lineModel() const
 {
-    setLineButton(order.isRelate ? ui->allSelect : ui->deleteSelectBtn, true);
-    ui->selectedProduct->setCurrentIndex(returnModel->index(row, 0));
-    calTotalAmt();
+    return ui->lines->model();
+}
+
+ReturnLinesPanel *AddSaleReturnBySale::linesPanel() const
+{
+    return ui->lines;
 }
 
 void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnLine &changed)
 {
-    if (refuseWhileSaveUnsure())
-        return;
-    using Field = ReturnController::Field;
-    Field field = Field::Amount;
-    switch (column) {
-    case Col::ReturnQuantity:
-        field = Field::Count;
-        break;
-    case Col::Price:
-        field = Field::Price;
-        break;
-    case Col::DiscountRate:
-        field = Field::Rate;
-        break;
-    case Col::Amount:
-        break;
-    default:
-        // The cashier changes no other column.
-        return;
-    }
-    showLineChange(controller->changeLine(row, changed, field));
+    ui->lines->changeColumn(row, column, changed);
 }
 
-void AddSaleReturnBySale::showLineChange(const ReturnController::LineChange &change)
+void AddSaleReturnBySale::showEditTips(int row)
 {
-    if (change.kind == ReturnController::LineChange::Refused)
-        Common::banner(2, change.reason, this);
-    else if (change.kind == ReturnController::LineChange::Priced)
-        calTotalAmt();
-}
-
-void AddSaleReturnBySale::tableClick(const QModelIndex &index)
-{
-    const int row = index.row();
-    const int column = index.column();
-    QTableView *view = ui->selectedProduct;
-    if (restoreHighlight) {
-        view->setStyleSheet(tableSheet +
-                            QStringLiteral(" QTableView::item:selected:active "
-                                           "{background-color:#0086EF; border:none;}"));
-        restoreHighlight = false;
+    if (controller->wholeBill()) {
+        const ReturnController::Departure departure = controller->departureOf(row);
+        if (departure != ReturnController::Departure::None) {
+            const int mode = departure == ReturnController::Departure::OtherCount ? 1 : 2;
+            showAllBillUpdateTip(mode);
+            if (controller->carriesFullReduction(row)) {
+                showFullReductionTip(mode);
+                calTotalAmt();
+            }
+        }
     }
-    if (order.isRelate && row < lineCount() && column == Col::Ordinal) {
-        view->setCurrentIndex(returnModel->index(row, Col::IsSelect));
-        returnModel->setTicked(row, !lines().line(row).ticked);
-        // A ticked row keeps its own colour rather than the selection's.
-        view->setStyleSheet(
-            tableSheet +
-            (row % 2 == 0
-                 ? QStringLiteral(" QTableView::item:selected:active {background-color:#fff; "
-                                  "border:none;color:#000}")
-                 : QStringLiteral(" QTableView::item:selected:active {background-color:#eee; "
-                                  "border:none;color:#000}")));
-        restoreHighlight = true;
-        setLineButton(ui->batchRemove, lines().anyTicked());
-    }
-    if (!order.isRelate)
-        setLineButton(ui->deleteSelectBtn, row < lineCount());
-
-    // The rows of the last two clicks: the very first click only starts the memory, so a
-    // single click never opens the editor.
-    if (prevClickedRow == -1) {
-        prevClickedRow = row;
-    } else {
-        if (lastClickedRow != -1)
-            prevClickedRow = lastClickedRow;
-        lastClickedRow = row;
-    }
-
-    const bool mayChangePrice = Session::current().can(Session::Perm::ModProductPrice) &&
-                                row >= 0 && row < lineCount() && lines().line(row).allowDiscount;
-    if (mayChangePrice) {
-        if (order.isRelate && column == Col::Ordinal)
-            return;
-        editSelect = column == Col::DiscountRate ? 2 : column == Col::AfterDiscountPrice ? 3 : 1;
-    } else {
-        editSelect = 1;
-    }
-    if (row < lineCount() && lastClickedRow != -1 && prevClickedRow == lastClickedRow)
-        tableDoubleClick(index);
-}
-
-void AddSaleReturnBySale::on_allSelect_clicked()
-{
-    if (refuseWhileSaveUnsure())
-        return;
-    if (!HttpClient::getNetIsConnection(1))
-        return;
-    const bool tickAll = !lines().allTicked();
-    for (int row = 0; row < lineCount(); ++row)
-        returnModel->setTicked(row, tickAll);
-    setLineButton(ui->batchRemove, tickAll && lineCount() > 0);
+    focusScan();
 }
 
 void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
 {
-    // The tip stands only while the reduction is still the sale's own amount.
-    const QString amount = controller->takeBillDiscountTip(ui->discountRateOrAmt->text());
-    if (amount.isEmpty())
-        return;
+    // The tip stands only while the reduction is still the sale's own amount, which the
+    // cashier then types again.
     const QString text =
-        mode == 1
-            ? QStringLiteral("原单存在整单优惠 ") + amount +
-                  QStringLiteral(" 元，部分退货时系统无法自动分配，请手动修改整单减退金额。")
-            : QStringLiteral("原单存在整单优惠 ") + amount +
-                  QStringLiteral(" 元，更改退货价格后系统无法自动分配，请手动修改整单减退金额。");
+        controller->billReductionTip(mode, !ui->discountRateOrAmt->text().isEmpty());
+    if (text.isEmpty())
+        return;
     showTip(text);
     ui->discountRateOrAmt->setText(Money().text());
     focusScan();
@@ -147,18 +63,9 @@ void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
 
 void AddSaleReturnBySale::showFullReductionTip(int mode)
 {
-    const Money reduction = controller->takeFullReductionTip();
-    if (!(reduction > Money()))
+    const QString text = controller->fullReductionTip(mode);
+    if (text.isEmpty())
         return;
-    const QString amount = reduction.text();
-    const QString text =
-        mode == 1
-            ? QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
-                  QStringLiteral(
-                      " 元，部分退货时，系统无法计入该部分金额，请退货时注意减退该部分金额。")
-            : QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
-                  QStringLiteral(
-                      " 元，更改退货价格后，系统无法计入该部分金额，请退货时注意减退该部分金额。");
     showTip(text);
     hideFullReductionBadge();
     focusScan();
@@ -196,22 +103,99 @@ void AddSaleReturnBySale::keysAfterTip()
         focusScan();
 }
 
-void AddSaleReturnBySale::tableDoubleClick(const QModelIndex &index)
+// The reductions of an emptied table go: the full-reduction badge, the scan text and the
+// bill reduction, which returns to a rate.
+void AddSaleReturnBySale::resetReductionWhenEmpty()
+{
+    order.fullReduAmt = Money();
+    hideFullReductionBadge();
+    ui->scanBarcodeOrBillNo->clear();
+    showRateEntry(true);
+}
+
+// Without a sale the member may stay for the next goods: the cashier says.
+void AddSaleReturnBySale::askToKeepMember()
+{
+    if (Common::confirm(QStringLiteral("您清空了商品列表，是否退出会员？"),
+                        QStringLiteral("继续退货"), QStringLiteral("退出会员"), this) == 0)
+        clearMember();
+    focusScan();
+}
+
+void AddSaleReturnBySale::removeSelectedRow(const QString &row)
 {
     if (refuseWhileSaveUnsure())
         return;
-    const int r = index.row();
-    if (r < 0 || r >= lineCount() || lines().line(r).productId.isEmpty())
+    bool ok = false;
+    const int r = row.toInt(&ok);
+    const int n = lineCount();
+    if (!ok || r < 0 || r >= n)
         return;
-    // The editor reads the line as the table shows it.
-    auto *editor = new SaleEditProduct(
-        ReturnRecords::editorRecord(lines().line(r), r, order.isRelate, editSelect,
-                                    ShopSettings::current().countPlaces()),
-        this);
-    connect(editor, &SaleEditProduct::sendEditProductInfo, this,
-            &AddSaleReturnBySale::confirmEditProductSaleInfo);
-    connect(editor, &SaleEditProduct::removeProductRow, this,
-            &AddSaleReturnBySale::removeSelectedRow);
-    editor->show();
-    editor->raise();
+    controller->notWholeBill();
+    if (n > 1 && controller->carriesFullReduction(r))
+        showFullReductionTip(1);
+    showAllBillUpdateTip(1);
+    if (n == 1)
+        resetReductionWhenEmpty();
+    else
+        ui->lines->stepOffLine(r, n);
+
+    controller->removeLine(r);
+    calTotalAmt();
+    ui->lines->model()->numberLines();
+
+    if (lineCount() == 0) {
+        ui->lines->showNoLines();
+        APPConstants::isOrdering = false;
+        if (!order.clientId.isEmpty()) {
+            if (order.isRelate)
+                clearMember();
+            else
+                askToKeepMember();
+        }
+    }
+}
+
+void AddSaleReturnBySale::removeTicked()
+{
+    const ReturnController::TickedRemoval removal = controller->removeTicked();
+    if (removal.removed > 0)
+        controller->notWholeBill();
+    if (removal.fullReduction)
+        showFullReductionTip(1);
+    if (!controller->wholeBill())
+        showAllBillUpdateTip(1);
+    if (removal.removed == 0) {
+        Common::banner(2, QStringLiteral("请至少选择一个商品"), this);
+        focusScan();
+    }
+    if (lineCount() == 0) {
+        clearMember();
+        resetReductionWhenEmpty();
+    }
+    calTotalAmt();
+}
+
+// ---- lines without an original sale
+
+void AddSaleReturnBySale::scanProduct(const QString &text)
+{
+    ui->lines->scanProduct(text);
+}
+
+void AddSaleReturnBySale::on_noCodeCash_returnPressed()
+{
+    if (refuseWhileSaveUnsure())
+        return;
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    // A price without a product is a line without a sale: against a sale it has no place.
+    if (ui->noCodeCash->text().isEmpty() || order.isRelate) {
+        focusScan();
+        return;
+    }
+    ui->lines->showNewLine(controller->addNoCodeAmount(Money::fromText(ui->noCodeCash->text()),
+                                                       controller->memberRate(), noCodeProductId));
+    ui->noCodeCash->clear();
+    focusScan();
 }

@@ -6,6 +6,7 @@
 #include "SaleReturn/returncontroller.h"
 #include "Widgets/settlepanel.h"
 #include "SaleReturn/returnmemberpanel.h"
+#include "SaleReturn/returnlinespanel.h"
 
 #include "AppProperty.h"
 #include "Common.h"
@@ -20,8 +21,8 @@
 void AddSaleReturnBySale::calTotalAmt()
 {
     controller->sumLines();
-    ui->totalAmt->setText(figures.total.text());
-    ui->totalCount->setText(figures.count.text(ShopSettings::current().countPlaces()));
+    ui->lines->showSums(figures.count.text(ShopSettings::current().countPlaces()),
+                        figures.total.text());
     qDebug() << "fullreduamt" << order.fullReduAmt.text() << "productTotalAmt"
              << figures.total.text();
     calPoint();

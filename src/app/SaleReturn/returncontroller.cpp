@@ -240,6 +240,37 @@ bool ReturnController::carriesFullReduction(int row) const
     return l.ofSale && l.favType == 5;
 }
 
+QString ReturnController::billReductionTip(int mode, bool amountShown)
+{
+    if (!m_order.isRelate || !m_loaded.billDiscountTipDue || !amountShown ||
+        m_order.reductionByAmount != 1)
+        return QString();
+    m_loaded.billDiscountTipDue = false;
+    const QString amount = m_loaded.saleReductionText;
+    return mode == 1
+               ? QStringLiteral("原单存在整单优惠 ") + amount +
+                     QStringLiteral(" 元，部分退货时系统无法自动分配，请手动修改整单减退金额。")
+               : QStringLiteral("原单存在整单优惠 ") + amount +
+                     QStringLiteral(
+                         " 元，更改退货价格后系统无法自动分配，请手动修改整单减退金额。");
+}
+
+QString ReturnController::fullReductionTip(int mode)
+{
+    if (!m_order.isRelate || !m_loaded.fullReductionTipDue || !(m_order.fullReduAmt > Money()))
+        return QString();
+    m_loaded.fullReductionTipDue = false;
+    const QString amount = m_order.fullReduAmt.text();
+    m_order.fullReduAmt = Money();
+    return mode == 1
+               ? QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
+                     QStringLiteral(
+                         " 元，部分退货时，系统无法计入该部分金额，请退货时注意减退该部分金额。")
+               : QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
+                     QStringLiteral(" 元，更改退货价格后，系统无法计入该部分金额，请退货时注意减退"
+                                    "该部分金额。");
+}
+
 ReturnController::LineChange ReturnController::addProduct(const Returns::LineRecord &found,
                                                           Rate memberRate)
 {
@@ -736,25 +767,6 @@ int ReturnController::addSaleLines(const SaleTaken &sale)
     for (const Returns::LineRecord &line : sale.lines)
         last = addLine(withReturnPromotion(line));
     return last;
-}
-
-QString ReturnController::takeBillDiscountTip(const QString &typed)
-{
-    if (!m_order.isRelate || !m_loaded.billDiscountTipDue || typed.isEmpty() ||
-        m_order.reductionByAmount != 1)
-        return QString();
-    m_loaded.billDiscountTipDue = false;
-    return m_loaded.saleReductionText;
-}
-
-Money ReturnController::takeFullReductionTip()
-{
-    if (!m_order.isRelate || !m_loaded.fullReductionTipDue || !(m_order.fullReduAmt > Money()))
-        return Money();
-    const Money told = m_order.fullReduAmt;
-    m_order.fullReduAmt = Money();
-    m_loaded.fullReductionTipDue = false;
-    return told;
 }
 
 void ReturnController::keepLoadedReduction(int byAmount, const QString &text)

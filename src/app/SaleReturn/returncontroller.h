@@ -160,6 +160,15 @@ public:
     Departure departureOf(int row) const;
     // Line `row` is a line of the loaded sale that took part in the sale's full reduction.
     bool carriesFullReduction(int row) const;
+    // The one-time tips of a return that departs from the loaded sale (`mode` 1: a part
+    // of it is returned, 2: a price was changed): its reductions can no longer be shared
+    // out by the return and the cashier must see to them. Each is given once, and only
+    // while it is due: an empty text otherwise.
+    // The sale's bill amount, while it still stands by amount in the reduction input
+    // (`amountShown`: the input is not empty); the cashier types it again.
+    QString billReductionTip(int mode, bool amountShown);
+    // The sale's full reduction, which then goes from the return.
+    QString fullReductionTip(int mode);
 
     // A product taken back without a sale (found, picked or weighed) for the member of
     // `memberRate`: a product already on the return raises its line's count by its weight
@@ -448,15 +457,6 @@ public:
     // A line of the loaded sale was changed or taken off: the return is no longer the
     // whole sale.
     void notWholeBill() { m_loaded.wholeBill = false; }
-    // The one-time tip that the loaded sale's own bill amount cannot be shared out once
-    // lines are changed or left: the amount it names while a related return's reduction
-    // is by amount and the input (`typed`) is not empty; empty when none is due. Once
-    // told, it is due no more.
-    QString takeBillDiscountTip(const QString &typed);
-    // The one-time tip that the loaded sale's full reduction cannot go with a partial or
-    // changed return: the reduction it names, zero when none is due. Once told, it is due
-    // no more and the reduction leaves the return.
-    Money takeFullReductionTip();
     // The sale's lines are on the return: the tips about its reductions are due again.
     void saleShown();
     // The cashier typed `text` into the reduction input: once the sale's own bill amount
