@@ -4,10 +4,11 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
-#include "Widgets/billreductionrow.h"
+#include "SaleReturn/returnlinespanel.h"
 #include "SaleReturn/returnmemberpanel.h"
 #include "SaleReturn/returnmodebar.h"
-#include "SaleReturn/returnlinespanel.h"
+#include "SaleReturn/returntips.h"
+#include "Widgets/billreductionrow.h"
 #include "Widgets/formparts.h"
 #include "Widgets/settlepanel.h"
 
@@ -31,7 +32,6 @@
 
 namespace {
 
-
 bool isChain()
 {
     return ShopSettings::current().isChain();
@@ -50,6 +50,8 @@ AddSaleReturnBySale::AddSaleReturnBySale(const QString &saleId, QWidget *parent)
       figures(controller->figures()), ui(new Ui::AddSaleReturnBySale)
 {
     ui->setupUi(this);
+    tips = new ReturnTips(
+        controller, ui->discountRateOrAmt, ui->settlePanel, [this] { focusScan(); }, this);
     // A line whose promotion the server would not give is still made: the cashier is told.
     connect(controller, &ReturnController::promotionRefused, this, [this](const QString &message) {
         Common::banner(3, message, this);
@@ -157,7 +159,10 @@ void AddSaleReturnBySale::setUpTable()
     ui->lines->setScanInput(ui->scanBarcodeOrBillNo);
     ui->lines->setGuard([this] { return refuseWhileSaveUnsure(); });
     connect(ui->lines, &ReturnLinesPanel::linesPriced, this, &AddSaleReturnBySale::calTotalAmt);
-    connect(ui->lines, &ReturnLinesPanel::lineEdited, this, &AddSaleReturnBySale::showEditTips);
+    connect(ui->lines, &ReturnLinesPanel::lineEdited, this, [this](int row) {
+        if (tips->afterEdit(row))
+            calTotalAmt();
+    });
     connect(ui->lines, &ReturnLinesPanel::removeAsked, this,
             &AddSaleReturnBySale::removeSelectedRow);
     connect(ui->lines, &ReturnLinesPanel::batchRemoveClicked, this,
@@ -184,16 +189,6 @@ void AddSaleReturnBySale::showAmountEntry()
 {
     order.reductionByAmount = 1;
     ui->reductionRow->showMode(BillReductionRow::Mode::Amount);
-}
-
-void AddSaleReturnBySale::hideFullReductionBadge()
-{
-    ui->settlePanel->hideFullReduction();
-}
-
-void AddSaleReturnBySale::showFullReductionBadge(Money amount)
-{
-    ui->settlePanel->showFullReduction(amount);
 }
 
 void AddSaleReturnBySale::focusScan()
@@ -237,7 +232,7 @@ void AddSaleReturnBySale::switchMode(bool relate)
                                                        : QStringLiteral("扫描条形码"));
     // The loaded sale's full reduction went with the mode.
     if (!relate)
-        hideFullReductionBadge();
+        ui->settlePanel->hideFullReduction();
     clearLines();
     // Against a sale its lines are ticked and removed together; without one a price may
     // be typed and a line is removed on its own.

@@ -39,6 +39,7 @@ class Print;
 class QLineEdit;
 class ReturnKeys;
 class ReturnLinesPanel;
+class ReturnTips;
 
 namespace Ui {
 class AddSaleReturnBySale;
@@ -74,6 +75,8 @@ public:
     Returns::ReturnOrder &order;
     // The screen's keys, its keypad and the arrows over its lines.
     ReturnKeys *keys = nullptr;
+    // The one-time tips about the loaded sale's reductions.
+    ReturnTips *tips = nullptr;
     Print *printer = nullptr;
     QPointer<QWidget> refundDialog; // the open refund settlement
     QString noCodeProductId;
@@ -97,8 +100,6 @@ public:
     // the lines
     // The cashier's change of one column of line `row`, as the lines panel takes it.
     void changeLine(int row, int column, const Returns::ReturnLine &changed);
-    void showAllBillUpdateTip(int mode);
-    void showFullReductionTip(int mode);
 
     // the member
     void queryClientInfo();
@@ -171,24 +172,15 @@ private:
     void fitInputsToMemberPanel();
     void showRateEntry(bool emptyText);
     void showAmountEntry();
-    void hideFullReductionBadge();
-    void showFullReductionBadge(Money amount);
     void showMember(const Returns::ReturnMember &member, bool birthday);
     void restoreBoundMember();
     // The rates a member change gives the lines, each priced again as the cashier's
     // change of a rate is.
     void applyLineRates(const ReturnController::MemberChange &change);
     void openMemberPicker(const QJsonArray &members, const QString &text, bool focusList);
-    // the lines: the tips an edited line may call for
-    void showEditTips(int row);
-    void scanProduct(const QString &text);
     void resetReductionWhenEmpty();
     void askToKeepMember();
     void focusScan();
-    // A partial-return tip: it takes the keys while it is shown, and when it goes it hands
-    // them to the tip still open or to the screen.
-    void showTip(const QString &text);
-    void keysAfterTip();
     void showRefund(UnitPrice refund);
     // None shows nothing and takes nothing back.
     void showPoints(std::optional<qint64> points);

@@ -6,7 +6,10 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
+#include "SaleReturn/returnlinespanel.h"
+#include "SaleReturn/returntips.h"
 #include "SaleReturn/selectsalelist.h"
+#include "Widgets/settlepanel.h"
 #include "clock.h"
 
 #include "AppProperty.h"
@@ -37,7 +40,7 @@ void AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed()
         return;
     }
     // Products scanned without an original sale.
-    scanProduct(text);
+    ui->lines->scanProduct(text);
 }
 
 void AddSaleReturnBySale::fillDataBySale(const ReturnController::SalesFound &found, int kind,
@@ -92,7 +95,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
         // The old sale's full reduction goes before the totals of the emptied table are
         // worked out: an empty table refunds 0, not minus that reduction.
         order.fullReduAmt = Money();
-        hideFullReductionBadge();
+        ui->settlePanel->hideFullReduction();
         ui->discountRateOrAmt->clear();
         clearLines();
         clearMember();
@@ -111,7 +114,7 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
         queryClientInfo();
 
     if (order.fullReduAmt > Money())
-        showFullReductionBadge(order.fullReduAmt);
+        ui->settlePanel->showFullReduction(order.fullReduAmt);
     if (sale.reductionByAmount) {
         showAmountEntry();
         // The sale's own amount is shown without counting as the cashier's change.
@@ -130,12 +133,12 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
     controller->keepLoadedReduction(order.reductionByAmount, ui->discountRateOrAmt->text());
 
     if (sale.fullReductionLineTaken)
-        showFullReductionTip(1);
+        tips->fullReduction(1);
     // The totals follow once every line is in; a sale with nothing left still shows its
     // (empty) totals.
     const int last = controller->addSaleLines(sale);
     if (last >= 0) {
-        showNewLine(last);
+        ui->lines->showNewLine(last);
         focusScan();
     } else {
         calTotalAmt();
@@ -143,5 +146,5 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
 
     controller->saleShown();
     if (!controller->wholeBill())
-        showAllBillUpdateTip(1);
+        tips->billReduction(1);
 }

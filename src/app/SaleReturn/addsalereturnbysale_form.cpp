@@ -2,9 +2,9 @@
 // belong to single widgets rather than to the edition style sheet.
 
 #include "SaleReturn/addsalereturnbysale_form.h"
-#include "Widgets/billreductionrow.h"
 #include "SaleReturn/returnmemberpanel.h"
 #include "SaleReturn/returnmodebar.h"
+#include "Widgets/billreductionrow.h"
 #include "Widgets/formparts.h"
 #include "Widgets/inputcolours.h"
 #include "Widgets/settlepanel.h"

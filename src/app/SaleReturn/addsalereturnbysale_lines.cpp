@@ -8,11 +8,12 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
 #include "SaleReturn/returnlinespanel.h"
+#include "SaleReturn/returntips.h"
+#include "Widgets/settlepanel.h"
 
 #include "APPConstants.h"
 #include "Common.h"
 #include "HttpClient.h"
-#include "TamberlyAlert.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -32,83 +33,12 @@ void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnL
     ui->lines->changeColumn(row, column, changed);
 }
 
-void AddSaleReturnBySale::showEditTips(int row)
-{
-    if (controller->wholeBill()) {
-        const ReturnController::Departure departure = controller->departureOf(row);
-        if (departure != ReturnController::Departure::None) {
-            const int mode = departure == ReturnController::Departure::OtherCount ? 1 : 2;
-            showAllBillUpdateTip(mode);
-            if (controller->carriesFullReduction(row)) {
-                showFullReductionTip(mode);
-                calTotalAmt();
-            }
-        }
-    }
-    focusScan();
-}
-
-void AddSaleReturnBySale::showAllBillUpdateTip(int mode)
-{
-    // The tip stands only while the reduction is still the sale's own amount, which the
-    // cashier then types again.
-    const QString text =
-        controller->billReductionTip(mode, !ui->discountRateOrAmt->text().isEmpty());
-    if (text.isEmpty())
-        return;
-    showTip(text);
-    ui->discountRateOrAmt->setText(Money().text());
-    focusScan();
-}
-
-void AddSaleReturnBySale::showFullReductionTip(int mode)
-{
-    const QString text = controller->fullReductionTip(mode);
-    if (text.isEmpty())
-        return;
-    showTip(text);
-    hideFullReductionBadge();
-    focusScan();
-}
-
-void AddSaleReturnBySale::showTip(const QString &text)
-{
-    TamberlyAlert *tip = Common::alert4class(text, this);
-    if (!tip)
-        return;
-    // Queued: the tip is wholly gone when the keys move on.
-    connect(tip, &QObject::destroyed, this, &AddSaleReturnBySale::keysAfterTip,
-            Qt::QueuedConnection);
-    tip->show();
-    tip->raise();
-    tip->activateWindow();
-}
-
-void AddSaleReturnBySale::keysAfterTip()
-{
-    const auto tips = findChildren<TamberlyAlert *>(QString(), Qt::FindDirectChildrenOnly);
-    for (auto it = tips.crbegin(); it != tips.crend(); ++it) {
-        if ((*it)->isVisible()) {
-            (*it)->activateWindow();
-            return;
-        }
-    }
-    // The last tip read: the window takes the keys back where they were left (the scan
-    // input, or the refund dialog opened meanwhile), the scan input when that went.
-    if (!isVisible())
-        return;
-    window()->activateWindow();
-    const QWidget *left = window()->focusWidget();
-    if (!left || !left->isVisible())
-        focusScan();
-}
-
 // The reductions of an emptied table go: the full-reduction badge, the scan text and the
 // bill reduction, which returns to a rate.
 void AddSaleReturnBySale::resetReductionWhenEmpty()
 {
     order.fullReduAmt = Money();
-    hideFullReductionBadge();
+    ui->settlePanel->hideFullReduction();
     ui->scanBarcodeOrBillNo->clear();
     showRateEntry(true);
 }
@@ -133,8 +63,8 @@ void AddSaleReturnBySale::removeSelectedRow(const QString &row)
         return;
     controller->notWholeBill();
     if (n > 1 && controller->carriesFullReduction(r))
-        showFullReductionTip(1);
-    showAllBillUpdateTip(1);
+        tips->fullReduction(1);
+    tips->billReduction(1);
     if (n == 1)
         resetReductionWhenEmpty();
     else
@@ -162,9 +92,9 @@ void AddSaleReturnBySale::removeTicked()
     if (removal.removed > 0)
         controller->notWholeBill();
     if (removal.fullReduction)
-        showFullReductionTip(1);
+        tips->fullReduction(1);
     if (!controller->wholeBill())
-        showAllBillUpdateTip(1);
+        tips->billReduction(1);
     if (removal.removed == 0) {
         Common::banner(2, QStringLiteral("请至少选择一个商品"), this);
         focusScan();
@@ -177,11 +107,6 @@ void AddSaleReturnBySale::removeTicked()
 }
 
 // ---- lines without an original sale
-
-void AddSaleReturnBySale::scanProduct(const QString &text)
-{
-    ui->lines->scanProduct(text);
-}
 
 void AddSaleReturnBySale::on_noCodeCash_returnPressed()
 {

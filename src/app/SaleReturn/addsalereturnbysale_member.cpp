@@ -5,6 +5,7 @@
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
 #include "SaleReturn/returnmemberpanel.h"
+#include "Widgets/settlepanel.h"
 #include "clock.h"
 
 #include "Client/clientinfo.h"
@@ -64,7 +65,7 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
     if (!HttpClient::getNetIsConnection(1) || !text.trimmed().isEmpty())
         return;
     ui->scanBarcodeOrBillNo->clear();
-    hideFullReductionBadge();
+    ui->settlePanel->hideFullReduction();
     const ReturnController::MemberChange change = controller->letMemberGo();
     showRateEntry(true);
     if (change.dropLines)

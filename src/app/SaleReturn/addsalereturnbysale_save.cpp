@@ -10,7 +10,9 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
+#include "SaleReturn/returntips.h"
 #include "SaleReturn/salereturncheckout.h"
+#include "Widgets/settlepanel.h"
 #include "returns/returnsave.h"
 
 #include "Checkout/checkoutrulesapp.h"
@@ -59,7 +61,7 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
     const Money refund = figures.refund();
 
     if (!controller->checkWholeBill() && order.isRelate)
-        showAllBillUpdateTip(1);
+        tips->billReduction(1);
     const RefundInput input = controller->refundInput(refund, reduction());
 
     if (refundDialog)
@@ -138,7 +140,7 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
         printer->start(QThread::InheritPriority);
     });
 
-    hideFullReductionBadge();
+    ui->settlePanel->hideFullReduction();
     order.fullReduAmt = Money();
     Common::banner(1, QStringLiteral("退货成功"), parentWidget() ? parentWidget() : this);
 }

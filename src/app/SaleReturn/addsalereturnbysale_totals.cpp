@@ -4,9 +4,9 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
-#include "Widgets/settlepanel.h"
-#include "SaleReturn/returnmemberpanel.h"
 #include "SaleReturn/returnlinespanel.h"
+#include "SaleReturn/returnmemberpanel.h"
+#include "Widgets/settlepanel.h"
 
 #include "AppProperty.h"
 #include "Common.h"
