@@ -25,6 +25,7 @@
 
 namespace {
 
+using formparts::button;
 using formparts::named;
 
 const QString kPageStyle =
@@ -36,15 +37,6 @@ QWidget *box(QWidget *parent, const char *name)
     w->setObjectName(QLatin1String(name));
     w->setAttribute(Qt::WA_StyledBackground, true);
     return w;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
 }
 
 // A strip of the detail side, `height` high, ruled off from the products on its `edge`,

@@ -21,19 +21,11 @@
 
 namespace {
 
+using formparts::button;
 using formparts::make;
 using formparts::panel;
 using formparts::placed;
 using formparts::rule;
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *b = make<QPushButton>(parent, name);
-    b->setText(text);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
 
 // An input with its keypad button on the right, 45 high.
 QWidget *inputRow(QWidget *parent, const char *name, QLineEdit **edit, const char *editName,

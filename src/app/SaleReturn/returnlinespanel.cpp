@@ -50,10 +50,7 @@ const QString kButtonOff =
 
 QPushButton *lineButton(QWidget *parent, const char *name, const QString &text)
 {
-    auto *b = make<QPushButton>(parent, name);
-    b->setText(text);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::PointingHandCursor);
+    auto *b = formparts::button(parent, name, text);
     b->setMinimumHeight(30);
     b->setFont(QFont(QStringLiteral("微软雅黑")));
     return b;

@@ -18,18 +18,10 @@
 
 namespace {
 
+using formparts::button;
 using formparts::make;
 using formparts::placed;
 using formparts::rule;
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *b = make<QPushButton>(parent, name);
-    b->setText(text);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
 
 } // namespace
 

@@ -15,11 +15,9 @@ namespace {
 
 QPushButton *modeButton(QWidget *parent, const char *name)
 {
-    auto *b = formparts::make<QPushButton>(parent, name);
-    b->setFixedSize(150, 32);
     // The keys stay with the scan input: F1 switches the mode.
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::PointingHandCursor);
+    auto *b = formparts::button(parent, name);
+    b->setFixedSize(150, 32);
     return b;
 }
 

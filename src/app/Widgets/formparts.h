@@ -1,12 +1,14 @@
 #pragma once
 
-// Pieces that the hand-built forms share: a named child, a named or placed label, a rule, a panel
+// Pieces that the hand-built forms share: a named child, a named or placed label, a rule, a
+// button that takes no focus, a panel
 // that paints its style sheet's background, the paint of that background for a widget that
 // paints its own, and the look of a list table's vertical scroll bar.
 
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QStyle>
@@ -48,6 +50,16 @@ inline QFrame *rule(QWidget *parent, const char *name, const QRect &r, bool vert
     f->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
     f->setFrameShadow(QFrame::Plain);
     return f;
+}
+
+// A button a press works without taking the keys from the input that has them.
+inline QPushButton *button(QWidget *parent, const char *name, const QString &text = QString())
+{
+    auto *b = make<QPushButton>(parent, name);
+    b->setText(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
 }
 
 inline QWidget *panel(QWidget *parent, const char *name)
