@@ -240,19 +240,26 @@ bool ReturnController::carriesFullReduction(int row) const
     return l.ofSale && l.favType == 5;
 }
 
+namespace {
+
+// How a return departs from its sale, as the tips name it: `mode` 1, only a part of it is
+// returned; 2, a price was changed.
+QString departureWords(int mode)
+{
+    return mode == 1 ? QStringLiteral("部分退货时") : QStringLiteral("更改退货价格后");
+}
+
+} // namespace
+
 QString ReturnController::billReductionTip(int mode, bool amountShown)
 {
     if (!m_order.isRelate || !m_loaded.billDiscountTipDue || !amountShown ||
         m_order.reductionByAmount != 1)
         return QString();
     m_loaded.billDiscountTipDue = false;
-    const QString amount = m_loaded.saleReductionText;
-    return mode == 1
-               ? QStringLiteral("原单存在整单优惠 ") + amount +
-                     QStringLiteral(" 元，部分退货时系统无法自动分配，请手动修改整单减退金额。")
-               : QStringLiteral("原单存在整单优惠 ") + amount +
-                     QStringLiteral(
-                         " 元，更改退货价格后系统无法自动分配，请手动修改整单减退金额。");
+    return QStringLiteral("原单存在整单优惠 ") + m_loaded.saleReductionText +
+           QStringLiteral(" 元，") + departureWords(mode) +
+           QStringLiteral("系统无法自动分配，请手动修改整单减退金额。");
 }
 
 QString ReturnController::fullReductionTip(int mode)
@@ -262,13 +269,9 @@ QString ReturnController::fullReductionTip(int mode)
     m_loaded.fullReductionTipDue = false;
     const QString amount = m_order.fullReduAmt.text();
     m_order.fullReduAmt = Money();
-    return mode == 1
-               ? QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
-                     QStringLiteral(
-                         " 元，部分退货时，系统无法计入该部分金额，请退货时注意减退该部分金额。")
-               : QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
-                     QStringLiteral(" 元，更改退货价格后，系统无法计入该部分金额，请退货时注意减退"
-                                    "该部分金额。");
+    return QStringLiteral("原单销售时触发满额减活动，并减免了 ") + amount +
+           QStringLiteral(" 元，") + departureWords(mode) +
+           QStringLiteral("，系统无法计入该部分金额，请退货时注意减退该部分金额。");
 }
 
 ReturnController::LineChange ReturnController::addProduct(const Returns::LineRecord &found,
