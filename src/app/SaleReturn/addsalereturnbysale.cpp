@@ -4,6 +4,7 @@
 #include "SaleReturn/addsalereturnbysale.h"
 #include "SaleReturn/addsalereturnbysale_form.h"
 #include "SaleReturn/returncontroller.h"
+#include "SaleReturn/returnkeys.h"
 #include "SaleReturn/returnlinespanel.h"
 #include "SaleReturn/returnmemberpanel.h"
 #include "SaleReturn/returnmodebar.h"
@@ -97,6 +98,9 @@ AddSaleReturnBySale::~AddSaleReturnBySale()
             delete printer;
         }
     }
+    // The keys watch the inputs and the table: they stop before any of them goes.
+    delete keys;
+    keys = nullptr;
     // The table shows the return's lines: it goes before them.
     delete ui->lines;
     delete ui;

@@ -48,6 +48,8 @@ void ReturnKeys::setUpKeypad()
     keypad = new NumberKeyboard(screen);
     keypad->hide();
     host = new KeypadHost(keypad, screen, KeypadHost::Habit::AsLeft);
+    // The host's openings ask the keys: it goes with them.
+    host->setParent(this);
     host->attach(scan, [this] {
         return Opening{scan,
                        controller->order().isRelate ? QStringLiteral("扫描销售单")
@@ -135,8 +137,9 @@ bool ReturnKeys::mayChangeReduction()
 
 bool ReturnKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    // While the screen goes, its parts may go before the keys do.
-    if (!controller || !lines || !reduction)
+    // The screen lets go of the keys before its parts go; should an event still come from
+    // a part on its way out, it is not read as what it no longer is.
+    if (controller.isNull() || lines.isNull() || reduction.isNull())
         return false;
     if (event->type() == QEvent::KeyPress)
         return inputKey(watched, static_cast<QKeyEvent *>(event));
