@@ -1224,6 +1224,10 @@ static QString rightFor(const QString &action, const QJsonObject &body)
 
 // The employee of a request is the session's, whatever the body names: the keys that
 // name the employee are set from the session. The records below always carry it.
+// One exception: a save-once record (sale, return, top-up) sent from a session with every
+// right keeps the employee it names. That is how a save left on a till by an employee who
+// can no longer log in is stored under the one who rang it; no other session books a
+// record to someone else.
 static void employeeFromSession(const QString &action, const Session &session, QJsonObject &body)
 {
     static const QStringList records{QStringLiteral("Sale/AddSale"),
@@ -1237,10 +1241,25 @@ static void employeeFromSession(const QString &action, const Session &session, Q
     // The password change refuses another employee's id with its own words.
     if (action == QLatin1String("Common/EditPassword"))
         return;
+    static const QStringList once = BackOffice::onceActions();
     const bool record = records.contains(action);
+    QString employee = session.userId;
+    bool keepNamed = false;
+    if (once.contains(action) && session.mayDo(QString::fromLatin1(kAdminRight))) {
+        for (const QString &key : {QStringLiteral("UserId"), QStringLiteral("CreateUserId")}) {
+            const QString named = text(body, key).trimmed();
+            if (!named.isEmpty()) {
+                employee = named;
+                keepNamed = true;
+                break;
+            }
+        }
+    }
     for (const QString &key : {QStringLiteral("UserId"), QStringLiteral("CreateUserId")}) {
+        if (keepNamed && !text(body, key).trimmed().isEmpty())
+            continue;
         if (record || body.contains(key))
-            body.insert(key, session.userId);
+            body.insert(key, employee);
     }
 }
 

@@ -10,11 +10,12 @@
 #include "Checkout/checkout.h"
 #include "Checkout/savereplay.h"
 #include "LogicDataDBHelper.h"
+#include "OrderJournal.h"
 #include "SaveJournal.h"
 #include "Session.h"
-#include "StringUtil.h"
-#include "OrderJournal.h"
+#include "Setting/cleardataform.h"
 #include "Sqlite.h"
+#include "StringUtil.h"
 #include "checkout/billid.h"
 
 #include <QDir>
@@ -238,6 +239,42 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+const QString k0009 = QStringLiteral("A1B2C3D4-0009-4E5F-8A9B-0C1D2E3F4A59");
+
+// The cashier 0009 赵离职, an employee of the shop who may sell.
+void hire0009(BackOfficeFixture &fx)
+{
+    fx.office().withStore([](backoffice::Store &s) {
+        s.append(QStringLiteral("users"),
+                 QJsonObject{{QStringLiteral("UserId"), k0009},
+                             {QStringLiteral("LoginName"), QStringLiteral("0009")},
+                             {QStringLiteral("UserName"), QStringLiteral("赵离职")},
+                             {QStringLiteral("Password"), QStringLiteral("123456")},
+                             {QStringLiteral("IsRoot"), QStringLiteral("0")},
+                             {QStringLiteral("IsAdmin"), false},
+                             {QStringLiteral("UserPerm"),
+                              QJsonArray{QStringLiteral("Sale"), QStringLiteral("QuerySale")}}});
+    });
+}
+
+// 0009 leaves the shop: the account stopped, or removed.
+void let0009Go(BackOfficeFixture &fx, bool removed)
+{
+    fx.office().withStore([removed](backoffice::Store &s) {
+        if (!removed) {
+            QVERIFY(s.setField(QStringLiteral("users"), QStringLiteral("UserId"), k0009,
+                               QStringLiteral("IsStopped"), true));
+            return;
+        }
+        QJsonArray kept;
+        for (const QJsonValue &v : s.list(QStringLiteral("users"))) {
+            if (v.toObject().value(QStringLiteral("UserId")).toString() != k0009)
+                kept.append(v);
+        }
+        s.setList(QStringLiteral("users"), kept);
+    });
+}
+
 } // namespace
 
 class TestSaveJournal : public QObject, public Window
@@ -262,6 +299,8 @@ private slots:
     void onlineOrderOutlivesTheTill();
     void saveWaitsForTheEmployeeWhoRangIt_data();
     void saveWaitsForTheEmployeeWhoRangIt();
+    void departedEmployeesSaveIsSettledWithEveryRight_data();
+    void departedEmployeesSaveIsSettledWithEveryRight();
     void rightRefusalKeepsTheSaveAndItsOrder();
     void damagedRowsAreSetAside_data();
     void damagedRowsAreSetAside();
@@ -654,6 +693,83 @@ void TestSaveJournal::saveWaitsForTheEmployeeWhoRangIt()
     auto *shown = sale->findChild<QLabel *>(QStringLiteral("lblWaitingSave"));
     QVERIFY(!shown || !shown->isVisible());
     QCOMPARE(journalState(id), QStringLiteral("gone"));
+}
+
+void TestSaveJournal::departedEmployeesSaveIsSettledWithEveryRight_data()
+{
+    QTest::addColumn<bool>("removed");    // 0009's account removed, or else stopped
+    QTest::addColumn<QString>("account"); // who logs in after 0009 left
+    QTest::addColumn<int>("answer");      // to the question; -1: none is asked
+    QTest::newRow("stopped, 0001 saves it") << false << "0001" << 1;
+    QTest::newRow("removed, 0001 saves it") << true << "0001" << 1;
+    QTest::newRow("stopped, 0001 lets it wait") << false << "0001" << 0;
+    QTest::newRow("stopped, cashier 0002 is not asked") << false << "0002" << -1;
+}
+
+void TestSaveJournal::departedEmployeesSaveIsSettledWithEveryRight()
+{
+    // The cashier 0009 赵离职 rings a cash sale of 白猫洗洁精 (12.80) and the till dies
+    // before the answer; then 0009 leaves the shop and can never log in again. The manager
+    // 0001 (every right) is asked about it by bill, employee and amount: saved, it is sent
+    // once under its own id and stored as 0009's sale, and it no longer waits nor holds up
+    // the clearing of the local data. Let wait, or with the cashier 0002 logged in, it is
+    // not sent.
+    QFETCH(bool, removed);
+    QFETCH(QString, account);
+    QFETCH(int, answer);
+    setUpLoggedInWithPrinter();
+    SaveReplay::setRetryInterval(60000);
+    hire0009(*fx);
+    logInAs(QStringLiteral("0009"), QStringLiteral("123456"), false);
+    const int seeded = storedCount(*fx, "sales");
+    const QString id = newId();
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(id, 12.8)));
+    let0009Go(*fx, removed);
+    QString why;
+    QVERIFY(!BackOfficeFixture::logIn(2, QStringLiteral("0009"), QStringLiteral("123456"), &why));
+
+    const bool everyRight = account == QLatin1String("0001");
+    logInAs(account, QStringLiteral("123456"), everyRight);
+    if (answer >= 0)
+        prompter->answer(answer);
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    const QString question =
+        QStringLiteral("员工 0009 赵离职 上次未确认的销售单（金额 12.80）仍在等待该员工登录后保存。"
+                       "该员工如已无法登录，是否由您以该员工名义保存？");
+    QCOMPARE(prompter->texts(Prompter::Confirm),
+             answer < 0 ? QStringList() : QStringList{question});
+    const auto sent = fx->office().requests(QStringLiteral("Sale/AddSale"));
+    auto *notice = sale->findChild<QLabel *>(QStringLiteral("lblWaitingSave"));
+    if (answer == 1) {
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json.value(QStringLiteral("TillBillId")).toString(), id);
+        QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
+        const QJsonObject stored = lastStored(*fx, "sales");
+        QCOMPARE(stored.value(QStringLiteral("UserId")).toString(), k0009);
+        QCOMPARE(stored.value(QStringLiteral("CreateUserId")).toString(), k0009);
+        QCOMPARE(stored.value(QStringLiteral("FAReceAmt")).toDouble(), 12.8);
+        QCOMPARE(prompter->texts(Prompter::Alert),
+                 QStringList{QStringLiteral("上次未确认的单据已保存：销售单 %1，金额 12.80，"
+                                            "记在员工 0009 赵离职名下")
+                                 .arg(stored.value(QStringLiteral("SaleNo")).toString())});
+        QCOMPARE(sale->saveReplay->othersWaiting(), 0);
+        QCOMPARE(sale->saveReplay->waiting(), 0);
+        QVERIFY(!notice || !notice->isVisible());
+        QCOMPARE(journalState(id), QStringLiteral("gone"));
+        QCOMPARE(ClearData::unsettledText(), QString());
+    } else {
+        QCOMPARE(sent.size(), 0);
+        QCOMPARE(storedCount(*fx, "sales"), seeded);
+        QCOMPARE(sale->saveReplay->othersWaiting(), 1);
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(
+            notice->text(),
+            QStringLiteral("员工 0009 赵离职 上次未确认的销售单（金额 12.80）待该员工登录后保存"));
+        QCOMPARE(journalState(id), QString());
+        QVERIFY(ClearData::unsettledText().contains(
+            QStringLiteral("销售单，金额 12.80（员工 0009 赵离职）")));
+    }
 }
 
 void TestSaveJournal::rightRefusalKeepsTheSaveAndItsOrder()

@@ -404,6 +404,9 @@ void TestClearData::unsettledBillsRefuseTheClear()
     }
     if (order)
         QVERIFY(OrderJournal::open(QStringLiteral("T-CLEAR-1"), 1, Money::fromFen(1299)));
+    // The employee logged in has every right and is asked about 0002's save: it is let
+    // wait.
+    prompter->setDefaultConfirm(0);
     SetUpForm *settings = openClearPage();
     QVERIFY(settings);
     if (save)

@@ -6,8 +6,11 @@
 
 #include "../Sale/salewindow.h"
 
+#include "Checkout/savereplay.h"
 #include "HttpClient.h"
 #include "Print/print.h"
+#include "PrinterSandbox.h"
+#include "SaveJournal.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "Shift/todaysale.h"
@@ -16,7 +19,9 @@
 #include "os/Restart.h"
 
 #include <QApplication>
+#include <QTextCodec>
 #include <QTimer>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +58,23 @@ bool posted(const QString &action, const QJsonObject &request, QString *saleId =
     return r.ok;
 }
 
+// A cash sale of `amount` left written down on the till by the employee logged in.
+void leaveSave(double amount)
+{
+    QVERIFY(SaveJournal::keep(
+        QStringLiteral("Sale/AddSale"),
+        ServerRequest::make(
+            {{QStringLiteral("TillBillId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+             {QStringLiteral("FAReceAmt"), amount},
+             {QStringLiteral("CashAmt"), amount}})));
+}
+
+void employee(const QString &number, const QString &password)
+{
+    QString why;
+    QVERIFY2(BackOfficeFixture::logIn(2, number, password, &why), qPrintable(why));
+}
+
 } // namespace
 
 class TestShiftRoad : public QObject
@@ -61,6 +83,8 @@ class TestShiftRoad : public QObject
 
 private slots:
     void fromTheSaleScreenToTheLoginWindow();
+    void waitingSavesAreNamedOnTheSummaryAndTheSlip_data();
+    void waitingSavesAreNamedOnTheSummaryAndTheSlip();
 };
 
 void TestShiftRoad::fromTheSaleScreenToTheLoginWindow()
@@ -159,6 +183,103 @@ void TestShiftRoad::fromTheSaleScreenToTheLoginWindow()
     // The back office has closed the shift: the next one starts empty.
     const ServerReply next = ShiftApi::totals(QStringLiteral("2"));
     QCOMPARE(next.dataObject().value(QStringLiteral("SaleCount")).toInt(), 0);
+
+    Restart::setHandler(nullptr);
+    Print::startHook = nullptr;
+}
+
+void TestShiftRoad::waitingSavesAreNamedOnTheSummaryAndTheSlip_data()
+{
+    QTest::addColumn<QList<double>>("of0001"); // sales the manager 0001 王店长 left waiting
+    QTest::addColumn<QList<double>>("of1001"); // and the employee 1001
+    QTest::addColumn<QString>("line");         // the hand-over window's line; "": none
+    QTest::addColumn<QStringList>("slip");     // the slip's lines for them
+    QTest::newRow("none waits") << QList<double>() << QList<double>() << QString() << QStringList();
+    QTest::newRow("0001's 12.80") << QList<double>{12.8} << QList<double>()
+                                  << "待保存单据：员工 0001 王店长 1 笔，合计 12.80"
+                                  << QStringList{"待保存单据：", "员工 0001 王店长：1笔 12.80"};
+    // 12.80 + 5.00 = 17.80 of 0001's, then 6.40 of 1001's.
+    QTest::newRow("two employees'")
+        << QList<double>{12.8, 5} << QList<double>{6.4}
+        << "待保存单据：员工 0001 王店长 2 笔，合计 17.80；员工 1001 1 笔，合计 6.40"
+        << QStringList{"待保存单据：", "员工 0001 王店长：2笔 17.80", "员工 1001：1笔 6.40"};
+}
+
+void TestShiftRoad::waitingSavesAreNamedOnTheSummaryAndTheSlip()
+{
+    // The cashier 0002 hands over while other employees' cash sales wait on this till to
+    // be sent in their sessions: the back office's figures stay those of 0002's empty
+    // shift, and the window, the closing alert and the printed slip say whose saves wait,
+    // how many and their total (their money is in the drawer).
+    QFETCH(QList<double>, of0001);
+    QFETCH(QList<double>, of1001);
+    QFETCH(QString, line);
+    QFETCH(QStringList, slip);
+    BackOfficeFixture fx;
+    ScriptedPrompter prompter;
+    PrinterSandbox printers;
+    HttpClient::setForcedConnection(1);
+    logIn();
+    AccountData::setConfig(QStringLiteral("IsMemberStore"), QStringLiteral("1"));
+    employee(QStringLiteral("0001"), QStringLiteral("123456"));
+    for (double amount : of0001)
+        leaveSave(amount);
+    employee(QStringLiteral("1001"), QStringLiteral("907180"));
+    for (double amount : of1001)
+        leaveSave(amount);
+    employee(QStringLiteral("0002"), QStringLiteral("123456"));
+    Session::current().isAdmin = false;
+    Session::current().perms = QStringList{QStringLiteral("Sale"), QStringLiteral("QuerySale")};
+    QStringList restarts;
+    Restart::setHandler([&](const QStringList &args) { restarts << args.join(' '); });
+    QList<QJsonObject> jobs;
+    Print::startHook = [&](int mode, const QJsonArray &printed) {
+        if (mode == 1 && printed.at(0).toObject().value(QStringLiteral("BillType")).toInt() == 5)
+            jobs.append(printed.at(0).toObject());
+    };
+
+    Sale sale;
+    sale.show();
+    sale.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&sale));
+    QTRY_VERIFY(sale.saveReplay->started());
+    QCOMPARE(fx->requests(QStringLiteral("Sale/AddSale")).size(), 0);
+    QTRY_VERIFY(!child<ClockTimer>(&sale, "showKeyFormTimer")->isActive());
+
+    QTest::mouseClick(child<QPushButton>(&sale, "userShift"), Qt::LeftButton);
+    QPointer<UserShift> shift = sale.findChild<UserShift *>();
+    QVERIFY(shift);
+    QCOMPARE(textOf(shift, "lbl_totalamt"), QStringLiteral("￥0.00"));
+    QCOMPARE(textOf(shift, "totalCount"), QStringLiteral("0笔"));
+    auto *waiting = child<QLabel>(shift, "waitingSaves");
+    QCOMPARE(waiting->isVisible(), !line.isEmpty());
+    if (!line.isEmpty())
+        QCOMPARE(waiting->text(), line);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(fx->requests(QStringLiteral("Sale/UserShift")).size(), 1);
+    QCOMPARE(fx->requests(QStringLiteral("Sale/UserShift"))
+                 .first()
+                 .json.value(QStringLiteral("TotalCashAmt"))
+                 .toDouble(),
+             0.0);
+    QCOMPARE(prompter.texts(Prompter::Alert),
+             QStringList{line.isEmpty() ? QStringLiteral("交班成功")
+                                        : QStringLiteral("交班成功\n") + line});
+    QTRY_VERIFY(!shift->slipPrinter());
+    QTRY_COMPARE(restarts, QStringList{QString()});
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.first().value(QStringLiteral("TotalCash")).toString(), QStringLiteral("0.00"));
+
+    // The slip as the printer took it: the lines after 总现金 name the waiting saves.
+    const QString printed = QTextCodec::codecForName("GBK")->toUnicode(printers.usbBytes());
+    QStringList lines;
+    for (const QString &l : printed.split(QLatin1Char('\n')))
+        lines.append(l.trimmed());
+    const int total = lines.indexOf(QStringLiteral("总现金：0.00"));
+    QVERIFY2(total >= 0, qPrintable(printed));
+    QCOMPARE(lines.mid(total + 1, slip.size()), slip);
+    QCOMPARE(printed.contains(QStringLiteral("待保存单据")), !slip.isEmpty());
 
     Restart::setHandler(nullptr);
     Print::startHook = nullptr;

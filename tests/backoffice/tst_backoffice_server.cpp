@@ -910,6 +910,75 @@ private slots:
         });
     }
 
+    // A save-once record (sale, top-up) that names another employee is stored under that
+    // employee only from a session with every right: that is how a manager settles a
+    // save a departed cashier left on a till. Any other record, or any other session,
+    // is booked to the one logged in.
+    void namedEmployeeOfASaveNeedsEveryRight_data()
+    {
+        const QString manager = QStringLiteral("A1B2C3D4-0001-4E5F-8A9B-0C1D2E3F4A51");
+        const QString cashier = QStringLiteral("A1B2C3D4-0002-4E5F-8A9B-0C1D2E3F4A52");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("named");    // the employee the body names; "": none
+        QTest::addColumn<QString>("key");      // the stored key read back
+        QTest::addColumn<QString>("expected"); // the employee the record is stored under
+        QTest::newRow("every right, another's sale")
+            << "0001"
+            << "Sale/AddSale" << cashier << "UserId" << cashier;
+        QTest::newRow("every right, another's sale, its creator")
+            << "0001"
+            << "Sale/AddSale" << cashier << "CreateUserId" << cashier;
+        QTest::newRow("every right, another's top-up")
+            << "0001"
+            << "ClientInfo/AddClientReceive" << cashier << "CreateUserId" << cashier;
+        QTest::newRow("every right, a sale naming nobody") << "0001"
+                                                           << "Sale/AddSale"
+                                                           << ""
+                                                           << "UserId" << manager;
+        QTest::newRow("every right, another's held bill")
+            << "0001"
+            << "Sale/AddSaleHangUp" << cashier << "UserId" << manager;
+        QTest::newRow("cashier, the manager's sale")
+            << "0002"
+            << "Sale/AddSale" << manager << "UserId" << cashier;
+        QTest::newRow("cashier, the manager's top-up")
+            << "0002"
+            << "ClientInfo/AddClientReceive" << manager << "CreateUserId" << cashier;
+    }
+    void namedEmployeeOfASaveNeedsEveryRight()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, action);
+        QFETCH(QString, named);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        BackOffice office;
+        QVERIFY(office.start(0));
+        const QString token = logIn(office.port(), account);
+        QVERIFY(!token.isEmpty());
+        const bool topUpRecord = action == QLatin1String("ClientInfo/AddClientReceive");
+        QJsonObject body = topUpRecord ? topUp(QUuid::createUuid().toString(QUuid::WithoutBraces))
+                                       : storedValueSale();
+        body.remove(QStringLiteral("UserId"));
+        if (!named.isEmpty()) {
+            body.insert(QStringLiteral("CreateUserId"), named);
+            if (!topUpRecord)
+                body.insert(QStringLiteral("UserId"), named);
+        }
+        const RawReply r = rawPost(office.port(), "/api/" + action.toUtf8(), json(body),
+                                   "application/json", cookie(token));
+        QVERIFY2(r.succeeded(), qPrintable(r.message()));
+        const QString list = topUpRecord ? QStringLiteral("clientreceives")
+                             : action == QLatin1String("Sale/AddSaleHangUp")
+                                 ? QStringLiteral("heldbills")
+                                 : QStringLiteral("sales");
+        office.withStore([&](backoffice::Store &s) {
+            const QJsonObject stored = s.list(list).last().toObject();
+            QCOMPARE(stored.value(key).toString(), expected);
+        });
+    }
+
     // A large body is kept as a summary: its first bytes, its size and its short values;
     // an ordinary one whole.
     void logKeepsASummaryOfLargeBodies()

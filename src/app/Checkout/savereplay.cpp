@@ -2,6 +2,7 @@
 
 #include "Common.h"
 #include "HttpClient.h"
+#include "Session.h"
 #include "api/ApiCall.h"
 #include "clock.h"
 
@@ -38,10 +39,17 @@ void SaveReplay::setRetryInterval(int ms)
     retryMs = ms;
 }
 
-QString SaveReplay::storedText(const SaveJournal::Entry &e, const QString &billNo)
+QString SaveReplay::storedText(const SaveJournal::Entry &e, const QString &billNo, bool own)
 {
     QString text = QStringLiteral("上次未确认的单据已保存：%1 %2，金额 %3")
                        .arg(SaveJournal::kindText(e.action), billNo, SaveJournal::amountText(e));
+    // "打印上一单" prints the last sale of the employee logged in, which another's is not.
+    if (!own) {
+        const QString who = SaveJournal::whoText(e);
+        if (!who.isEmpty())
+            text += QStringLiteral("，记在%1名下").arg(who);
+        return text;
+    }
     // The sale screen's own button and key.
     if (e.action == kSale)
         text += QStringLiteral("。小票可按“打印上一单”补打");
@@ -69,6 +77,30 @@ QString SaveReplay::othersText(const SaveJournal::Entry &e)
     return who + QLatin1Char(' ') + bill + QStringLiteral("待该员工登录后保存");
 }
 
+QString SaveReplay::takeOverQuestion(const SaveJournal::Entry &e)
+{
+    return QStringLiteral("%1 上次未确认的%2（金额 %3）仍在等待该员工登录后保存。"
+                          "该员工如已无法登录，是否由您以该员工名义保存？")
+        .arg(SaveJournal::whoText(e), SaveJournal::kindText(e.action), SaveJournal::amountText(e));
+}
+
+void SaveReplay::offerOthers()
+{
+    QList<SaveJournal::Entry> waiting;
+    for (const SaveJournal::Entry &e : qAsConst(others)) {
+        if (Common::confirm(takeOverQuestion(e), QStringLiteral("以该员工名义保存"),
+                            QStringLiteral("继续等待"), screen) == 1) {
+            qWarning().noquote() << "其他员工未确认的单据，由有全部权限的员工发送" << e.action
+                                 << e.tillBillId << e.userId << SaveJournal::amountText(e);
+            takenOver.insert(e.tillBillId);
+            saves.append(e);
+        } else {
+            waiting.append(e);
+        }
+    }
+    others = waiting;
+}
+
 void SaveReplay::start()
 {
     const SaveJournal::Left left = SaveJournal::takeOverEarlierRun();
@@ -80,6 +112,9 @@ void SaveReplay::start()
     for (const SaveJournal::Entry &e : qAsConst(others))
         qWarning().noquote() << "其他员工未确认的单据，待其登录后发送" << e.action << e.tillBillId
                              << e.userId << SaveJournal::amountText(e);
+    // Only a session with every right may have a save stored in another employee's name.
+    if (Session::current().isAdmin && !others.isEmpty())
+        offerOthers();
     // Said at once: the cashier must not ring again a sale the round is still sending.
     noteWaiting();
     round();
@@ -182,7 +217,9 @@ void SaveReplay::tell()
     QString text;
     if (told.size() == 1) {
         const Settled &s = told.first();
-        text = s.billNo.isEmpty() ? unstoredText(s.entry) : storedText(s.entry, s.billNo);
+        text = s.billNo.isEmpty()
+                   ? unstoredText(s.entry)
+                   : storedText(s.entry, s.billNo, !takenOver.contains(s.entry.tillBillId));
     } else {
         QStringList stored;
         QStringList unstored;

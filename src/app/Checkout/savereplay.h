@@ -10,15 +10,21 @@
 //
 // A save rung by another employee is not sent in this session (the server would book it
 // to the one asking): the screen says which bill waits, whose it is, and that it waits for
-// that employee. What cannot be settled yet (no connection, a session or a right refused)
-// stays written down: the screen says that a save is waiting and the replay tries again
-// in the background until an answer about the record settles it.
+// that employee. An employee who has left can never log in again, so an employee with
+// every right is asked, save by save, whether to send it in the name of the one who rang
+// it (the server keeps a record's own employee only from such a session); a save taken so
+// is sent and told as this employee's own are, one declined keeps waiting.
+//
+// What cannot be settled yet (no connection, a session or a right refused) stays written
+// down: the screen says that a save is waiting and the replay tries again in the
+// background until an answer about the record settles it.
 
 #include "SaveJournal.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class ClockTimer;
@@ -47,11 +53,14 @@ public:
     static void setRetryInterval(int ms);
 
     // What the cashier is told about a save the server turned out to hold, or not.
-    static QString storedText(const SaveJournal::Entry &e, const QString &billNo);
+    // `own`: rung by the employee logged in; otherwise the text names whose it is.
+    static QString storedText(const SaveJournal::Entry &e, const QString &billNo, bool own = true);
     static QString unstoredText(const SaveJournal::Entry &e);
     static QString waitingText();
     // Another employee's save, waiting for that employee.
     static QString othersText(const SaveJournal::Entry &e);
+    // The question put to an employee with every right about another employee's save.
+    static QString takeOverQuestion(const SaveJournal::Entry &e);
 
 signals:
     // The notice the screen shows while saves wait; empty once none does.
@@ -64,6 +73,8 @@ private:
         QString billNo; // empty: proved not stored
     };
 
+    // Asks about each of the other employees' saves; those taken join this session's.
+    void offerOthers();
     void round();
     void sendNext();
     // Takes an answer about the waiting save `e`; false when the round cannot go on (no
@@ -77,6 +88,7 @@ private:
     QPointer<QWidget> screen;
     QList<SaveJournal::Entry> saves;
     QList<SaveJournal::Entry> others;
+    QSet<QString> takenOver;         // ids of other employees' saves sent in this session
     QList<SaveJournal::Entry> queue; // the round's saves not sent yet
     QList<Settled> settled;          // what the round settled, told at its end
     ClockTimer *retry = nullptr;

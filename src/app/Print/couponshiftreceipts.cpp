@@ -58,4 +58,26 @@ void ShiftReceipt::tempFieldSettingByShift()
                                              {"#{总现金}", "TotalCash"}};
     for (const auto &f : figures)
         set(QString::fromUtf8(f[0]), text(QLatin1String(f[1])));
+    setWaitingSaves();
+}
+
+void ShiftReceipt::setWaitingSaves()
+{
+    // The saves still waiting on the till, a line for each employee's. A shop's own
+    // template without the placeholder gets them at its end: the slip never leaves them
+    // out.
+    static const QString placeholder = QStringLiteral("#{待保存单据}");
+    QStringList lines;
+    for (const QJsonValue &v : e.printJob.value(QStringLiteral("WaitingSaves")).toArray()) {
+        const QString line = ReceiptEngine::fieldText(v.toString()).trimmed();
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    QString block;
+    if (!lines.isEmpty())
+        block = QStringLiteral("待保存单据：\r\n") + lines.join(QStringLiteral("\r\n"));
+    if (e.printContent.contains(placeholder))
+        e.printContent.replace(placeholder, block);
+    else if (!block.isEmpty())
+        e.printContent += QStringLiteral("\r\n") + block + QStringLiteral("\r\n");
 }

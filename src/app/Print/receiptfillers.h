@@ -125,4 +125,8 @@ public:
     explicit ShiftReceipt(ReceiptEngine &engine) : ReceiptFiller(engine) {}
     void orgShiftData();
     void tempFieldSettingByShift();
+
+private:
+    // "#{待保存单据}": the job's "WaitingSaves" lines under a heading.
+    void setWaitingSaves();
 };

@@ -3,6 +3,7 @@
 #include "Common.h"
 #include "HttpClient.h"
 #include "Print/print.h"
+#include "SaveJournal.h"
 #include "Session.h"
 #include "Shift/shiftform.h"
 #include "Shift/todaysale.h"
@@ -112,6 +113,7 @@ UserShift::UserShift(const QString &originText, QWidget *parent) : QWidget(paren
 
     totals = Totals();
     queryData();
+    showWaitingSaves();
 
     today_sale_btn->setFocus(Qt::OtherFocusReason);
     installEventFilter(this);
@@ -169,6 +171,7 @@ void UserShift::buildForm()
     item_layout->addWidget(buildAmount());
     item_layout->addWidget(buildTenders());
     item_layout->addWidget(buildTopUps());
+    item_layout->addWidget(buildWaitingSaves());
     item_layout->addWidget(buildButtons());
 }
 
@@ -359,6 +362,18 @@ QWidget *UserShift::buildTopUps()
     return VIP_Widget;
 }
 
+QWidget *UserShift::buildWaitingSaves()
+{
+    waitingSaves = label("waitingSaves", QString(), center,
+                         QStringLiteral("#waitingSaves{background:#fff7e6;color:#d46b08;"
+                                        "font-size:14px;padding:6px 20px;border:none;"
+                                        "border-bottom:1px solid rgba(158,158,158,0.5);}"));
+    waitingSaves->setFixedWidth(699);
+    waitingSaves->setWordWrap(true);
+    waitingSaves->hide();
+    return waitingSaves;
+}
+
 QWidget *UserShift::buildButtons()
 {
     button = styledBox("button", center);
@@ -504,7 +519,8 @@ void UserShift::arrangeMemberBlock()
 
     auto *box = new QWidget(center);
     box->setObjectName(QStringLiteral("noMemberBlock"));
-    box->setGeometry(0, (center->height() - 470) / 2, 700, 440);
+    const int waitingHeight = waitingSaves->isHidden() ? 0 : waitingSaves->height();
+    box->setGeometry(0, (center->height() - 470 - waitingHeight) / 2, 700, 440 + waitingHeight);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -512,7 +528,9 @@ void UserShift::arrangeMemberBlock()
     amount->setFixedSize(690, 149);
     amt->setFixedSize(690, 190);
     button->setFixedSize(690, 50);
-    for (QWidget *w : {timeANDuser, amount, amt, button})
+    waitingSaves->setFixedWidth(690);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{timeANDuser, amount, amt, waitingSaves, button})
         column->addWidget(w);
     box->show();
 
@@ -630,6 +648,29 @@ void UserShift::slot_print()
     showPrintSwitch();
 }
 
+void UserShift::showWaitingSaves()
+{
+    // The figures are the back office's and leave these out; the drawer holds their money.
+    QStringList parts;
+    waitingSlipLines.clear();
+    for (const SaveJournal::WaitingOf &w : SaveJournal::waitingByEmployee()) {
+        const QString count = QString::number(w.count);
+        parts.append(QStringLiteral("%1 %2 笔，合计 %3").arg(w.who, count, w.total.text()));
+        // Narrower, for the 58 mm paper.
+        waitingSlipLines.append(QStringLiteral("%1：%2笔 %3").arg(w.who, count, w.total.text()));
+    }
+    if (parts.isEmpty()) {
+        waitingText.clear();
+        waitingSaves->hide();
+        return;
+    }
+    waitingText = QStringLiteral("待保存单据：") + parts.join(QStringLiteral("；"));
+    waitingSaves->setText(waitingText);
+    waitingSaves->setFixedHeight(qMax(36, waitingSaves->heightForWidth(waitingSaves->width())));
+    waitingSaves->show();
+    center->resize(center->width(), center->height() + waitingSaves->height());
+}
+
 void UserShift::showPrintSwitch()
 {
     printLogo->setStyleSheet(
@@ -662,15 +703,21 @@ void UserShift::on_shift_btn_clicked()
                        u.getContactName(), QString());
     if (printAfter)
         shiftPrint();
-    Common::alert(reply.message.isEmpty() ? QStringLiteral("交班成功") : reply.message, this);
+    QString done = reply.message.isEmpty() ? QStringLiteral("交班成功") : reply.message;
+    if (!waitingText.isEmpty())
+        done += QLatin1Char('\n') + waitingText;
+    Common::alert(done, this);
     alertDone = true;
     restartWhenDone();
 }
 
 void UserShift::shiftPrint()
 {
-    const QJsonArray jobs{ShiftRecords::slipJob(
-        ShiftFigures::slip(totals, currentPaySwitches(), isMemberStore()), Common::getPrintSet())};
+    QJsonObject job = ShiftRecords::slipJob(
+        ShiftFigures::slip(totals, currentPaySwitches(), isMemberStore()), Common::getPrintSet());
+    if (!waitingSlipLines.isEmpty())
+        job.insert(QStringLiteral("WaitingSaves"), QJsonArray::fromStringList(waitingSlipLines));
+    const QJsonArray jobs{job};
     qDebug().noquote() << "shift print=" << QJsonDocument(jobs).toJson(QJsonDocument::Compact);
 
     // The thread lives on its own: it goes when it has printed, whatever becomes of this

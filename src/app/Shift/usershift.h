@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class Print;
@@ -67,6 +68,7 @@ private:
     QWidget *buildTenders();
     QWidget *buildTopUps();
     QWidget *buildButtons();
+    QWidget *buildWaitingSaves();
     // Loads the totals and fills the window; false (with the banner shown) when the
     // server refused or did not answer.
     bool queryData();
@@ -78,6 +80,8 @@ private:
     void fitFigureFonts();
     void loadStyleSheet();
     void showPrintSwitch();
+    // Reads this till's journal again: the line naming the saves that still wait.
+    void showWaitingSaves();
     void shiftPrint();
     void slipEnded();
     void noPrinter();
@@ -151,6 +155,10 @@ private:
     QWidget *button = nullptr;
     QPushButton *shift_btn = nullptr;
     QPushButton *today_sale_btn = nullptr;
+    QLabel *waitingSaves = nullptr;
+    // The saves still waiting on this till: the window's line and the slip's lines.
+    QString waitingText;
+    QStringList waitingSlipLines;
     QLabel *printLogo = nullptr;
     QPushButton *print = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "systemdatabase.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonDocument>
 #include <QSet>
 #include <QtDebug>
@@ -273,8 +274,8 @@ QList<Entry> allWaiting()
     if (!ready(path))
         return out;
     const QList<Sqlite::Row> rows =
-        Sqlite::query(path, QStringLiteral("SELECT till_bill_id, action, record, rung_by FROM "
-                                           "till_save_journal WHERE set_aside = '' ORDER BY "
+        Sqlite::query(path, QStringLiteral("SELECT till_bill_id, action, record, user_id, rung_by "
+                                           "FROM till_save_journal WHERE set_aside = '' ORDER BY "
                                            "created, rowid"));
     for (const Sqlite::Row &row : rows) {
         Entry e;
@@ -282,7 +283,30 @@ QList<Entry> allWaiting()
         e.action = row.value(QStringLiteral("action"));
         e.record = StringUtil::QStringToQJson(row.value(QStringLiteral("record")));
         e.rungBy = row.value(QStringLiteral("rung_by"));
+        e.userId = row.value(QStringLiteral("user_id"));
         out.append(e);
+    }
+    return out;
+}
+
+QList<WaitingOf> waitingByEmployee()
+{
+    QList<WaitingOf> out;
+    QHash<QString, int> at; // employee (id, else label) -> place in out
+    for (const Entry &e : allWaiting()) {
+        const QString key = e.userId.isEmpty() ? e.rungBy : e.userId;
+        auto found = at.constFind(key);
+        if (found == at.constEnd()) {
+            WaitingOf w;
+            w.who = whoText(e);
+            if (w.who.isEmpty())
+                w.who = QStringLiteral("员工未知");
+            found = at.insert(key, out.size());
+            out.append(w);
+        }
+        WaitingOf &w = out[found.value()];
+        ++w.count;
+        w.total += amount(e);
     }
     return out;
 }

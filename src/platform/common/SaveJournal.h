@@ -72,6 +72,16 @@ bool holds(const QString &tillBillId);
 // employee, oldest first.
 QList<Entry> allWaiting();
 
+// The saves of allWaiting() by the employee who rang them, in the order each employee's
+// first save was written.
+struct WaitingOf
+{
+    QString who; // whoText() of the saves; "员工未知" when none is named
+    int count = 0;
+    Money total;
+};
+QList<WaitingOf> waitingByEmployee();
+
 // What the cashier is told about a save: "销售单", "退货单" or "充值单", and its amount.
 QString kindText(const QString &action);
 QString amountText(const Entry &e);
