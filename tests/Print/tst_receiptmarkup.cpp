@@ -95,9 +95,10 @@ void TestReceiptMarkup::builtInFiles_data()
     QTest::newRow("saleReturn 80") << "saleReturn_80" << 1150 << 27;
     QTest::newRow("clientpay 58") << "clientpay_58" << 596 << 15;
     QTest::newRow("clientpay 80") << "clientpay_80" << 590 << 15;
-    // The shift's times on a line of their own.
-    QTest::newRow("shift 58") << "shift_58" << 918 << 22;
-    QTest::newRow("shift 80") << "shift_80" << 1100 << 16;
+    // The shift's times on a line of their own; the saves still waiting on the till have
+    // a line of their own too ("#{待保存单据}", 18 bytes and its CR LF).
+    QTest::newRow("shift 58") << "shift_58" << 938 << 23;
+    QTest::newRow("shift 80") << "shift_80" << 1120 << 17;
     QTest::newRow("coupon 58") << "coupon_58" << 341 << 16;
     QTest::newRow("coupon 80") << "coupon_80" << 348 << 12;
 }
