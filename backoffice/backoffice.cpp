@@ -322,18 +322,19 @@ constexpr qint64 kWaitingBytes = 256 * 1024 * 1024;
 // How long the body of a refused request is read away after its answer, so that closing
 // does not reset the connection before the client has read the answer.
 constexpr int kDrainMs = 2000;
-// Failed logins of one account answered at once; later answers for it come one per delay.
+// Failed logins of one account from one client address answered at once; later answers
+// for it to that address come one per delay.
 constexpr int kFreeLoginFailures = 5;
 constexpr int kLoginDelayMs = 1000;
 // Failed logins older than this are forgotten.
 constexpr qint64 kLoginMemoryMs = 15 * 60 * 1000;
-// The accounts whose failed logins are remembered at once.
+// The accounts (each with one client address) whose failed logins are remembered at once.
 constexpr int kLoginAccounts = 100000;
-// Logins of one throttled account that may wait for their turn; of all accounts together,
-// one per this many of the threads that answer. Each waiting login holds a thread: those
-// beyond are refused at once, untried, so that guesses cannot hold the threads the till
-// needs.
-constexpr int kLoginWaitsPerAccount = 4;
+// Logins of one throttled account from one address that may wait for their turn; of all
+// together, one per this many of the threads that answer. Each waiting login holds a
+// thread: those beyond are refused at once, untried, so that guesses cannot hold the
+// threads the till needs, nor guesses from one address the turns of another.
+constexpr int kLoginWaitsPerAddress = 4;
 constexpr int kThreadsPerLoginWait = 4;
 // Threads answering requests that arrived whole: made as they are needed, up to a bound.
 constexpr size_t kFirstWorkers = 8;
@@ -1029,8 +1030,9 @@ private:
     std::unique_ptr<ConnectionThreads> m_workers;
 };
 
-// Failed logins of one account: how many, when its next answer may leave, and how many of
-// its logins wait for their turn (each holding a thread that answers).
+// Failed logins of one account from one client address: how many, when its next answer
+// may leave, and how many of its logins wait for their turn (each holding a thread that
+// answers).
 struct LoginFailures
 {
     int failures = 0;
@@ -1141,7 +1143,7 @@ struct BackOffice::Impl
     mutable std::shared_mutex sessionLock;
     QHash<QString, Session> sessions;
 
-    // Failed logins by account, and the bounds of their throttle.
+    // Failed logins by account and client address, and the bounds of their throttle.
     std::mutex loginLock;
     std::unordered_map<std::string, LoginFailures> loginFailures;
     int loginsWaiting = 0;
@@ -1173,7 +1175,7 @@ struct BackOffice::Impl
     Session sessionOf(const httplib::Request &req) const;
     void keepSession(const QJsonObject &loginReply, httplib::Response &res);
     void record(RecordedRequest &&rec);
-    std::string loginKey(const QJsonObject &body) const;
+    std::string loginKey(const QJsonObject &body, const std::string &address) const;
     bool awaitLoginTurn(const std::string &key);
     void countLogin(const std::string &key, bool succeeded);
     void makeRoomForLogin(Clock::time_point now);
@@ -1431,12 +1433,13 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
     }
 }
 
-// Logins are throttled per account as the login reads it: the kind of login as the number
-// it reads ("2", 2 and "2.00" are one), and the account name as it is matched (the
-// merchant's without regard to case; an employee's within this back office's one shop,
-// whatever the request names as its merchant). Any spelling of one account shares its
-// guesses.
-std::string BackOffice::Impl::loginKey(const QJsonObject &body) const
+// Logins are throttled per account as the login reads it, and per client address: the
+// kind of login as the number it reads ("2", 2 and "2.00" are one), and the account name as
+// it is matched (the merchant's without regard to case; an employee's within this back
+// office's one shop, whatever the request names as its merchant). Any spelling of one
+// account shares its guesses. The address keeps a flood of guesses from one client from
+// locking the employee out at every other till: the flooding address alone waits.
+std::string BackOffice::Impl::loginKey(const QJsonObject &body, const std::string &address) const
 {
     const QString account =
         fieldText(body, {QStringLiteral("Account"), QStringLiteral("UserAccount")}).trimmed();
@@ -1445,16 +1448,19 @@ std::string BackOffice::Impl::loginKey(const QJsonObject &body) const
     const int loginType = read && std::fabs(type) < 10 ? qRound(type) : 0;
     // Folded as the merchant's name is compared ("ſ" matches "s" there, which lower case
     // keeps apart), and kept as a digest: a made-up name of megabytes costs the record no
-    // more than a real one.
+    // more than a real one, and the address adds nothing to it. An address holds no '|',
+    // so the name after it cannot pass for another address.
     const QByteArray key = QByteArray::number(loginType == 1 || loginType == 2 ? loginType : 0) +
-                           '|' + account.toCaseFolded().toUtf8();
+                           '|' + QByteArray::fromStdString(address) + '|' +
+                           account.toCaseFolded().toUtf8();
     const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
     return std::string(digest.constData(), size_t(digest.size()));
 }
 
-// Once an account has failed too often, each answer for it waits for its turn, one per
-// delay, however many are asked at once. False when the login is not to be tried: too many
-// wait already (for the account, or in all), or the server stops meanwhile.
+// Once an account has failed too often from an address, each answer for it to that
+// address waits for its turn, one per delay, however many are asked at once. False when the
+// login is not to be tried: too many wait already (for the account from that address, or
+// in all), or the server stops meanwhile.
 bool BackOffice::Impl::awaitLoginTurn(const std::string &key)
 {
     Clock::time_point turn;
@@ -1464,7 +1470,7 @@ bool BackOffice::Impl::awaitLoginTurn(const std::string &key)
         if (it == loginFailures.end() || it->second.failures < freeLoginFailures)
             return true;
         const int allWaits = std::max(1, server.workers.load() / kThreadsPerLoginWait);
-        if (it->second.waiting >= kLoginWaitsPerAccount || loginsWaiting >= allWaits)
+        if (it->second.waiting >= kLoginWaitsPerAddress || loginsWaiting >= allWaits)
             return false;
         turn = std::max(Clock::now(), it->second.nextAnswer);
         it->second.nextAnswer = turn + std::chrono::milliseconds(loginDelayMs.load());
@@ -1484,6 +1490,9 @@ bool BackOffice::Impl::awaitLoginTurn(const std::string &key)
     return !stopped;
 }
 
+// A success starts the account afresh at its address only: the failures from other
+// addresses stay, or each login of the employee would hand a flooding client its free
+// guesses again.
 void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
 {
     std::lock_guard<std::mutex> g(loginLock);
@@ -1503,10 +1512,11 @@ void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
         f.nextAnswer = now + std::chrono::milliseconds(loginDelayMs.load());
 }
 
-// Guesses at many accounts cannot grow the record without end, nor, by filling it, make
-// it forget an account that is being throttled: what goes first is what is forgotten
-// anyway, then the accounts with fewer failures than the throttle lets pass, and only when
-// every one left is throttled, the half that failed longest ago.
+// Guesses at many accounts, or from many addresses, cannot grow the record without end,
+// nor, by filling it, make it forget an account that is being throttled at an address:
+// what goes first is what is forgotten anyway, then the entries with fewer failures than
+// the throttle lets pass, and only when every one left is throttled, the half that failed
+// longest ago.
 void BackOffice::Impl::makeRoomForLogin(Clock::time_point now)
 {
     const size_t bound = size_t(std::max(1, loginAccounts.load()));
@@ -1751,7 +1761,8 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
         reply = fail(QStringLiteral("对不起，您无权进行该操作"));
     } else {
         const bool login = action == QLatin1String("Common/UserLogin");
-        const std::string loginAccount = login ? loginKey(rec.json) : std::string();
+        const std::string loginAccount =
+            login ? loginKey(rec.json, req.remote_addr) : std::string();
         if (login && !awaitLoginTurn(loginAccount)) {
             reply = fail(QStringLiteral("登录尝试过于频繁，请稍后再试"));
         } else {

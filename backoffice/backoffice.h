@@ -227,12 +227,13 @@ public:
     // How many threads answer requests (each a request that arrived whole); set before
     // start(). Tests lower it.
     void setWorkerLimit(int threads);
-    // After `freeFailures` failed logins of one account every answer for that account,
-    // right or wrong, waits its turn: one every `delayMs`, until a login succeeds.
+    // After `freeFailures` failed logins of one account from one client address every
+    // answer for that account to that address, right or wrong, waits its turn: one every
+    // `delayMs`, until a login from there succeeds. Other addresses are not slowed.
     void setLoginThrottle(int freeFailures, int delayMs);
-    // How many accounts' failed logins are remembered at once (100,000): past it the
-    // record forgets first what it forgets anyway, then the accounts not yet throttled.
-    // Tests lower it.
+    // How many accounts' failed logins are remembered at once, each account with one client
+    // address (100,000): past it the record forgets first what it forgets anyway, then
+    // those not yet throttled. Tests lower it.
     void setLoginMemory(int accounts);
 
     // The server clock sent in the Date header; invalid means the real clock.

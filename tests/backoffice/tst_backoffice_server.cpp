@@ -43,11 +43,16 @@ const QString kSob = QStringLiteral("031D3D81-7475-4F0F-AFD8-A3A287DCC19F");
 const QString kDemoToken = QStringLiteral("b7e3c019-4fa2-4d6b-93c1-0e8f2a7d5c46");
 const QString kNoSession = QStringLiteral("登录已失效，请重新登录");
 
-RawReply rawPost(quint16 port, const QByteArray &path, const QByteArray &body,
-                 const QByteArray &contentType = QByteArrayLiteral("application/json"),
-                 const QByteArray &extraHeaders = QByteArray())
+// The same from the client address `from` (one of the loopback's: all of 127/8 is this
+// machine's); the system picks it when empty.
+RawReply rawPostFrom(const QString &from, quint16 port, const QByteArray &path,
+                     const QByteArray &body,
+                     const QByteArray &contentType = QByteArrayLiteral("application/json"),
+                     const QByteArray &extraHeaders = QByteArray())
 {
     QTcpSocket s;
+    if (!from.isEmpty() && !s.bind(QHostAddress(from)))
+        return RawReply();
     s.connectToHost(QStringLiteral("127.0.0.1"), port);
     RawReply r;
     if (!s.waitForConnected(3000))
@@ -65,6 +70,13 @@ RawReply rawPost(quint16 port, const QByteArray &path, const QByteArray &body,
     r.head = all.left(end);
     r.body = end >= 0 ? all.mid(end + 4) : QByteArray();
     return r;
+}
+
+RawReply rawPost(quint16 port, const QByteArray &path, const QByteArray &body,
+                 const QByteArray &contentType = QByteArrayLiteral("application/json"),
+                 const QByteArray &extraHeaders = QByteArray())
+{
+    return rawPostFrom(QString(), port, path, body, contentType, extraHeaders);
 }
 
 QByteArray json(const QJsonObject &o)
@@ -89,6 +101,12 @@ QByteArray employeeLoginBody(const QString &account, const QString &password)
 RawReply employeeLogin(quint16 port, const QString &account, const QString &password)
 {
     return rawPost(port, "/api/Common/UserLogin", employeeLoginBody(account, password));
+}
+
+RawReply employeeLoginFrom(const QString &from, quint16 port, const QString &account,
+                           const QString &password)
+{
+    return rawPostFrom(from, port, "/api/Common/UserLogin", employeeLoginBody(account, password));
 }
 
 // A login of the demo shop's manager (or another employee); the token its cookie carries.
@@ -210,6 +228,37 @@ std::unique_ptr<QTcpSocket> openFrom(const QString &address, quint16 port,
         s->waitForBytesWritten(1000);
     }
     return s;
+}
+
+const QString kWrongPassword = QStringLiteral("帐号或密码错误，请重新输入");
+const QString kTooOften = QStringLiteral("登录尝试过于频繁，请稍后再试");
+
+// `count` employee logins of `account` with a wrong password, each on a connection of its
+// own from `from`, all sent at once; fewer sockets when one could not connect.
+std::vector<std::unique_ptr<QTcpSocket>> wrongLoginsFrom(const QString &from, quint16 port,
+                                                         const QString &account, int count)
+{
+    const QByteArray wrong = employeeLoginBody(account, QStringLiteral("111111"));
+    std::vector<std::unique_ptr<QTcpSocket>> guesses;
+    for (int i = 0; i < count; ++i) {
+        auto s = openFrom(from, port,
+                          "POST /api/Common/UserLogin HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: application/json\r\nContent-Length: " +
+                              QByteArray::number(wrong.size()) + "\r\n\r\n" + wrong);
+        if (s)
+            guesses.push_back(std::move(s));
+    }
+    return guesses;
+}
+
+// How many of `guesses` were answered that logins come too often.
+int tooOftenAnswers(const std::vector<std::unique_ptr<QTcpSocket>> &guesses)
+{
+    const QByteArray tooOften = kTooOften.toUtf8();
+    int n = 0;
+    for (const auto &s : guesses)
+        n += s->peek(4096).contains(tooOften) ? 1 : 0;
+    return n;
 }
 
 // The head of a request whose body of 100 bytes is still to come.
@@ -1375,28 +1424,17 @@ private slots:
         office.setLoginThrottle(1, 60000);
         QVERIFY(office.start(0));
         const QString account = QStringLiteral("0002");
-        QVERIFY(!employeeLogin(office.port(), account, QStringLiteral("000000")).succeeded());
-        const QByteArray wrong = employeeLoginBody(account, QStringLiteral("111111"));
-        std::vector<std::unique_ptr<QTcpSocket>> guesses;
-        for (int i = 0; i < 6; ++i) {
-            auto s = openFrom(QStringLiteral("127.0.0.4"), office.port(),
-                              "POST /api/Common/UserLogin HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                              "Content-Type: application/json\r\nContent-Length: " +
-                                  QByteArray::number(wrong.size()) + "\r\n\r\n" + wrong);
-            QVERIFY(s);
-            guesses.push_back(std::move(s));
-        }
-        const QByteArray tooOften = QStringLiteral("登录尝试过于频繁").toUtf8();
-        const auto refused = [&] {
-            int n = 0;
-            for (auto &s : guesses)
-                n += s->peek(4096).contains(tooOften) ? 1 : 0;
-            return n;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(refused(), 5, 5000);
-        // The till is answered meanwhile; the right password is refused untried.
+        const QString guesser = QStringLiteral("127.0.0.4");
+        QVERIFY(!employeeLoginFrom(guesser, office.port(), account, QStringLiteral("000000"))
+                     .succeeded());
+        auto guesses = wrongLoginsFrom(guesser, office.port(), account, 6);
+        QCOMPARE(guesses.size(), size_t(6));
+        QTRY_COMPARE_WITH_TIMEOUT(tooOftenAnswers(guesses), 5, 5000);
+        // The till is answered meanwhile; the right password from the guessing address is
+        // refused untried.
         QCOMPARE(rawPost(office.port(), "/api/Common/GetVersion", "{}").status, 200);
-        const RawReply right = employeeLogin(office.port(), account, QStringLiteral("123456"));
+        const RawReply right =
+            employeeLoginFrom(guesser, office.port(), account, QStringLiteral("123456"));
         QVERIFY(!right.succeeded());
         QVERIFY2(right.message().contains(QStringLiteral("登录尝试过于频繁")),
                  qPrintable(right.message()));
@@ -1440,6 +1478,96 @@ private slots:
         t.restart();
         QVERIFY(!login(QStringLiteral("0002"), QStringLiteral("000000")).succeeded());
         QVERIFY2(t.elapsed() < 400, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // A flood of wrong passwords for an account from one client address slows that address
+    // alone: it stays throttled, while the employee at another address is answered at
+    // once. A minute's turn and four threads (one login may wait) make a throttled answer
+    // a refusal at once, so no answer here waits.
+    void floodFromOneAddressSlowsOnlyIt_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("right password, another address") << "127.0.0.2"
+                                                         << "0001"
+                                                         << "123456" << true << QString();
+        QTest::newRow("wrong password, another address") << "127.0.0.2"
+                                                         << "0001"
+                                                         << "000000" << false << kWrongPassword;
+        QTest::newRow("right password, the flooding address") << "127.0.0.3"
+                                                              << "0001"
+                                                              << "123456" << false << kTooOften;
+        QTest::newRow("another account, the flooding address") << "127.0.0.3"
+                                                               << "0002"
+                                                               << "123456" << true << QString();
+    }
+    void floodFromOneAddressSlowsOnlyIt()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        QFETCH(bool, succeeds);
+        QFETCH(QString, message);
+        BackOffice office;
+        office.setWorkerLimit(4);
+        office.setLoginThrottle(3, 60000);
+        QVERIFY(office.start(0));
+        const QString flooder = QStringLiteral("127.0.0.3");
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(employeeLoginFrom(flooder, office.port(), QStringLiteral("0001"),
+                                       QStringLiteral("000000"))
+                         .message(),
+                     kWrongPassword);
+        }
+        // Twelve clients guess at once: one waits its turn, eleven are refused untried.
+        auto flood = wrongLoginsFrom(flooder, office.port(), QStringLiteral("0001"), 12);
+        QCOMPARE(flood.size(), size_t(12));
+        QTRY_COMPARE_WITH_TIMEOUT(tooOftenAnswers(flood), 11, 5000);
+
+        const RawReply r = employeeLoginFrom(from, office.port(), account, password);
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.succeeded(), succeeds);
+        if (!message.isEmpty())
+            QCOMPARE(r.message(), message);
+    }
+
+    // A success starts the account afresh at its own address only: the address that
+    // floods stays throttled.
+    void successClearsOnlyItsAddressFailures()
+    {
+        BackOffice office;
+        office.setWorkerLimit(4);
+        office.setLoginThrottle(3, 60000);
+        QVERIFY(office.start(0));
+        const QString account = QStringLiteral("0001");
+        const QString flooder = QStringLiteral("127.0.0.3");
+        const QString till = QStringLiteral("127.0.0.2");
+        const auto login = [&](const QString &from, const QString &password) {
+            return employeeLoginFrom(from, office.port(), account, password).message();
+        };
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(login(flooder, QStringLiteral("000000")), kWrongPassword);
+        // Two guesses at once: one waits a minute for its turn (the only wait the four
+        // threads allow), the other is refused.
+        auto flood = wrongLoginsFrom(flooder, office.port(), account, 2);
+        QCOMPARE(flood.size(), size_t(2));
+        QTRY_COMPARE_WITH_TIMEOUT(tooOftenAnswers(flood), 1, 5000);
+
+        // The till's address: two typing errors, then the right password.
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(login(till, QStringLiteral("000000")), kWrongPassword);
+        QVERIFY(
+            employeeLoginFrom(till, office.port(), account, QStringLiteral("123456")).succeeded());
+        // Its three free failures again (not one left over from before), then its own
+        // throttle.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(login(till, QStringLiteral("000000")), kWrongPassword);
+        QCOMPARE(login(till, QStringLiteral("000000")), kTooOften);
+        // The flooding address kept its failures.
+        QCOMPARE(login(flooder, QStringLiteral("123456")), kTooOften);
     }
 
     void stoppedServersPortCanBeTakenAgain()
