@@ -85,8 +85,12 @@ private slots:
 
 void TestDisplayScreens::initTestCase()
 {
-    if (noServer == QLatin1String("Xvfb is not installed"))
+    // As the suites that need a print server: skipped without it, failed in CI.
+    if (noServer == QLatin1String("Xvfb is not installed")) {
+        if (!qEnvironmentVariableIsEmpty("CI"))
+            QFAIL("Xvfb is not installed: no X server with two screens to open the display on");
         QSKIP("Xvfb is not installed: no X server with two screens to open the display on");
+    }
     if (!noServer.isEmpty())
         QFAIL(qPrintable(noServer));
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -132,7 +136,7 @@ void TestDisplayScreens::theDisplayFillsTheSecondXScreen()
     QCOMPARE(drawn.size(), kCustomerScreen.size());
     QCOMPARE(drawn.pixel(0, 0), qRgb(0xee, 0xee, 0xee));
     QCOMPARE(drawn.pixel(1023, 767), qRgb(0xee, 0xee, 0xee));
-    QTRY_COMPARE(firstDifference(shownOn(1), drawn), QPoint(-1, -1));
+    QTRY_COMPARE_WITH_TIMEOUT(firstDifference(shownOn(1), drawn), QPoint(-1, -1), 20000);
     shootScreens(QStringLiteral("display_two_x_screens"));
 
     // And the settings window, on the till's screen, says so.

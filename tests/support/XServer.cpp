@@ -57,13 +57,16 @@ XServer::XServer(const QStringList &screens)
         return;
     }
     QByteArray number;
+    bool timedOut = false;
     pollfd wait{ready[0], POLLIN, 0};
     while (!number.endsWith('\n')) {
         const int got = poll(&wait, 1, kReadyWithinMs);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got <= 0) {
+            timedOut = true; // (or poll failed: the same, the server is not waited for)
             break;
+        }
         char chunk[16];
         const ssize_t n = read(ready[0], chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
@@ -77,17 +80,18 @@ XServer::XServer(const QStringList &screens)
         m_display = ':' + number.trimmed();
         return;
     }
+    // Without a number the server has ended or is about to, unless it is still silent.
+    if (timedOut)
+        kill(m_pid, SIGTERM);
     int status = 0;
-    const bool ended = waitpid(m_pid, &status, WNOHANG) == m_pid;
-    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+    waitpid(m_pid, &status, 0);
+    if (!timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 127)
         m_error = QStringLiteral("Xvfb is not installed");
-    else
+    else if (timedOut)
         m_error =
             QStringLiteral("Xvfb did not take connections within %1 s").arg(kReadyWithinMs / 1000);
-    if (!ended) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
+    else
+        m_error = QStringLiteral("Xvfb ended without taking connections");
     m_pid = -1;
 }
 
