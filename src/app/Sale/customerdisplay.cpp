@@ -9,6 +9,8 @@
 #include "os/ScreenInfo.h"
 #include "settings/shopsettings.h"
 
+#include <QScreen>
+#include <QWindow>
 #include <QtDebug>
 
 namespace {
@@ -62,10 +64,17 @@ bool CustomerDisplay::open()
         // sale window or the second screen, whichever goes first.
         auto *display = new OtherScreenForm(nullptr);
         m_window = display;
-        display->setGeometry(ScreenInfo::geometry(1));
         // The customer's screen never takes the keyboard from the scan box.
         display->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                 Qt::WindowDoesNotAcceptFocus);
+        // A second X screen is a desktop of its own, its corner at 0,0 like the first's:
+        // the rectangle alone would put the display over the till. The window goes to the
+        // screen itself first; on one desktop of two monitors that changes nothing.
+        if (QScreen *second = ScreenInfo::screen(1)) {
+            display->createWinId();
+            display->windowHandle()->setScreen(second);
+        }
+        display->setGeometry(ScreenInfo::geometry(1));
         display->show();
     }
     return true;

@@ -34,4 +34,12 @@ QRect ScreenInfo::availableGeometry(int index)
     return index >= 0 && index < screens.size() ? screens.at(index)->availableGeometry() : QRect();
 }
 
+QScreen *ScreenInfo::screen(int index)
+{
+    if (!fake().isEmpty())
+        return nullptr;
+    const auto screens = QGuiApplication::screens();
+    return index >= 0 && index < screens.size() ? screens.at(index) : nullptr;
+}
+
 void ScreenInfo::setFake(const QList<QRect> &screens) { fake() = screens; }
