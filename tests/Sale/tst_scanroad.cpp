@@ -1306,8 +1306,10 @@ void TestScanRoad::ratesAboveHundredRefused()
     prompter->clear();
     auto *field = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     if (road == QLatin1String("bill")) {
+        // Typed and confirmed: a refused rate gives way to the reduction the bill kept.
         field->setFocus();
         QTest::keyClicks(field, value);
+        QTest::keyClick(field, Qt::Key_Return);
     } else if (road == QLatin1String("keypad")) {
         QTest::mouseClick(child<QPushButton>(sale.get(), "Discount_Key"), Qt::LeftButton);
         auto *keypad = sale->findChild<NumberKeyboard *>();
