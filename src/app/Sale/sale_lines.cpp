@@ -76,11 +76,11 @@ void Sale::on_scanBarcode_returnPressed()
         }
         return;
     }
+    // A Return with nothing scanned (a cashier's habit after a window or a question) keeps
+    // the keys here: the next code belongs in the bill, never in the reduction or the
+    // member field. Those have their own keys.
     if (code.isEmpty()) {
-        if (order.saleRowCount > 0)
-            ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
-        else
-            ui->scanClient->setFocus(Qt::OtherFocusReason);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
     showScan(controller->scan(typed));
