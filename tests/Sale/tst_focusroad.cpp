@@ -726,7 +726,16 @@ void TestFocusRoad::refusedReductionKeepsTheBill()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         keys = keys.mid(1);
     }
-    typeKeys(keys);
+    for (const QChar c : keys)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    // While the field has the keys the bill already keeps what it had.
+    QCOMPARE(this->due(), due);
+    const QString shots = QStringLiteral("/tmp/shots");
+    if (QDir(shots).exists())
+        sale->grab().save(shots + QStringLiteral("/sale_reduction_") +
+                          QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') +
+                          QStringLiteral(".png"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(saleReduction()->text(), shown);
     QCOMPARE(this->due(), due);
     if (!mends) {

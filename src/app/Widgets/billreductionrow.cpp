@@ -104,10 +104,12 @@ void BillReductionRow::read(const QString &text)
 {
     const BillDiscount typed = BillDiscount::read(
         m_mode == Mode::Amount ? BillDiscount::ByAmount : BillDiscount::ByRate, text);
-    if (typed.byAmount() || typed.isEmpty() || SalePricing::rateAllowed(typed.rate())) {
+    // The return screen weighs its reduction against the sale when it settles.
+    if (m_kind == Kind::Return || typed.byAmount() || typed.isEmpty() ||
+        SalePricing::rateAllowed(typed.rate())) {
         m_refused = false;
         // Text put in by the screen (a bill taken back, an emptied bill) is the bill's.
-        if (!hasTheKeys()) {
+        if (!hasTheKeys() && !m_keyDown) {
             m_kept = typed;
             m_keptText = text;
         }
@@ -120,7 +122,7 @@ void BillReductionRow::read(const QString &text)
     }
     emit reductionTyped(m_kept, m_keptText);
     // Text that came from elsewhere (the keypad) is not the cashier's to mend here.
-    if (!hasTheKeys())
+    if (!hasTheKeys() && !m_keyDown)
         settle();
 }
 
@@ -143,14 +145,21 @@ bool BillReductionRow::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         case QEvent::FocusOut:
+            m_keyDown = false;
             settle();
             break;
         case QEvent::KeyPress: {
+            // What the key types is typed by hand, whether or not the input has the
+            // focus (a key sent to it straight).
+            m_keyDown = true;
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 settle();
             break;
         }
+        case QEvent::KeyRelease:
+            m_keyDown = false;
+            break;
         default:
             break;
         }

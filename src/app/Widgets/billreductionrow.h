@@ -7,12 +7,12 @@
 // says when its buttons are clicked; the mode itself is the bill's, and the screen
 // decides what a click and the typed reduction do.
 //
-// The input's text is read here, once, into a BillDiscount. A rate above 100 is no
-// reduction: the row says so and hands back the reduction the bill had when the cashier
-// began typing, so that nothing of a refused entry (a barcode scanned into the input,
-// whose digits would otherwise start over as a new rate) ever prices the bill. The
-// refused text stays in sight while the input has the keys, for the cashier to mend;
-// Return or leaving the input shows the kept reduction again.
+// The input's text is read here, once, into a BillDiscount. On the sale screen a rate
+// above 100 is no reduction: the row says so and hands back the reduction the bill had when the
+// cashier began typing, so that nothing of a refused entry (a barcode scanned into the input, whose
+// digits would otherwise start over as a new rate) ever prices the bill. The refused text stays in
+// sight while the input has the keys, for the cashier to mend; Return or leaving the input shows
+// the kept reduction again.
 
 #include "sale/billdiscount.h"
 
@@ -85,4 +85,5 @@ private:
     BillDiscount m_kept;
     QString m_keptText;
     bool m_refused = false;
+    bool m_keyDown = false; // a key press is being handled by the input
 };
