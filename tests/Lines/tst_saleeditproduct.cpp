@@ -703,10 +703,14 @@ void TestSaleEditProduct::removeAndCloseAndEscape()
     QCOMPARE(sent.count(), 0);
     QTRY_VERIFY(alive.isNull());
 
-    // Cancel only hides the panel.
+    // Cancel leaves as Escape does: nothing sent, the keys back on the scan field.
     editor = openEditor(saleLine({{QStringLiteral("BillType"), billType}}));
+    alive = editor;
+    QSignalSpy cancelled(editor, &SaleEditProduct::sendEditProductInfo);
     QTest::mouseClick(child<QPushButton>(editor, "btn_cancel"), Qt::LeftButton);
-    QVERIFY(editor->isHidden());
+    QCOMPARE(opener->focusWidget()->objectName(), scanField);
+    QCOMPARE(cancelled.count(), 0);
+    QTRY_VERIFY(alive.isNull());
 }
 
 void TestSaleEditProduct::missingStyleSheetLeavesThePanelUsable()

@@ -10,6 +10,8 @@
 
 #include "BannerWidget.h"
 #include "Checkout/checkout.h"
+#include "Client/clientinfo.h"
+#include "Client/editclientinfo.h"
 #include "GoodsNotice/goodsnotices.h"
 #include "GoodsNotice/goodsnoticetip.h"
 #include "Lines/saleeditproduct.h"
@@ -21,6 +23,7 @@
 #include "Setting/setupform.h"
 #include "Setting/shortcutsform.h"
 #include "TamberlyAlert.h"
+#include "TamberlyConfirm.h"
 #include "Wizard/newwizardform.h"
 #include "clock.h"
 #include "os/BrowserOpener.h"
@@ -36,6 +39,8 @@ namespace {
 
 // 可口可乐330ml of the demo shop.
 const QString kCola = QStringLiteral("6901939621271");
+// 旺仔牛奶245ml, 4.80 on its limited-time price: the code that the cashier scans below.
+const QString kMilk = QStringLiteral("6920907800012");
 
 } // namespace
 
@@ -72,6 +77,10 @@ private slots:
     void returnTipsTakeTheKeys();
     void pageThatDidNotOpenKeepsTheTill_data();
     void pageThatDidNotOpenKeepsTheTill();
+    void scanAfterTheRoadGoesIntoTheBill_data();
+    void scanAfterTheRoadGoesIntoTheBill();
+    void refusedReductionKeepsTheBill_data();
+    void refusedReductionKeepsTheBill();
 
 private:
     // The sale screen, active and past its own opening focus step.
@@ -94,6 +103,15 @@ private:
         QVERIFY2(target, "no widget takes the keys");
         QTest::keyClick(target, Qt::Key_Return);
     }
+    // The digits, then Return, typed into whatever holds the focus.
+    static void typeKeys(const QString &digits)
+    {
+        for (const QChar c : digits)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QString due() const { return textOf(sale.get(), "fareceAmt"); }
+    QLineEdit *saleReduction() const { return child<QLineEdit>(sale.get(), "discountRateOrAmt"); }
     static QString focusName()
     {
         QWidget *w = QApplication::focusWidget();
@@ -518,6 +536,213 @@ void TestFocusRoad::pageThatDidNotOpenKeepsTheTill()
                      .toString(),
                  QStringLiteral("134567890123456789"));
     }
+}
+
+void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("dueBefore");
+    QTest::addColumn<QString>("dueAfter");
+    for (const QString &edition : {QStringLiteral("0"), QStringLiteral("1")}) {
+        const auto row = [&edition](const char *road, const char *before, const char *after) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, edition %2").arg(QLatin1String(road), edition)))
+                << edition << QString::fromLatin1(road) << QString::fromLatin1(before)
+                << QString::fromLatin1(after);
+        };
+        // One milk taken back at 100 %: 4.80; two: 9.60.
+        row("held bill taken back by F9, then Return", "4.80", "9.60");
+        row("held bill taken back by its button, then Return", "4.80", "9.60");
+        row("held bill swapped in by F9, Return on the question", "4.80", "9.60");
+        // Two milks stay on the sale screen through the return: 9.60, then three: 14.40.
+        row("return without a sale, then Return", "9.60", "14.40");
+        // 90 % of 4.80 is 4.32; of 9.60, 8.64.
+        row("rate by Ctrl+K and Return", "4.32", "8.64");
+        // 4.80 less 3.30 is 1.50; 9.60 less 3.30, 6.30.
+        row("amount by Ctrl+Y and Return", "1.50", "6.30");
+        row("member edit saved unchanged", "4.80", "9.60");
+        row("line editor left with its cancel button", "4.80", "9.60");
+    }
+}
+
+// Each road ends on the sale screen; the barcode typed next is one more milk on the bill,
+// at the reduction the bill had.
+void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
+{
+    QFETCH(QString, edition);
+    QFETCH(QString, road);
+    QFETCH(QString, dueBefore);
+    QFETCH(QString, dueAfter);
+    ShopSettings::current().setEdition(edition);
+    openActive();
+    const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+    };
+    if (road.startsWith(QLatin1String("held bill"))) {
+        scanKeys(kMilk);
+        QTRY_COMPARE(due(), QStringLiteral("4.80"));
+        prompter->answer(1);
+        key(Qt::Key_F8);
+        QTRY_COMPARE(sale->saleOrder().saleRowCount, 0);
+        const bool swap = road.contains(QLatin1String("question"));
+        if (swap) {
+            scanKeys(kCola);
+            QTRY_COMPARE(sale->saleOrder().saleRowCount, 1);
+        }
+        if (road.contains(QLatin1String("F9")))
+            key(Qt::Key_F9);
+        else
+            QTest::mouseClick(child<QPushButton>(sale.get(), "quDan"), Qt::LeftButton);
+        if (swap) {
+            QVERIFY(prompter->saw(QStringLiteral("当前单据还未结算，确定取单吗？")));
+            QPointer<TamberlyConfirm> question = sale->findChild<TamberlyConfirm *>();
+            QVERIFY(question);
+            QTRY_VERIFY(QApplication::activeWindow() == question);
+            key(Qt::Key_Return); // 调换取单
+            QTRY_VERIFY(!question);
+            QTRY_VERIFY(QApplication::focusWidget());
+        } else {
+            key(Qt::Key_Return);
+        }
+        QTRY_COMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0030"));
+    } else if (road.startsWith(QLatin1String("return without a sale"))) {
+        scanKeys(kMilk);
+        scanKeys(kMilk);
+        QTRY_COMPARE(due(), QStringLiteral("9.60"));
+        // 退货 over the bill on screen.
+        QTest::mouseClick(child<QPushButton>(sale.get(), "saleReturn"), Qt::LeftButton);
+        screen = sale->findChild<AddSaleReturnBySale *>();
+        QVERIFY(screen);
+        QTRY_COMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
+        key(Qt::Key_F1);
+        QVERIFY(!screen->returnOrder().isRelate);
+        scanKeys(kMilk);
+        QTRY_COMPARE(screen->lineCount(), 1);
+        QPointer<QWidget> gone = screen;
+        key(Qt::Key_Space);
+        QVERIFY(dialog());
+        QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!gone);
+        QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+        QTRY_VERIFY(QApplication::focusWidget());
+        key(Qt::Key_Return);
+    } else {
+        scanKeys(kMilk);
+        QTRY_COMPARE(due(), QStringLiteral("4.80"));
+        if (road.startsWith(QLatin1String("rate"))) {
+            key(Qt::Key_K, Qt::ControlModifier);
+            QCOMPARE(focusName(), QStringLiteral("discountRateOrAmt"));
+            typeKeys(QStringLiteral("90"));
+        } else if (road.startsWith(QLatin1String("amount"))) {
+            key(Qt::Key_Y, Qt::ControlModifier);
+            QCOMPARE(focusName(), QStringLiteral("discountRateOrAmt"));
+            typeKeys(QStringLiteral("3.30"));
+        } else if (road.startsWith(QLatin1String("member"))) {
+            key(Qt::Key_H, Qt::ControlModifier);
+            QTRY_COMPARE(focusName(), QStringLiteral("scanClient"));
+            scanKeys(QStringLiteral("8002"));
+            QTRY_COMPARE(sale->saleOrder().clientId, QStringLiteral("C0002"));
+            QTest::mouseClick(child<QPushButton>(sale.get(), "clientName"), Qt::LeftButton);
+            QPointer<ClientInfo> card = sale->findChild<ClientInfo *>();
+            QVERIFY(card);
+            QTest::mouseClick(child<QPushButton>(card, "btn_edit"), Qt::LeftButton);
+            auto *editor = card->findChild<editclientinfo *>();
+            QVERIFY(editor);
+            QTest::mouseClick(child<QPushButton>(editor, "save_btn"), Qt::LeftButton);
+            QTRY_VERIFY(prompter->saw(QStringLiteral("修改会员信息成功")));
+            QTRY_VERIFY(!card);
+        } else {
+            key(Qt::Key_S, Qt::ControlModifier);
+            QPointer<SaleEditProduct> editor = sale->findChild<SaleEditProduct *>();
+            QVERIFY(editor);
+            QTRY_VERIFY(editor->isAncestorOf(QApplication::focusWidget()));
+            QTest::mouseClick(child<QPushButton>(editor, "btn_cancel"), Qt::LeftButton);
+            QTRY_VERIFY(!editor || editor->isHidden());
+        }
+    }
+    QCOMPARE(due(), dueBefore);
+    const QString reductionBefore = saleReduction()->text();
+
+    scanKeys(kMilk);
+    QTRY_COMPARE(due(), dueAfter);
+    QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0030"));
+    QCOMPARE(saleReduction()->text(), reductionBefore);
+    QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
+}
+
+void TestFocusRoad::refusedReductionKeepsTheBill_data()
+{
+    QTest::addColumn<QString>("first"); // a rate entered before, or none
+    QTest::addColumn<QString>("typed"); // the keys typed into the field over it
+    QTest::addColumn<QString>("shown"); // the field after Return
+    QTest::addColumn<QString>("due");   // before and after
+    // Two milks: 9.60; at 90 %, 8.64.
+    QTest::newRow("120 over none") << ""
+                                   << "120"
+                                   << ""
+                                   << "9.60";
+    QTest::newRow("a 0 more over 90") << "90"
+                                      << "0"
+                                      << "90"
+                                      << "8.64";
+    QTest::newRow("a barcode over none") << "" << kMilk << ""
+                                         << "9.60";
+    QTest::newRow("a barcode over 90") << "90" << kMilk << "90"
+                                       << "8.64";
+    // Two Backspaces ("<") empty the field: the cashier's own rate takes.
+    QTest::newRow("7.5 over 90") << "90"
+                                 << "<<7.5"
+                                 << "7.5"
+                                 << "0.72";
+}
+
+// The cashier clicks into the reduction field; a rate above 100 typed there (a barcode
+// among them) is refused and prices nothing: the bill keeps what it had, and Return shows
+// it again.
+void TestFocusRoad::refusedReductionKeepsTheBill()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, due);
+    openActive();
+    scanKeys(kMilk);
+    scanKeys(kMilk);
+    QTRY_COMPARE(this->due(), QStringLiteral("9.60"));
+    if (!first.isEmpty()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+        typeKeys(first);
+        QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
+    }
+    const QString dueBefore = this->due();
+    prompter->clear();
+    QTest::mouseClick(saleReduction(), Qt::LeftButton);
+    QCOMPARE(focusName(), QStringLiteral("discountRateOrAmt"));
+    QString keys = typed;
+    const bool mends = keys.startsWith(QLatin1Char('<'));
+    while (keys.startsWith(QLatin1Char('<'))) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        keys = keys.mid(1);
+    }
+    for (const QChar c : keys)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    // While the field has the keys the bill already keeps what it had.
+    QCOMPARE(this->due(), due);
+    const QString shots = QStringLiteral("/tmp/shots");
+    if (QDir(shots).exists())
+        sale->grab().save(shots + QStringLiteral("/sale_reduction_") +
+                          QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') +
+                          QStringLiteral(".png"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(saleReduction()->text(), shown);
+    QCOMPARE(this->due(), due);
+    if (!mends) {
+        QCOMPARE(this->due(), dueBefore);
+        QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("折扣格式不合法")});
+    }
+    QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
 }
 
 QTEST_MAIN(TestFocusRoad)

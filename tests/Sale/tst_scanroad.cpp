@@ -1076,14 +1076,16 @@ void TestScanRoad::barcodeField()
     QCOMPARE(field->text(), QStringLiteral("6901939 6"));
     field->clear();
 
-    // Enter on an empty field moves on: to the member without lines, to the discount with
+    // Enter on an empty field keeps the keys there, without lines and with them: the next
+    // code is for the bill.
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(child<QLineEdit>(sale.get(), "scanClient")->hasFocus());
+    QVERIFY(field->hasFocus());
     scan(QStringLiteral("6901939621288"));
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(child<QLineEdit>(sale.get(), "discountRateOrAmt")->hasFocus());
+    QVERIFY(field->hasFocus());
+    QCOMPARE(sale->saleOrder().saleRowCount, 1);
 
     // The field is emptied after a scan; the next code typed meanwhile is not cut when the
     // moment the scanned code stays is over.
@@ -1306,8 +1308,10 @@ void TestScanRoad::ratesAboveHundredRefused()
     prompter->clear();
     auto *field = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     if (road == QLatin1String("bill")) {
+        // Typed and confirmed: a refused rate gives way to the reduction the bill kept.
         field->setFocus();
         QTest::keyClicks(field, value);
+        QTest::keyClick(field, Qt::Key_Return);
     } else if (road == QLatin1String("keypad")) {
         QTest::mouseClick(child<QPushButton>(sale.get(), "Discount_Key"), Qt::LeftButton);
         auto *keypad = sale->findChild<NumberKeyboard *>();

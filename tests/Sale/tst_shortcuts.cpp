@@ -440,11 +440,13 @@ void TestShortcuts::tabBetweenTableAndInputs()
     QCOMPARE(QApplication::focusWidget(), view);
 }
 
+// A reduction confirmed with Return hands the keys to the scan line (the settle button
+// takes none), as an empty no-code field does.
 void TestShortcuts::enterMovesOn()
 {
     openActive();
     press(child<QLineEdit>(sale.get(), "discountRateOrAmt"), Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("checkoutButton"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
     press(child<QLineEdit>(sale.get(), "noCodeCash"), Qt::Key_Enter);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("scanBarcode"));
 }

@@ -463,7 +463,8 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
                                  pressMapper, releaseMapper);
     connect(&pressMapper, &QSignalMapper::mappedWidget, this, &SaleEditProduct::buttonPressed);
     connect(&releaseMapper, &QSignalMapper::mappedWidget, this, &SaleEditProduct::buttonReleased);
-    connect(ui->btn_cancel, &QPushButton::clicked, this, &QWidget::close);
+    // 取消 leaves the line as ✕ does, handing the keys back to the screen.
+    connect(ui->btn_cancel, &QPushButton::clicked, this, &SaleEditProduct::on_close_clicked);
     connect(ui->close, &QPushButton::clicked, this, &SaleEditProduct::on_close_clicked);
     connect(ui->Number_confirm, &QPushButton::clicked, this,
             &SaleEditProduct::on_Number_confirm_clicked);

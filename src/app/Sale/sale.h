@@ -236,7 +236,7 @@ private slots:
     void saveBill(const CheckoutRules::Settlement &result);
     void fillClientInfo(QJsonObject *member);
     void confirmSelectProduct(QJsonObject product);
-    void discountChange(QString text);
+    void discountChange(const BillDiscount &typed, const QString &text);
     void on_printLast_clicked();
     void on_guaDan_clicked();
     SaleBill::Record getNeedSaveData();

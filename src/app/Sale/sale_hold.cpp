@@ -115,6 +115,10 @@ void Sale::on_quDan_clicked()
                               QStringLiteral("调换取单"), QStringLiteral("直接取单"), this);
     connect(question, SIGNAL(ok_sig()), this, SLOT(swapQuDan()));
     connect(question, SIGNAL(cancel_sig()), this, SLOT(directQuDan()));
+    // The question had the keys; once it is gone, however answered, they are the scan
+    // line's again (the till may have been left without an active window).
+    connect(question, &QDialog::finished, this, &Sale::focusScanUnlessCovered,
+            Qt::QueuedConnection);
     question->show();
     question->focusConfirm();
 }

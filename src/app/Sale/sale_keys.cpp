@@ -81,10 +81,11 @@ bool Sale::handleShortcutKey(QObject *watched, QEvent *event)
     const bool ownTab = key == Qt::Key_Tab && keyEvent->modifiers() == Qt::NoModifier &&
                         (ui->selectedProduct->hasFocus() || ui->discountRateOrAmt->hasFocus());
     dealShortCutKey(keyEvent);
+    // A reduction confirmed with Return is done with: the next scan belongs in the bill
+    // (the settle button takes no keys, and the settle key works from the scan line).
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (watched == ui->discountRateOrAmt)
-            ui->checkoutButton->setFocus(Qt::OtherFocusReason);
-        else if (watched == ui->noCodeCash && ui->noCodeCash->text().isEmpty())
+        if (watched == ui->discountRateOrAmt ||
+            (watched == ui->noCodeCash && ui->noCodeCash->text().isEmpty()))
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     }
     return ownTab;

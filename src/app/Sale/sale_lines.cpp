@@ -76,11 +76,11 @@ void Sale::on_scanBarcode_returnPressed()
         }
         return;
     }
+    // A Return with nothing scanned (a cashier's habit after a window or a question) keeps
+    // the keys here: the next code belongs in the bill, never in the reduction or the
+    // member field. Those have their own keys.
     if (code.isEmpty()) {
-        if (order.saleRowCount > 0)
-            ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
-        else
-            ui->scanClient->setFocus(Qt::OtherFocusReason);
+        ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
     }
     showScan(controller->scan(typed));
@@ -276,7 +276,7 @@ void Sale::calTotalAmt()
     showPricingOutcome(outcome);
 }
 
-void Sale::discountChange(QString text)
+void Sale::discountChange(const BillDiscount &typed, const QString &text)
 {
     // The reduction stays the one the unsure save carried.
     // (A bill the pricing emptied has no discount left to keep.)
@@ -286,17 +286,8 @@ void Sale::discountChange(QString text)
         ui->discountRateOrAmt->setText(last);
         return;
     }
-    // The input is read here, once; the pricing, the checks and the record take the
-    // typed discount.
-    const BillDiscount typed = BillDiscount::read(order.billDiscountType, text);
-    // A rate above 100 would raise the price: it is refused and the bill goes back to no
-    // discount (emptying the field comes back here with the empty text).
-    if (!typed.byAmount() && !typed.isEmpty() && !SalePricing::rateAllowed(typed.rate())) {
-        Common::banner(2, SalePricing::RateFormatText, this);
-        ui->discountRateOrAmt->clear();
-        ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    // The reduction row read the input, once; the pricing, the checks and the record take
+    // the typed discount. (A rate above 100 never comes here: the row refuses it.)
     // The bill discount the pricing reads, from this change on.
     discountInput = text;
     SaleTableModel *model = lineModel();

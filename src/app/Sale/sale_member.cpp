@@ -225,9 +225,10 @@ void Sale::slot_editClient(QJsonObject edited)
     const std::optional<SalePricing::Outcome> out =
         controller->memberEdited(ClientRecord::edited(edited));
     ui->memberPanel->showNameAndCode(order.member);
-    if (!out)
-        return;
-    showPricingOutcome(*out);
+    // The card is done with: the keys go back to the scan line, whether or not the edit
+    // repriced the bill.
+    if (out)
+        showPricingOutcome(*out);
     ui->scanBarcode->setFocus(Qt::OtherFocusReason);
 }
 

@@ -153,7 +153,9 @@ void Sale::connectSignals()
 {
     setUpKeypad();
     connectLines();
-    connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this, &Sale::discountChange);
+    connect(ui->reductionRow, &BillReductionRow::reductionTyped, this, &Sale::discountChange);
+    connect(ui->reductionRow, &BillReductionRow::reductionRefused, this,
+            [this] { Common::banner(2, SalePricing::RateFormatText, this); });
     connect(ui->settlePanel, &SettlePanel::amountChanged, this, &Sale::slot_amtchange);
     connect(controller, &SaleController::noPrinter, this, &Sale::slot_noprint);
 }

@@ -7,9 +7,12 @@
 #include "Widgets/inputcolours.h"
 
 #include "Common.h"
+#include "sale/salepricing.h"
 #include "settings/shopsettings.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,10 +90,91 @@ BillReductionRow::BillReductionRow(Kind kind, QWidget *parent) : QWidget(parent)
 
     connect(billDiscount, &QPushButton::clicked, this, &BillReductionRow::modeClicked);
     connect(Discount_Key, &QPushButton::clicked, this, &BillReductionRow::keypadClicked);
+    connect(discountRateOrAmt, &QLineEdit::textChanged, this, &BillReductionRow::read);
+    discountRateOrAmt->installEventFilter(this);
+}
+
+bool BillReductionRow::hasTheKeys() const
+{
+    // The input is its window's focus, whether or not that window is the active one.
+    return discountRateOrAmt->window()->focusWidget() == discountRateOrAmt;
+}
+
+void BillReductionRow::read(const QString &text)
+{
+    const BillDiscount typed = BillDiscount::read(
+        m_mode == Mode::Amount ? BillDiscount::ByAmount : BillDiscount::ByRate, text);
+    // The return screen weighs its reduction against the sale when it settles.
+    if (m_kind == Kind::Return || typed.byAmount() || typed.isEmpty() ||
+        SalePricing::rateAllowed(typed.rate())) {
+        m_refused = false;
+        // Text put in by the screen (a bill taken back, an emptied bill) is the bill's.
+        if (!hasTheKeys() && !m_keyDown) {
+            m_kept = typed;
+            m_keptText = text;
+        }
+        emit reductionTyped(typed, text);
+        return;
+    }
+    if (!m_refused) {
+        m_refused = true;
+        emit reductionRefused();
+    }
+    emit reductionTyped(m_kept, m_keptText);
+    // Text that came from elsewhere (the keypad) is not the cashier's to mend here.
+    if (!hasTheKeys() && !m_keyDown)
+        settle();
+}
+
+void BillReductionRow::settle()
+{
+    if (m_refused)
+        discountRateOrAmt->setText(m_keptText);
+}
+
+bool BillReductionRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == discountRateOrAmt) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!m_refused) {
+                m_kept = BillDiscount::read(m_mode == Mode::Amount ? BillDiscount::ByAmount
+                                                                   : BillDiscount::ByRate,
+                                            discountRateOrAmt->text());
+                m_keptText = discountRateOrAmt->text();
+            }
+            break;
+        case QEvent::FocusOut:
+            m_keyDown = false;
+            settle();
+            break;
+        case QEvent::KeyPress: {
+            // What the key types is typed by hand, whether or not the input has the
+            // focus (a key sent to it straight).
+            m_keyDown = true;
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                settle();
+            break;
+        }
+        case QEvent::KeyRelease:
+            m_keyDown = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BillReductionRow::showMode(Mode mode)
 {
+    // A reduction of the other mode is none in this one.
+    if (mode != m_mode) {
+        m_kept = BillDiscount::read(
+            mode == Mode::Amount ? BillDiscount::ByAmount : BillDiscount::ByRate, QString());
+        m_keptText.clear();
+    }
     m_mode = mode;
     const Pictures &p = m_kind == Kind::Sale ? kSalePictures : kReturnPictures;
     const bool byAmount = mode == Mode::Amount;

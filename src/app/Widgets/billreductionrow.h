@@ -6,6 +6,15 @@
 // button's picture by edition, what the input accepts, the unit and the placeholder) and
 // says when its buttons are clicked; the mode itself is the bill's, and the screen
 // decides what a click and the typed reduction do.
+//
+// The input's text is read here, once, into a BillDiscount. On the sale screen a rate
+// above 100 is no reduction: the row says so and hands back the reduction the bill had when the
+// cashier began typing, so that nothing of a refused entry (a barcode scanned into the input, whose
+// digits would otherwise start over as a new rate) ever prices the bill. The refused text stays in
+// sight while the input has the keys, for the cashier to mend; Return or leaving the input shows
+// the kept reduction again.
+
+#include "sale/billdiscount.h"
 
 #include <QWidget>
 
@@ -51,12 +60,30 @@ signals:
     // The mode button: the screen switches the bill's mode and shows it.
     void modeClicked();
     void keypadClicked();
+    // The reduction the bill takes from this change of the input on, with the text it
+    // was read from.
+    void reductionTyped(const BillDiscount &reduction, const QString &text);
+    // The input's text is no reduction; the bill was handed the one it had.
+    void reductionRefused();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void read(const QString &text);
+    bool hasTheKeys() const;
+    // The entry is done with: a refused text gives way to the kept reduction.
+    void settle();
+
     const Kind m_kind;
     Mode m_mode = Mode::Rate;
     QPushButton *billDiscount = nullptr;
     QLineEdit *discountRateOrAmt = nullptr;
     QLabel *discountChar = nullptr;
     QPushButton *Discount_Key = nullptr;
+    // The reduction in force when the cashier began typing, and its text.
+    BillDiscount m_kept;
+    QString m_keptText;
+    bool m_refused = false;
+    bool m_keyDown = false; // a key press is being handled by the input
 };
