@@ -909,8 +909,8 @@ void TestSaleController::scansACode()
     QStringList found;
     if (out.kind == SaleController::ScanOutcome::Found)
         found.append(out.product.product.line.productName);
-    for (const ProductRecords::Found &hit : out.products)
-        found.append(hit.product.line.productName);
+    for (const QJsonValue &hit : out.products)
+        found.append(hit.toObject().value(QStringLiteral("ProductName")).toString());
     QCOMPARE(found, names);
     if (out.kind == SaleController::ScanOutcome::StockShort)
         QCOMPARE(out.message, QStringLiteral("库存不足，您可至后台开启负库存销售"));
@@ -942,15 +942,18 @@ void TestSaleController::choosesBetweenALabelAndAProduct()
     const SaleController::ScanOutcome out = c.scan(QStringLiteral("2010003012805"));
     QCOMPARE(out.kind, SaleController::ScanOutcome::ChooseWeighed);
     QCOMPARE(out.products.size(), 1);
-    QCOMPARE(out.products.first().product.line.productName, QStringLiteral("五花肉礼盒(预包装)"));
-    QVERIFY(!out.products.first().product.scale);
+    const ProductRecords::Found box = ProductRecords::found(out.products.first().toObject());
+    QCOMPARE(box.product.line.productName, QStringLiteral("五花肉礼盒(预包装)"));
+    QVERIFY(!box.product.scale);
     QCOMPARE(out.weighed.size(), 1);
-    const ProductRecords::Found &pork = out.weighed.first();
+    // The chooser lists the rows and hands the chosen one back, with what the scan
+    // completed on it: the points answer and the label's weight.
+    const ProductRecords::Found pork = ProductRecords::found(out.weighed.first().toObject());
     QCOMPARE(pork.product.line.productName, QStringLiteral("五花肉"));
     QVERIFY(pork.product.scale);
+    QVERIFY(pork.product.line.canPoint);
+    QVERIFY(pork.row.contains(QStringLiteral("CanPoint")));
     QCOMPARE(fx->office().requests(QStringLiteral("Product/QueryProductCanPointMain")).size(), 2);
-    // The chooser lists the rows and hands the chosen one back.
-    QCOMPARE(ProductRecords::rows(out.weighed).first().toObject(), pork.row);
 
     // The weighed one chosen: 12.80 / 28.00 = 0.457 kg, charged the label's 12.80.
     QVERIFY(c.addFound(ProductRecords::scanned(ProductRecords::found(pork.row))).applied);

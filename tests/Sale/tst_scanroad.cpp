@@ -938,19 +938,20 @@ void TestScanRoad::singleHitCarriesTypedPromotion()
                             {QStringLiteral("IsDouble"), QStringLiteral("abc")},
                             {QStringLiteral("Surplus"), QStringLiteral("dropped")}};
 
-    const ProductApi::Lookup one = answer({QJsonObject{
+    const ProductApi::Products one = answer({QJsonObject{
         {QStringLiteral("BarCode"), QStringLiteral("1")}, {QStringLiteral("DiscountObj"), texts}}});
     QVERIFY(one.ok);
     QCOMPARE(one.message, QStringLiteral("查询成功"));
     const QJsonObject typed =
-        one.products.first().row.value(QStringLiteral("DiscountObj")).toObject();
+        one.products.first().toObject().value(QStringLiteral("DiscountObj")).toObject();
     QCOMPARE(typed.value(QStringLiteral("Type")), QJsonValue(3));
     QCOMPARE(typed.value(QStringLiteral("DiscountRate")), QJsonValue(80));
     QCOMPARE(typed.value(QStringLiteral("IsDouble")), QJsonValue(0));
     QCOMPARE(typed.value(QStringLiteral("ActivityId")), QJsonValue(QStringLiteral("HD0301")));
     QVERIFY(!typed.contains(QStringLiteral("Surplus")));
     QCOMPARE(typed.size(), 5);
-    const SalePricing::Promotion &promotion = one.products.first().product.promotion;
+    const SalePricing::Promotion promotion =
+        ProductRecords::found(one.products.first().toObject()).product.promotion;
     QCOMPARE(promotion.type, 3);
     QCOMPARE(promotion.discountRate.percent(), 80.0);
     QCOMPARE(promotion.activityId, QStringLiteral("HD0301"));
@@ -966,19 +967,19 @@ void TestScanRoad::singleHitCarriesTypedPromotion()
     QCOMPARE(asked.value(QStringLiteral("PageSize")).toInt(), 30);
     QCOMPARE(asked.value(QStringLiteral("NowPage")).toInt(), 1);
 
-    const ProductApi::Lookup bare =
+    const ProductApi::Products bare =
         answer({QJsonObject{{QStringLiteral("BarCode"), QStringLiteral("1")}}});
-    QCOMPARE(bare.products.first().row.value(QStringLiteral("DiscountObj")),
+    QCOMPARE(bare.products.first().toObject().value(QStringLiteral("DiscountObj")),
              QJsonValue(QJsonObject()));
 
-    const ProductApi::Lookup two = answer({QJsonObject{{QStringLiteral("DiscountObj"), texts}},
-                                           QJsonObject{{QStringLiteral("DiscountObj"), texts}}});
+    const ProductApi::Products two = answer({QJsonObject{{QStringLiteral("DiscountObj"), texts}},
+                                             QJsonObject{{QStringLiteral("DiscountObj"), texts}}});
     QCOMPARE(two.products.size(), 2);
-    for (const ProductRecords::Found &hit : two.products)
-        QCOMPARE(hit.row.value(QStringLiteral("DiscountObj")).toObject(), texts);
+    for (const QJsonValue &hit : two.products)
+        QCOMPARE(hit.toObject().value(QStringLiteral("DiscountObj")).toObject(), texts);
 
     fx->office().setReply(action, backoffice::fail(QStringLiteral("商品服务维护中")));
-    const ProductApi::Lookup failed = ProductApi::lookup(QString(), QString());
+    const ProductApi::Products failed = ProductApi::lookup(QString(), QString());
     QVERIFY(!failed.ok);
     QCOMPARE(failed.message, QStringLiteral("商品服务维护中"));
     QVERIFY(failed.products.isEmpty());

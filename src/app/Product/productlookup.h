@@ -1,7 +1,6 @@
 #pragma once
 
-// The product look-ups that the picker and the return screen share: whether a product
-// earns points.
+// The product picker's look-ups: whether a product earns points.
 
 #include "api/ProductApi.h"
 

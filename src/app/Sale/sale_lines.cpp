@@ -105,8 +105,7 @@ void Sale::showScan(const SaleController::ScanOutcome &scanned)
         return;
     }
     if (scanned.kind == Scan::ChooseWeighed) {
-        EleScale::choose(ProductRecords::rows(scanned.products),
-                         ProductRecords::rows(scanned.weighed), ui->scanBarcode, this,
+        EleScale::choose(scanned.products, scanned.weighed, ui->scanBarcode, this,
                          [this](const QJsonObject &chosen) { slot_ProFromScaleWin(chosen); });
         return;
     }
@@ -124,8 +123,8 @@ void Sale::showScan(const SaleController::ScanOutcome &scanned)
         addFound(scanned.product);
         break;
     case Scan::Several: {
-        auto *picker = new SelectProduct(ProductRecords::rows(scanned.products), order.clientId,
-                                         searched, QStringLiteral("sale"), this);
+        auto *picker = new SelectProduct(scanned.products, order.clientId, searched,
+                                         QStringLiteral("sale"), this);
         connect(picker, &SelectProduct::sendProductInfo, this, &Sale::confirmSelectProduct);
         picker->show();
         picker->raise();

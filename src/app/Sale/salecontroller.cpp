@@ -4,8 +4,8 @@
 #include "checkout/billid.h"
 #include "checkout/checkoutinput.h"
 
-#include "Lines/elescale_rules.h"
 #include "Print/print.h"
+#include "Product/productscan.h"
 
 #include "APPConstants.h"
 #include "AccountData.h"
@@ -410,103 +410,57 @@ void SaleController::endFullReduction()
 
 // ---- the scan and the member
 
-namespace {
-
-using ScanOutcome = SaleController::ScanOutcome;
-
-ScanOutcome outcomeOf(const ProductApi::Lookup &answer)
-{
-    ScanOutcome out;
-    if (!answer.ok) {
-        out.kind = ScanOutcome::Failed;
-        out.message = answer.message;
-    } else if (answer.products.size() == 1) {
-        out.kind = ScanOutcome::Found;
-        out.product = ProductRecords::scanned(answer.products.first());
-    } else if (answer.products.size() > 1) {
-        out.kind = ScanOutcome::Several;
-        out.products = answer.products;
-    }
-    return out;
-}
-
-} // namespace
-
 SaleController::ScanOutcome SaleController::scan(const QString &typed)
 {
-    const QString code = typed.trimmed();
-    Common::updateScaleConfig();
-    bool unanswered = false;
-    const auto ask = [&](const QString &key) {
-        const ProductApi::Lookup answer = ProductApi::lookup(key, m_order.clientId);
-        unanswered = unanswered || answer.unanswered;
-        if (!answer.ok)
-            qWarning().noquote() << "获取商品信息失败" << answer.message;
-        return answer;
-    };
-    if (ShopSettings::current().isChain() || !ShopSettings::current().isScaleOn())
-        return outcomeOf(ask(code));
-
-    // Scale labels: the whole code and the label's product code are both asked for.
-    const ScaleLabel label = ScaleLabels::parse(typed);
-    ProductApi::Lookup whole = ask(code);
-    if (unanswered)
-        return outcomeOf(whole);
-    m_order.pointRule = ShopSettings::current().pointRule();
-    const ProductApi::Lookup weighedAnswer = ask(label.isScaleProduct ? label.productCode : code);
-    if (unanswered)
-        return outcomeOf(weighedAnswer);
-    qDebug().noquote() << "扫描选择商品" << label.productCode << label.productAmt.text()
-                       << label.productWeight;
-    ProductApi::Lookup weighed = weighedAnswer;
-    weighed.products = ProductRecords::found(
-        ScaleLabels::narrowToLabel(ProductRecords::rows(weighedAnswer.products), label));
-
-    // Once a question got no answer the rest are not asked.
-    for (QList<ProductRecords::Found> *found : {&whole.products, &weighed.products}) {
-        for (ProductRecords::Found &hit : *found) {
-            bool canPoint = false;
-            if (!unanswered) {
-                const ProductApi::Answer reply =
-                    ProductApi::earnsPoints(hit.product.line.productId, hit.product.line.unitId);
-                unanswered = reply.unanswered;
-                canPoint = reply.yes;
-            }
-            ProductRecords::setCanPoint(hit, canPoint);
-        }
-    }
+    const ProductScan::Found found =
+        ProductScan::find(typed, m_order.clientId, ProductScan::Screen::Sale);
+    // Weighed goods earn points by the shop's rule as it stands now.
+    if (found.labelAsked)
+        m_order.pointRule = ShopSettings::current().pointRule();
     ScanOutcome out;
-    if (unanswered) {
+    out.message = found.message;
+    if (found.labelAsked && !found.unanswered) {
+        m_order.isAllowNegativeInventory =
+            ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
+        if (m_order.isAllowNegativeInventory == 0 &&
+            !(found.products.isEmpty() && found.weighed.isEmpty())) {
+            bool inStock = false;
+            for (const QJsonArray *rows : {&found.products, &found.weighed}) {
+                for (const QJsonValue &row : *rows)
+                    inStock = inStock ||
+                              Json::number(row.toObject(), QStringLiteral("CurStoreCount")) > 0;
+            }
+            if (!inStock) {
+                out.kind = ScanOutcome::StockShort;
+                out.message = SalePricing::StockShortText;
+                return out;
+            }
+        }
+    }
+    switch (found.kind) {
+    case ProductScan::Found::Failed:
         out.kind = ScanOutcome::Failed;
-        out.message = HttpClient::strErrors();
-        return out;
-    }
-
-    m_order.isAllowNegativeInventory =
-        ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
-    if (m_order.isAllowNegativeInventory == 0 &&
-        !(whole.products.isEmpty() && weighed.products.isEmpty())) {
-        bool inStock = false;
-        for (const QList<ProductRecords::Found> *found : {&whole.products, &weighed.products}) {
-            for (const ProductRecords::Found &hit : *found)
-                inStock = inStock || hit.product.line.curStoreCount > 0;
-        }
-        if (!inStock) {
-            out.kind = ScanOutcome::StockShort;
-            out.message = SalePricing::StockShortText;
-            return out;
-        }
-    }
-    if (!whole.products.isEmpty() && !weighed.products.isEmpty()) {
+        break;
+    case ProductScan::Found::NotFound:
+        out.kind = ScanOutcome::NotFound;
+        break;
+    case ProductScan::Found::One:
+        // The one product read once, as a scan adds it.
+        out.kind = ScanOutcome::Found;
+        out.product =
+            ProductRecords::scanned(ProductRecords::found(found.products.first().toObject()));
+        break;
+    case ProductScan::Found::Several:
+        out.kind = ScanOutcome::Several;
+        out.products = found.products;
+        break;
+    case ProductScan::Found::ChooseWeighed:
         out.kind = ScanOutcome::ChooseWeighed;
-        out.products = whole.products;
-        out.weighed = weighed.products;
-        return out;
+        out.products = found.products;
+        out.weighed = found.weighed;
+        break;
     }
-    // A code shaped like a label that names no weighed product is an ordinary barcode.
-    const bool useWeighed =
-        label.isScaleProduct && (!weighed.products.isEmpty() || whole.products.isEmpty());
-    return outcomeOf(useWeighed ? weighed : whole);
+    return out;
 }
 
 SalePricing::Outcome SaleController::addFound(const ProductRecords::Found &found)

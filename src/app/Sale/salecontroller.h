@@ -209,13 +209,13 @@ public:
         Kind kind = NotFound;
         QString message;
         ProductRecords::Found product;
-        QList<ProductRecords::Found> products;
-        QList<ProductRecords::Found> weighed;
+        // The rows as the server sent them, as the pickers list them.
+        QJsonArray products;
+        QJsonArray weighed;
     };
-    // Looks up `typed` as the cashier scanned it (blanks around it are not the code's): the
-    // whole code and, with the shop's scale on, the product a scale label names, each with
-    // whether it earns points. Once a question got no answer the scan asks nothing more:
-    // the next would only wait as long again.
+    // Looks up `typed` as the cashier scanned it (blanks around it are not the code's)
+    // through the product scan both screens share (Product/productscan.h), then tells
+    // goods the shop may not sell for want of stock.
     ScanOutcome scan(const QString &typed);
     // Adds a product found or chosen (or raises its line). A price that is no number is
     // refused with a notice and adds nothing.

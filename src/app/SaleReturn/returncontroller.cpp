@@ -5,8 +5,7 @@
 #include "APPConstants.h"
 #include "Common.h"
 #include "JsonRead.h"
-#include "Lines/elescale_rules.h"
-#include "Product/productlookup.h"
+#include "Product/productscan.h"
 #include "Session.h"
 #include "StringUtil.h"
 #include "api/MemberApi.h"
@@ -78,60 +77,32 @@ void ReturnController::setLineWriter(Returns::LineWriter *writer)
     m_lines = writer ? writer : &m_billLines;
 }
 
-ProductApi::Lookup ReturnController::findProducts(const QString &code)
-{
-    const ProductApi::Lookup found = ProductApi::lookupForReturn(code, m_order.clientId);
-    if (!found.ok)
-        qWarning().noquote() << "查询商品失败:" << found.message;
-    return found;
-}
-
 ReturnController::ProductScan ReturnController::scanProduct(const QString &text)
 {
-    Common::updateScaleConfig();
-    ProductApi::Lookup chosen;
-    if (ShopSettings::current().isChain() || !ShopSettings::current().isScaleOn()) {
-        chosen = findProducts(text);
-    } else {
-        // A scale label: the whole code and the label's product code are both looked up.
-        const QString code = text.trimmed();
-        const ScaleLabel label = ScaleLabels::parse(code);
-        ProductApi::Lookup whole = findProducts(code);
-        const bool isLabel = label.isScaleProduct;
-        ProductApi::Lookup weighed = findProducts(isLabel ? label.productCode : code);
-        weighed.products = ProductRecords::found(
-            ScaleLabels::narrowToLabel(ProductRecords::rows(weighed.products), label));
-        for (QList<ProductRecords::Found> *found : {&whole.products, &weighed.products}) {
-            for (ProductRecords::Found &hit : *found)
-                ProductRecords::setCanPoint(hit, ProductLookup::canPoint(hit.product.line.productId,
-                                                                         hit.product.line.unitId));
-        }
-        if (!whole.products.isEmpty() && !weighed.products.isEmpty()) {
-            ProductScan out;
-            out.kind = ProductScan::ChooseWeighed;
-            out.products = whole.products;
-            out.weighed = weighed.products;
-            return out;
-        }
-        // A code shaped like a label whose product code names no product is still a
-        // barcode: when the whole code found a product, that product is returned.
-        const bool useWeighed =
-            isLabel && (!weighed.products.isEmpty() || whole.products.isEmpty());
-        chosen = useWeighed ? weighed : whole;
-    }
-
+    const ::ProductScan::Found found =
+        ::ProductScan::find(text, m_order.clientId, ::ProductScan::Screen::Return);
     ProductScan out;
-    if (!chosen.ok) {
+    out.message = found.message;
+    switch (found.kind) {
+    case ::ProductScan::Found::Failed:
         out.kind = ProductScan::Failed;
-        out.message = chosen.message;
-    } else if (chosen.products.isEmpty()) {
+        break;
+    case ::ProductScan::Found::NotFound:
         out.kind = ProductScan::NotFound;
-    } else if (chosen.products.size() == 1) {
+        break;
+    case ::ProductScan::Found::One:
         out.kind = ProductScan::One;
-        out.product = ReturnRecords::scannedProduct(chosen.products.first().row);
-    } else {
+        out.product = ReturnRecords::scannedProduct(found.products.first().toObject());
+        break;
+    case ::ProductScan::Found::Several:
         out.kind = ProductScan::Several;
-        out.products = chosen.products;
+        out.products = found.products;
+        break;
+    case ::ProductScan::Found::ChooseWeighed:
+        out.kind = ProductScan::ChooseWeighed;
+        out.products = found.products;
+        out.weighed = found.weighed;
+        break;
     }
     return out;
 }

@@ -104,16 +104,14 @@ public:
         Kind kind = NotFound;
         QString message;
         Returns::LineRecord product;
-        QList<ProductRecords::Found> products;
-        QList<ProductRecords::Found> weighed;
+        // The rows as the server sent them, as the pickers list them.
+        QJsonArray products;
+        QJsonArray weighed;
     };
-    // Looks up `text` as scanned. With the shop's scale on (a single shop) the whole code
-    // and the product a scale label names are both asked for, each with whether it earns
-    // points; a code shaped like a label that names no weighed product is a barcode.
+    // Looks up `text` as scanned for the return's member, through the product scan both
+    // screens share (Product/productscan.h): the one product found is read once into a
+    // return line's record.
     ProductScan scanProduct(const QString &text);
-    // The products the server finds for `code` for the return's member, a single hit with
-    // its discount object as a return line reads it.
-    ProductApi::Lookup findProducts(const QString &code);
 
     // Adds the line `record` makes (lineOf); its row.
     int addLine(const Returns::LineRecord &record);

@@ -417,8 +417,8 @@ void ReturnLinesPanel::showScan(const ReturnController::ProductScan &scan)
     switch (scan.kind) {
     case Scan::ChooseWeighed:
         // The cashier's choice comes back as the one product a scan found.
-        EleScale::choose(ProductRecords::rows(scan.products), ProductRecords::rows(scan.weighed),
-                         m_scanInput, m_screen, [this](const QJsonObject &chosen) {
+        EleScale::choose(scan.products, scan.weighed, m_scanInput, m_screen,
+                         [this](const QJsonObject &chosen) {
                              Scan one;
                              one.kind = Scan::One;
                              one.product = ReturnRecords::scannedProduct(chosen);
@@ -438,8 +438,8 @@ void ReturnLinesPanel::showScan(const ReturnController::ProductScan &scan)
         break;
     case Scan::Several: {
         auto *picker =
-            new SelectProduct(ProductRecords::rows(scan.products), m_controller->order().clientId,
-                              m_scanInput->text(), QStringLiteral("salereturn"), m_screen);
+            new SelectProduct(scan.products, m_controller->order().clientId, m_scanInput->text(),
+                              QStringLiteral("salereturn"), m_screen);
         connect(picker, &SelectProduct::sendProductInfo, this,
                 [this](QJsonObject product) { takeProduct(ReturnRecords::lineRecord(product)); });
         picker->show();

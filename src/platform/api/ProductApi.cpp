@@ -17,7 +17,7 @@ Products byBarcode(const QJsonObject &request)
     return found;
 }
 
-Lookup lookup(const QString &code, const QString &clientId)
+Products lookup(const QString &code, const QString &clientId)
 {
     Products answer = byBarcode(QJsonObject{
         {QStringLiteral("BarCode"), code},
@@ -27,16 +27,12 @@ Lookup lookup(const QString &code, const QString &clientId)
         {QStringLiteral("PageSize"), 30},
         {QStringLiteral("NowPage"), 1},
     });
-    Lookup found;
-    static_cast<ServerReply &>(found) = answer;
-    if (!found.ok)
-        return found;
-    ProductRecords::readSingleHitPromotion(answer.products);
-    found.products = ProductRecords::found(answer.products);
-    return found;
+    if (answer.ok)
+        ProductRecords::readSingleHitPromotion(answer.products);
+    return answer;
 }
 
-Lookup lookupForReturn(const QString &code, const QString &clientId)
+Products lookupForReturn(const QString &code, const QString &clientId)
 {
     Products answer =
         byBarcode({{QStringLiteral("BarCode"), code},
@@ -44,13 +40,9 @@ Lookup lookupForReturn(const QString &code, const QString &clientId)
                    {QStringLiteral("ContactId"), Session::current().login().ContactId},
                    {QStringLiteral("Type"), QStringLiteral("1")},
                    {QStringLiteral("SearchKey"), code}});
-    Lookup found;
-    static_cast<ServerReply &>(found) = answer;
-    if (!found.ok)
-        return found;
-    ProductRecords::readSingleHitPromotion(answer.products, SalePricing::Promotion::ReturnKeys);
-    found.products = ProductRecords::found(answer.products);
-    return found;
+    if (answer.ok)
+        ProductRecords::readSingleHitPromotion(answer.products, SalePricing::Promotion::ReturnKeys);
+    return answer;
 }
 
 ServerReply canPoint(const QString &productId, const QString &unitId)

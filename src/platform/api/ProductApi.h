@@ -20,18 +20,14 @@ struct Products : ServerReply
     QJsonArray products;
 };
 
-// The products a code finds, each read into its typed product (a single hit with its
-// promotion read, as it becomes a line at once).
-struct Lookup : ServerReply
-{
-    QList<ProductRecords::Found> products;
-};
-// The scan's question: the products whose barcode or search key is `code`, priced for
-// the member `clientId` (empty: a guest), the first page of 30.
-Lookup lookup(const QString &code, const QString &clientId);
+// The sale screen's scan question: the products whose barcode or search key is `code`,
+// priced for the member `clientId` (empty: a guest), the first page of 30. A single hit's
+// promotion is read and written back typed (readSingleHitPromotion), as it becomes a line
+// at once; the rows are read into a line record by the screen that adds one.
+Products lookup(const QString &code, const QString &clientId);
 // The return screen's question: the same products, without paging, with the session's
 // ContactId in the request; a single hit keeps the promotion keys a return line reads.
-Lookup lookupForReturn(const QString &code, const QString &clientId);
+Products lookupForReturn(const QString &code, const QString &clientId);
 
 // The products a scan finds: `request` holds the scan's own keys (BarCode, SearchKey,
 // ClientId, Type, paging); the session's ContactId and SOBId go with them.
