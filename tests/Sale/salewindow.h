@@ -288,7 +288,7 @@ struct Window
     // A line written by the pricing from a product record, as a scan leaves it.
     void addLine(const QJsonObject &p)
     {
-        SalePricing::organizeData(sale->saleOrder().bill(), sale->pricingState(),
+        SalePricing::organizeData(sale->saleOrder().bill(), sale->saleController().pricingState(),
                                   ProductRecords::lineRecord(p));
     }
     QString cell(int row, int column) const { return sale->saleOrder().bill().text(row, column); }

@@ -19,6 +19,7 @@
 #include "api/clientrecord.h"
 #include "api/productrecords.h"
 #include "api/salerecords.h"
+#include "checkout/billid.h"
 #include "checkout/checkoutinput.h"
 #include "sale/billdiscount.h"
 #include "settings/shopsettings.h"
@@ -39,6 +40,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <functional>
 
 using namespace salewindow;
 
@@ -72,6 +75,8 @@ private slots:
     void unsureSaveGoesAgainUnderItsId_data();
     void unsureSaveGoesAgainUnderItsId();
     void refusalNamingTheBillEndsTheUnsureSave();
+    void locksEveryChangeWhileTheSaveIsUnsure_data();
+    void locksEveryChangeWhileTheSaveIsUnsure();
     void clearedBillIsAnotherSale();
     void clearsTheBill();
     void removesLinesToAnEmptyBill();
@@ -325,6 +330,140 @@ void TestSaleController::refusalNamingTheBillEndsTheUnsureSave()
     QCOMPARE(out.kind, SaleController::SaveOutcome::Refused);
     QCOMPARE(out.message, QStringLiteral("库存不足"));
     QVERIFY(!c.saveUnsure());
+}
+
+// What a verb answered the lock: whether it refused, and what the cashier is told.
+struct LockAnswer
+{
+    bool refused = false;
+    QString told;
+};
+// What the verbs are handed: a product, its record as found, and the bound member's.
+struct LockCase
+{
+    ProductRecords::Found found;
+    ClientRecord::Binding member;
+};
+using LockedVerb = std::function<LockAnswer(SaleController &, const LockCase &)>;
+Q_DECLARE_METATYPE(LockedVerb)
+
+namespace {
+
+LockAnswer answerOf(const SalePricing::Outcome &out)
+{
+    return {out.locked && !out.applied,
+            out.notices.isEmpty() ? QString() : out.notices.first().text};
+}
+
+} // namespace
+
+void TestSaleController::locksEveryChangeWhileTheSaveIsUnsure_data()
+{
+    QTest::addColumn<LockedVerb>("verb");
+    using C = SaleController;
+    using K = LockCase;
+    QTest::newRow("may change") << LockedVerb(
+        [](C &c, const K &) { return answerOf(c.mayChange()); });
+    QTest::newRow("scan") << LockedVerb([](C &c, const K &) {
+        const C::ScanOutcome out = c.scan(QStringLiteral("6902018070409"));
+        return LockAnswer{out.kind == C::ScanOutcome::Locked, out.message};
+    });
+    QTest::newRow("add found") << LockedVerb(
+        [](C &c, const K &k) { return answerOf(c.addFound(k.found)); });
+    QTest::newRow("add product") << LockedVerb(
+        [](C &c, const K &k) { return answerOf(c.addProduct(k.found.product)); });
+    QTest::newRow("add no-code amount") << LockedVerb(
+        [](C &c, const K &) { return answerOf(c.addNoCodeAmount(Money::fromText("3"), true)); });
+    QTest::newRow("bill discount") << LockedVerb([](C &c, const K &) {
+        return answerOf(c.setBillDiscount(BillDiscount::read(1, QStringLiteral("5"))));
+    });
+    QTest::newRow("bill discount mode")
+        << LockedVerb([](C &c, const K &) { return answerOf(c.setBillDiscountType(1)); });
+    QTest::newRow("switch bill discount mode")
+        << LockedVerb([](C &c, const K &) { return answerOf(c.switchBillDiscountType()); });
+    QTest::newRow("bind coupons") << LockedVerb(
+        [](C &c, const K &) { return answerOf(c.bindCoupons({})); });
+    QTest::newRow("remove line") << LockedVerb(
+        [](C &c, const K &) { return answerOf(c.removeLine(0)); });
+    QTest::newRow("edit line") << LockedVerb([](C &c, const K &) {
+        SalePricing::LineEdit edit;
+        edit.row = 0;
+        edit.count = Quantity::fromText(QStringLiteral("5"));
+        return answerOf(c.editLine(edit));
+    });
+    QTest::newRow("bind member") << LockedVerb(
+        [](C &c, const K &k) { return answerOf(c.bindMember(k.member)); });
+    QTest::newRow("clear member") << LockedVerb(
+        [](C &c, const K &) { return answerOf(c.clearMember()); });
+    QTest::newRow("clear member of a bill with lines")
+        << LockedVerb([](C &c, const K &) { return answerOf(c.clearMember(false)); });
+    QTest::newRow("member edited") << LockedVerb([](C &c, const K &) {
+        ClientRecord::Edited edit;
+        edit.name = QStringLiteral("张伟伟");
+        edit.code = QStringLiteral("8001");
+        edit.rate = Rate::fromPercent(90);
+        const std::optional<SalePricing::Outcome> out = c.memberEdited(edit);
+        return out ? answerOf(*out) : LockAnswer();
+    });
+    QTest::newRow("clear bill") << LockedVerb([](C &c, const K &) {
+        return c.clearBill() ? LockAnswer() : LockAnswer{true, SavedBill::unsureLockText()};
+    });
+    QTest::newRow("hold") << LockedVerb([](C &c, const K &) {
+        const HeldBill::HoldOutcome out = c.hold(c.record());
+        return LockAnswer{!out.held, out.message};
+    });
+    QTest::newRow("retrieve held") << LockedVerb([](C &c, const K &) {
+        const HeldBill::Fetched out = c.retrieveHeldBill();
+        return LockAnswer{!out.ok, out.message};
+    });
+    QTest::newRow("swap held") << LockedVerb([](C &c, const K &) {
+        const HeldBill::Swap out = c.swapHeldBill([] { return true; });
+        return LockAnswer{out.kind == HeldBill::Swap::FetchFailed, out.message};
+    });
+}
+
+void TestSaleController::locksEveryChangeWhileTheSaveIsUnsure()
+{
+    QFETCH(LockedVerb, verb);
+    SaleController c;
+    QVERIFY(!c.mayChange().locked);
+    // The cola (3.00, the member's 95 %: 2.85) and the cigarettes (45.00, never
+    // discounted) for member 8001: 47.85 due.
+    ringTheMembersBill(c, QStringLiteral("8001"));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("47.85"));
+    LockCase k;
+    const SaleController::ScanOutcome yoghurt = c.scan(QStringLiteral("6902018070409"));
+    QCOMPARE(yoghurt.kind, SaleController::ScanOutcome::Found);
+    k.found = yoghurt.product;
+    const SaleController::MemberLookup member = c.findMember(QStringLiteral("8001"));
+    QCOMPARE(member.kind, SaleController::MemberLookup::One);
+    k.member = ClientRecord::binding(member.records.first().toObject());
+
+    HttpClient::setTimeoutMs(500);
+    fx->office().setLostReply(kAddSale);
+    c.save(c.record(), paidInCash("47.85"), QString());
+    QVERIFY(c.locked());
+    fx->office().clearOverrides();
+    HttpClient::setTimeoutMs(15000);
+    const QStringList lines = linesOf(c);
+    fx->office().clearLog();
+
+    const LockAnswer answer = verb(c, k);
+    QVERIFY(answer.refused);
+    QCOMPARE(answer.told, QStringLiteral("上一次结算结果未知，请先再次结算确认"));
+    // The bill stays as it was sent, and nobody was asked.
+    QCOMPARE(linesOf(c), lines);
+    QCOMPARE(c.order().saleRowCount, 2);
+    QCOMPARE(c.order().bill().line(0).amount.text(), QStringLiteral("2.85"));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("47.85"));
+    QCOMPARE(c.order().clientId, QStringLiteral("C0001"));
+    QCOMPARE(c.order().member.name, QStringLiteral("张伟"));
+    QCOMPARE(c.order().clientDiscountRate, Rate::fromPercent(95));
+    QCOMPARE(c.order().billDiscountType, 0);
+    QVERIFY(c.order().billDiscount.isEmpty());
+    QVERIFY(!c.tillBillId().isEmpty());
+    QVERIFY(fx->office().requests().isEmpty());
+    QVERIFY(c.locked());
 }
 
 void TestSaleController::clearedBillIsAnotherSale()

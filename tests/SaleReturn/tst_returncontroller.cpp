@@ -24,6 +24,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <functional>
+
 #include <memory>
 
 namespace {
@@ -187,7 +189,12 @@ Returns::RefundSettlement inCash(Money amount)
     return r;
 }
 
+// A verb of the return run on `c`; true when it answered that the return is locked.
+using LockedVerb = std::function<bool(ReturnController &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(LockedVerb)
 
 class TestReturnController : public QObject
 {
@@ -238,6 +245,8 @@ private slots:
     void gatesLeaving_data();
     void gatesLeaving();
     void anUnsureSaveLocksModeAndLeaving();
+    void locksEveryChangeWhileTheSaveIsUnsure_data();
+    void locksEveryChangeWhileTheSaveIsUnsure();
     void checksBeforeSettling_data();
     void checksBeforeSettling();
     void checksTheRefund_data();
@@ -1572,6 +1581,92 @@ void TestReturnController::anUnsureSaveLocksModeAndLeaving()
     QCOMPARE(c.modeSwitch(true), ReturnController::Step::Locked);
     QCOMPARE(c.leaving(), ReturnController::Step::Locked);
     HttpClient::setForcedConnection(1);
+}
+
+void TestReturnController::locksEveryChangeWhileTheSaveIsUnsure_data()
+{
+    using C = ReturnController;
+    using Change = ReturnController::LineChange;
+    QTest::addColumn<LockedVerb>("verb");
+    const auto waterOf = [] {
+        return C::noCodeLine(Money::fromFen(200), Rate::full(), QStringLiteral("P-NOCODE"));
+    };
+    QTest::newRow("may change") << LockedVerb(
+        [](C &c) { return c.mayChange() == C::Step::Locked; });
+    QTest::newRow("add line") << LockedVerb([waterOf](C &c) { return c.addLine(waterOf()) == -1; });
+    QTest::newRow("add no-code amount") << LockedVerb([](C &c) {
+        return c.addNoCodeAmount(Money::fromFen(200), Rate::full(), QStringLiteral("P-NOCODE")) ==
+               -1;
+    });
+    QTest::newRow("add product") << LockedVerb(
+        [waterOf](C &c) { return c.addProduct(waterOf(), Rate::full()).kind == Change::Locked; });
+    QTest::newRow("change line") << LockedVerb([](C &c) {
+        Returns::ReturnLine l = c.order().bill().line(0);
+        l.count = Quantity::fromText(QStringLiteral("2"));
+        return c.changeLine(0, l, C::Field::Count).kind == Change::Locked;
+    });
+    QTest::newRow("line editor") << LockedVerb([](C &c) {
+        Returns::LineEdit edit;
+        edit.row = 0;
+        edit.rowRead = true;
+        edit.count = Quantity::fromText(QStringLiteral("2"));
+        return c.applyEdit(edit, C::Field::Count).kind == Change::Locked;
+    });
+    QTest::newRow("remove line") << LockedVerb([](C &c) { return !c.removeLine(0); });
+    QTest::newRow("remove ticked") << LockedVerb([](C &c) { return c.removeTicked().locked; });
+    QTest::newRow("bind member") << LockedVerb([](C &c) { return !c.bindMember(zhangWei()); });
+    QTest::newRow("choose member")
+        << LockedVerb([](C &c) { return c.chooseMember(zhangWei()).locked; });
+    QTest::newRow("let the member go") << LockedVerb([](C &c) { return c.letMemberGo().locked; });
+    QTest::newRow("forget the member") << LockedVerb([](C &c) { return !c.forgetMember(false); });
+    QTest::newRow("change mode") << LockedVerb([](C &c) {
+        c.changeMode(true);
+        return !c.order().isRelate;
+    });
+    QTest::newRow("take a sale over") << LockedVerb([](C &c) {
+        const C::SaleTaken taken = c.takeSale(QStringLiteral("S0001"));
+        return !taken.ok && taken.message == QStringLiteral("上一次结算结果未知，请先再次结算确认");
+    });
+    QTest::newRow("lines of a sale") << LockedVerb([waterOf](C &c) {
+        C::SaleTaken taken;
+        taken.ok = true;
+        taken.lines = {waterOf()};
+        return c.addSaleLines(taken) == -1;
+    });
+    QTest::newRow("reduction by amount")
+        << LockedVerb([](C &c) { return !c.setReductionByAmount(1); });
+    QTest::newRow("drop the full reduction")
+        << LockedVerb([](C &c) { return !c.dropFullReduction(); });
+}
+
+void TestReturnController::locksEveryChangeWhileTheSaveIsUnsure()
+{
+    QFETCH(LockedVerb, verb);
+    // 张伟's return without a sale of a price of 12.80 (no-code goods at the full rate).
+    ReturnController c;
+    c.changeMode(false);
+    c.chooseMember(zhangWei());
+    c.addNoCodeAmount(Money::fromFen(1280), Rate::full(), QStringLiteral("P-NOCODE"));
+    QVERIFY(c.mayChange() == ReturnController::Step::Go);
+    HttpClient::setTimeoutMs(500);
+    fx->office().setLostReply(kAddReturn);
+    QVERIFY(!c.save(freeReturn(1)).stored);
+    QVERIFY(c.locked());
+    fx->office().clearOverrides();
+    HttpClient::setTimeoutMs(15000);
+    fx->office().clearLog();
+
+    QVERIFY(verb(c));
+    // The return stays as it was sent, and nobody was asked.
+    QCOMPARE(c.order().bill().size(), 1);
+    QCOMPARE(amountsOf(c), QStringLiteral("12.80"));
+    QCOMPARE(c.order().bill().line(0).count.text(3), QStringLiteral("1.000"));
+    QCOMPARE(c.order().clientId, QStringLiteral("C0001"));
+    QCOMPARE(c.member().name, QStringLiteral("张伟"));
+    QVERIFY(!c.order().isRelate);
+    QCOMPARE(c.order().reductionByAmount, 0);
+    QVERIFY(fx->office().requests().isEmpty());
+    QVERIFY(c.locked());
 }
 
 void TestReturnController::checksBeforeSettling_data()

@@ -84,26 +84,22 @@ public:
     SaleTableModel *lineModel() const;
     // The sale being rung up: its bill (which the sale table shows), member, discount,
     // reductions and coupons.
-    SaleOrder &saleOrder() { return order; }
+    SaleOrder &saleOrder() { return controller->order(); }
     const SaleOrder &saleOrder() const { return order; }
     // The sale and its save, which the screen shows and asks for.
     SaleController &saleController() { return *controller; }
     SaleDuties &saleDuties() { return *duties; }
     // The windows the function buttons and keys open over the screen.
     SaleWindows &saleWindows() { return *windows; }
-    // The bill state as the pricing takes it, with the shop's formats and edition as they
-    // are now (a login or a sync of the settings changes them).
-    SalePricing::SaleState &pricingState();
     // The bill's coupon list (BillCoupons), kept in chosenCoupons.
     QList<ChosenCoupon> billCoupons() const override { return order.chosenCoupons; }
     void setBillCoupons(const QList<ChosenCoupon> &listed) override
     {
-        order.chosenCoupons = listed;
+        controller->setChosenCoupons(listed);
     }
-    // While the outcome of a save is unknown, says so on the screen and answers true:
-    // whatever would change the bill (goods, member, amounts) is refused; settling again
-    // is not.
-    bool refuseWhileSaveUnsure();
+    // A controller's answer that the sale is locked (its last save may be stored) is told
+    // as the controller words it; true when `answer` was that refusal.
+    bool refusedByLock(const SalePricing::Outcome &answer);
     // The saves an earlier run left unconfirmed, sent again once the screen is up; while
     // any waits, the notice says so over the lines (empty: none waits).
     SaveReplay *saveReplay = nullptr;
@@ -290,8 +286,9 @@ private:
     // the flags below through SaleProbe). The sale and its save are the controller's; the
     // lines' state (saleRowCount, the member's rate, the bill discount, the full
     // reduction, the coupon and gift ids) is its order's: the pricing works on it in place.
+    // The screen reads the order; only the controller's verbs change it.
     SaleController *controller;
-    SaleOrder &order;
+    const SaleOrder &order;
     // The bill discount input's text as last taken: an unsure save puts it back.
     QString discountInput;
     bool noCodeAllowDiscount = true;

@@ -58,7 +58,7 @@ void Sale::saveBill(const CheckoutRules::Settlement &result)
         return;
     case SaleController::SaveOutcome::Refused:
         if (checkoutWin)
-            checkoutWin->setSaleMayBeStored(controller->saveUnsure());
+            checkoutWin->setSaleMayBeStored(outcome.mayBeStored);
         Common::banner(3, outcome.message, this);
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
         return;
@@ -106,11 +106,11 @@ void Sale::showWaitingSave(const QString &notice)
     WaitingSaveNotice::tell(ui->selectedProduct, notice);
 }
 
-bool Sale::refuseWhileSaveUnsure()
+bool Sale::refusedByLock(const SalePricing::Outcome &answer)
 {
-    if (!controller->saveUnsure())
+    if (!answer.locked)
         return false;
-    Common::banner(2, SavedBill::unsureLockText(), this);
+    showPricingOutcome(answer);
     return true;
 }
 

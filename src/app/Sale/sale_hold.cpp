@@ -23,7 +23,7 @@
 
 void Sale::on_guaDan_clicked()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
@@ -90,7 +90,7 @@ void Sale::restoreHeldBillMark()
 
 void Sale::on_quDan_clicked()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;

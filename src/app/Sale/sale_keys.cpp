@@ -53,7 +53,7 @@ bool Sale::eventFilter(QObject *watched, QEvent *event)
     // Nothing of a locked screen answers keys. A key that reached one of its inputs
     // all the same (the focus moved under the cover) goes to the password instead.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
-        windows->isLockScreen() && windows->isLocked()) {
+        windows->isLockScreen() && windows->isScreenLocked()) {
         if (event->type() == QEvent::ShortcutOverride)
             event->accept(); // no shortcut of the window fires either
         else
@@ -65,7 +65,7 @@ bool Sale::eventFilter(QObject *watched, QEvent *event)
     if (handleShortcutKey(watched, event))
         return true;
     // After a save of unknown outcome the bill's inputs take no typing either.
-    if (typesIntoInput(watched, event) && refuseWhileSaveUnsure())
+    if (typesIntoInput(watched, event) && refusedByLock(controller->mayChange()))
         return true;
     return QWidget::eventFilter(watched, event);
 }
@@ -135,7 +135,7 @@ void Sale::runShortcutAction(ShortcutAction action)
         break;
     }
     case A::ClearBill:
-        if (refuseWhileSaveUnsure())
+        if (refusedByLock(controller->mayChange()))
             break;
         clearSaleBill();
         tellDisplay(DisplayEvent::BillCleared{true});
@@ -144,10 +144,9 @@ void Sale::runShortcutAction(ShortcutAction action)
         break;
     case A::BillDiscountRate:
     case A::BillDiscountAmount:
-        if (refuseWhileSaveUnsure())
-            break;
         // The button switches the mode over: from amount to rate, or the other way.
-        order.billDiscountType = action == A::BillDiscountRate ? 1 : 0;
+        if (refusedByLock(controller->setBillDiscountType(action == A::BillDiscountRate ? 1 : 0)))
+            break;
         on_billDiscount_clicked();
         break;
     case A::Settle:

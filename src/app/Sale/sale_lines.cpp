@@ -61,7 +61,7 @@ void Sale::noProductTip()
 
 void Sale::on_scanBarcode_returnPressed()
 {
-    if (refuseWhileSaveUnsure()) {
+    if (refusedByLock(controller->mayChange())) {
         ui->scanBarcode->clear();
         return;
     }
@@ -107,6 +107,11 @@ void Sale::showScan(const SaleController::ScanOutcome &scanned)
     if (scanned.kind == Scan::ChooseWeighed) {
         EleScale::choose(scanned.products, scanned.weighed, ui->scanBarcode, this,
                          [this](const QJsonObject &chosen) { slot_ProFromScaleWin(chosen); });
+        return;
+    }
+    if (scanned.kind == Scan::Locked) {
+        Common::banner(2, scanned.message, this);
+        ui->scanBarcode->clear();
         return;
     }
     const QString searched = ui->scanBarcode->text();
@@ -157,11 +162,6 @@ QAbstractItemModel *Sale::tableModel() const
     return ui->linesPanel->model();
 }
 
-SalePricing::SaleState &Sale::pricingState()
-{
-    return controller->pricingState();
-}
-
 void Sale::confirmSelectProduct(QJsonObject product)
 {
     addFound(ProductRecords::found(product));
@@ -169,12 +169,12 @@ void Sale::confirmSelectProduct(QJsonObject product)
 
 void Sale::addFound(const ProductRecords::Found &found)
 {
-    if (refuseWhileSaveUnsure())
-        return;
     SaleTableModel *model = lineModel();
     if (!model)
         return;
     const SalePricing::Outcome outcome = controller->addFound(found);
+    if (refusedByLock(outcome))
+        return;
     showPricingOutcome(outcome);
     if (outcome.applied) {
         ui->linesPanel->enableDelete();
@@ -186,7 +186,7 @@ void Sale::addFound(const ProductRecords::Found &found)
 
 void Sale::on_noCodeCash_returnPressed()
 {
-    if (refuseWhileSaveUnsure()) {
+    if (refusedByLock(controller->mayChange())) {
         ui->noCodeCash->clear();
         return;
     }
@@ -220,7 +220,7 @@ bool Sale::checkLineData(int row)
 void Sale::connectLines()
 {
     SaleLinesPanel *lines = ui->linesPanel;
-    lines->setGuard([this] { return refuseWhileSaveUnsure(); });
+    lines->setGuard([this] { return refusedByLock(controller->mayChange()); });
     lines->priceCellEdits();
     // Two clicks on a blank row ask for a product: the barcode keypad.
     connect(lines, &SaleLinesPanel::blankRowClicked, this, &Sale::on_ScanProduct_Key_clicked);
@@ -253,14 +253,9 @@ void Sale::showLineRemoved(int row, const SalePricing::Outcome &out)
 
 void Sale::slot_bindCoupon(const QList<SalePricing::CouponBinding> &coupons)
 {
-    if (refuseWhileSaveUnsure())
+    if (!lineModel())
         return;
-    SaleTableModel *model = lineModel();
-    if (!model)
-        return;
-    const SalePricing::Outcome outcome =
-        SalePricing::bindCoupons(order.bill(), pricingState(), coupons);
-    showPricingOutcome(outcome);
+    showPricingOutcome(controller->bindCoupons(coupons));
 }
 
 // ---- totals, bill discount, points
@@ -271,7 +266,7 @@ void Sale::calTotalAmt()
     if (!model)
         return;
     qDebug() << "into 计算总金额/总数量";
-    const SalePricing::Outcome outcome = SalePricing::calTotalAmt(order.bill(), pricingState());
+    const SalePricing::Outcome outcome = controller->priceBill();
     showPricingOutcome(outcome);
 }
 
@@ -280,7 +275,7 @@ void Sale::discountChange(const BillDiscount &typed, const QString &text)
     // The reduction stays the one the unsure save carried.
     // (A bill the pricing emptied has no discount left to keep.)
     const QString last = order.billDiscount.isEmpty() ? QString() : discountInput;
-    if (text != last && refuseWhileSaveUnsure()) {
+    if (text != last && refusedByLock(controller->mayChange())) {
         const QSignalBlocker quiet(ui->discountRateOrAmt);
         ui->discountRateOrAmt->setText(last);
         return;
@@ -291,11 +286,13 @@ void Sale::discountChange(const BillDiscount &typed, const QString &text)
     discountInput = text;
     SaleTableModel *model = lineModel();
     if (!model) {
-        order.billDiscount = typed;
+        controller->setBillDiscount(typed);
         return;
     }
     qDebug().noquote() << "into 折扣改变时的处理" << text;
     const SalePricing::Outcome outcome = controller->setBillDiscount(typed);
+    if (refusedByLock(outcome))
+        return;
     for (const SalePricing::Notice &n : outcome.notices)
         Common::banner(n.severity, n.text, this);
     if (!outcome.notices.isEmpty())
@@ -320,11 +317,11 @@ void Sale::showBillPoints(std::optional<double> points)
 
 void Sale::on_billDiscount_clicked()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
-    order.billDiscountType = order.billDiscountType == 1 ? 0 : 1;
+    controller->switchBillDiscountType();
     ui->reductionRow->showMode(order.billDiscountType == 1 ? BillReductionRow::Mode::Amount
                                                            : BillReductionRow::Mode::Rate);
     ui->discountRateOrAmt->clear();
@@ -392,7 +389,7 @@ void Sale::setUpKeypad()
     keypadHost->attach(ui->selectedProduct, [scan] { return scan; });
 
     keypadHost->setEntryGuard([this](QLineEdit *target) {
-        if (!target || refuseWhileSaveUnsure())
+        if (!target || refusedByLock(controller->mayChange()))
             return false;
         return !(target == ui->discountRateOrAmt && target->isReadOnly());
     });

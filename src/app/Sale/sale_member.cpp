@@ -68,7 +68,7 @@ void Sale::fitInputsToMemberPanel(bool memberStore)
 
 void Sale::on_scanClient_returnPressed()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
@@ -111,7 +111,7 @@ void Sale::on_scanClient_returnPressed()
 
 void Sale::fillClientInfo(QJsonObject *record)
 {
-    if (!record || refuseWhileSaveUnsure())
+    if (!record || refusedByLock(controller->mayChange()))
         return;
     tellDisplay(ClientRecord::shownMember(*record));
     const ClientRecord::Binding member = ClientRecord::binding(*record);
@@ -130,6 +130,8 @@ void Sale::on_scanClient_textEdited(QString text)
     if (!HttpClient::getNetIsConnection(1) || !text.trimmed().isEmpty())
         return;
     SalePricing::Outcome out = controller->clearMember();
+    if (refusedByLock(out))
+        return;
     applyMemberStoreLayout();
     ui->memberPanel->showGuest();
     showBillPoints(std::nullopt);
@@ -143,6 +145,8 @@ void Sale::resetClientInfo()
 {
     // Lines left on the bill lose the member's prices with the member.
     const SalePricing::Outcome out = controller->clearMember(false);
+    if (refusedByLock(out))
+        return;
     if (out.applied)
         showPricingOutcome(out);
     applyMemberStoreLayout();
@@ -200,7 +204,7 @@ void Sale::on_clientName_clicked()
 
 void Sale::slot_choseClientFromClientinfo()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     on_scanClient_textEdited(QString());
     ui->scanClient->clear();

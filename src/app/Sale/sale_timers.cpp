@@ -82,7 +82,7 @@ void Sale::checkMachineDate()
 
 bool Sale::isCovered() const
 {
-    if (windows->isLocked() || QApplication::activePopupWidget())
+    if (windows->isScreenLocked() || QApplication::activePopupWidget())
         return true;
     const QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != window())
@@ -116,7 +116,7 @@ void Sale::focusScanUnlessCovered()
         QWidget *top = topCover();
         const QWidget *focus = QApplication::focusWidget();
         const bool held = focus && (focus == top || (top && top->isAncestorOf(focus)));
-        if (windows->isShortcutList(top) && !held && !windows->isLocked() &&
+        if (windows->isShortcutList(top) && !held && !windows->isScreenLocked() &&
             !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
             top->setFocus(Qt::OtherFocusReason);
         return;

@@ -3,6 +3,7 @@
 #include "Checkout/checkouthandoff.h"
 #include "checkout/billid.h"
 #include "checkout/checkoutinput.h"
+#include "sale/salepricing.h"
 
 #include "Print/print.h"
 #include "Product/productscan.h"
@@ -63,10 +64,52 @@ bool SaleController::fetchPromotion(SalePricing::Product &product)
     return true;
 }
 
+SalePricing::Outcome SaleController::lockedOutcome()
+{
+    SalePricing::Outcome out;
+    out.locked = true;
+    out.notices.append({2, SavedBill::unsureLockText()});
+    return out;
+}
+
+SalePricing::Outcome SaleController::mayChange() const
+{
+    return locked() ? lockedOutcome() : SalePricing::Outcome();
+}
+
+SalePricing::Outcome SaleController::priceBill()
+{
+    return SalePricing::calTotalAmt(m_order.bill(), pricingState());
+}
+
 SalePricing::Outcome SaleController::setBillDiscount(const BillDiscount &typed)
 {
+    // The discount the bill already has, written again, changes nothing: it is priced as
+    // ever, locked or not.
+    if (locked() && !(typed == m_order.billDiscount))
+        return lockedOutcome();
     m_order.billDiscount = typed;
     return SalePricing::discountChange(m_order.bill(), pricingState(), typed);
+}
+
+SalePricing::Outcome SaleController::setBillDiscountType(int type)
+{
+    if (locked())
+        return lockedOutcome();
+    m_order.billDiscountType = type;
+    return {};
+}
+
+SalePricing::Outcome SaleController::switchBillDiscountType()
+{
+    return setBillDiscountType(m_order.billDiscountType == 1 ? 0 : 1);
+}
+
+SalePricing::Outcome SaleController::bindCoupons(const QList<SalePricing::CouponBinding> &coupons)
+{
+    if (locked())
+        return lockedOutcome();
+    return SalePricing::bindCoupons(m_order.bill(), pricingState(), coupons);
 }
 
 bool SaleController::refreshPointRule()
@@ -114,6 +157,8 @@ SaleBill::Record SaleController::record()
 
 SalePricing::Outcome SaleController::addProduct(const SalePricing::Product &product)
 {
+    if (locked())
+        return lockedOutcome();
     m_order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
     return SalePricing::addProduct(m_order.bill(), m_order, product,
@@ -172,6 +217,7 @@ SaleController::SaveOutcome SaleController::save(SaleBill::Record record,
         // session's, a right's or the connection's proves nothing.
         setSaveUnsure(reply.leavesUnsure(m_saveUnsure, m_tillBillId));
         out.kind = SaveOutcome::Refused;
+        out.mayBeStored = m_saveUnsure;
         out.message = reply.outcomeUnknown() ? unsureSaveText() : reply.message;
         if (out.message.isEmpty())
             out.message = QStringLiteral("保存销售单失败");
@@ -331,8 +377,10 @@ CheckoutInput SaleController::checkoutInput(CheckoutHandoff::SaleScreenState sta
 
 // ---- emptying the bill
 
-void SaleController::clearBill()
+bool SaleController::clearBill()
 {
+    if (locked())
+        return false;
     forgetSaveId();
     m_order.chosenCoupons.clear();
     Bill &bill = m_order.bill();
@@ -347,16 +395,46 @@ void SaleController::clearBill()
     m_order.couponEffectIds.clear();
     m_order.giftActivityIds.clear();
     APPConstants::isOrdering = false;
+    return true;
 }
 
 SalePricing::Outcome SaleController::removeLine(int row)
 {
+    if (locked())
+        return lockedOutcome();
     const SalePricing::Outcome out = SalePricing::removeLine(m_order.bill(), pricingState(), row);
     if (out.billEmptied) {
         forgetSaveId(); // the next goods make a new bill
         APPConstants::isOrdering = false;
     }
     return out;
+}
+
+HeldBill::HoldOutcome SaleController::hold(const SaleBill::Record &record)
+{
+    if (locked())
+        return {false, SavedBill::unsureLockText()};
+    return m_held.hold(record);
+}
+
+HeldBill::Fetched SaleController::retrieveHeldBill()
+{
+    if (locked()) {
+        HeldBill::Fetched refused;
+        refused.message = SavedBill::unsureLockText();
+        return refused;
+    }
+    return m_held.fetch();
+}
+
+HeldBill::Swap SaleController::swapHeldBill(const std::function<bool()> &holdBillOnScreen)
+{
+    if (locked()) {
+        HeldBill::Swap refused;
+        refused.message = SavedBill::unsureLockText();
+        return refused;
+    }
+    return m_held.swap(holdBillOnScreen);
 }
 
 std::optional<SalePricing::Notice> SaleController::lineFault() const
@@ -385,6 +463,8 @@ std::optional<SaleController::LineToEdit> SaleController::lineToEdit(int row)
 
 SalePricing::Outcome SaleController::editLine(const SalePricing::LineEdit &edit)
 {
+    if (locked())
+        return lockedOutcome();
     return SalePricing::applyLineEdit(m_order.bill(), pricingState(), edit);
 }
 
@@ -412,6 +492,12 @@ void SaleController::endFullReduction()
 
 SaleController::ScanOutcome SaleController::scan(const QString &typed)
 {
+    if (locked()) {
+        ScanOutcome out;
+        out.kind = ScanOutcome::Locked;
+        out.message = SavedBill::unsureLockText();
+        return out;
+    }
     const ProductScan::Found found =
         ProductScan::find(typed, m_order.clientId, ProductScan::Screen::Sale);
     // Weighed goods earn points by the shop's rule as it stands now.
@@ -465,6 +551,8 @@ SaleController::ScanOutcome SaleController::scan(const QString &typed)
 
 SalePricing::Outcome SaleController::addFound(const ProductRecords::Found &found)
 {
+    if (locked())
+        return lockedOutcome();
     if (!found.priceReadable) {
         qWarning().noquote() << "商品售价无法识别" << StringUtil::QJsonToQString(found.row);
         SalePricing::Outcome refused;
@@ -493,6 +581,8 @@ SalePricing::LineRecord SaleController::noCodeLine(Money price, bool allowDiscou
 
 SalePricing::Outcome SaleController::addNoCodeAmount(Money price, bool allowDiscount)
 {
+    if (locked())
+        return lockedOutcome();
     const bool canPoint = noCodeLine(price, allowDiscount).canPoint;
     return SalePricing::addNoCodeLine(m_order.bill(), pricingState(), price, canPoint,
                                       allowDiscount);
@@ -514,6 +604,8 @@ MemberApi::Members SaleController::queryClient(const QString &clientKey,
 
 SalePricing::Outcome SaleController::bindMember(const ClientRecord::Binding &member)
 {
+    if (locked())
+        return lockedOutcome();
     m_order.isAllowMemberFold =
         ShopSettings::current().configInt(QStringLiteral("IsAllowMemberFold"));
     const QString previousMember = m_order.clientId;
@@ -533,6 +625,8 @@ SalePricing::Outcome SaleController::bindMember(const ClientRecord::Binding &mem
 
 SalePricing::Outcome SaleController::clearMember(bool evenWithoutLines)
 {
+    if (locked())
+        return lockedOutcome();
     SalePricing::Outcome out;
     // The guest pays guest prices whatever the member's rate was: member prices and
     // member discounts go, limited-time lines take their own rate back.
@@ -547,6 +641,8 @@ SalePricing::Outcome SaleController::clearMember(bool evenWithoutLines)
 
 std::optional<SalePricing::Outcome> SaleController::memberEdited(const ClientRecord::Edited &edit)
 {
+    if (locked())
+        return lockedOutcome();
     m_order.member.name = edit.name;
     m_order.member.code = edit.code;
     if (!edit.rate || *edit.rate == m_order.clientDiscountRate)

@@ -48,6 +48,17 @@ public:
     SaleOrder &order() { return m_order; }
     const SaleOrder &order() const { return m_order; }
 
+    // ---- the lock: while the last send may be stored (saveUnsure) the bill, its member and
+    // its reductions stay as they were sent. This is the one rule: every verb below that
+    // changes them asks it first and answers Locked, changing nothing; settling again is
+    // open.
+
+    bool locked() const { return m_saveUnsure; }
+    // Whether a change of the sale may start: Locked, with what the cashier is told, while
+    // the save is unsure; otherwise nothing. A road that asks the cashier or the server
+    // before its change asks this first, so that nobody is asked for what cannot be done.
+    SalePricing::Outcome mayChange() const;
+
     // ---- ringing the sale up
 
     // The order as the pricing takes it, with the shop's formats and edition as they are
@@ -59,8 +70,20 @@ public:
     // Adds the product (or raises its line) at what its promotion gives, with whether
     // stock may go negative read afresh: the shop may have changed it.
     SalePricing::Outcome addProduct(const SalePricing::Product &product);
+    // The bill's passes worked out again (promotions, full reduction, totals) over lines
+    // that stay as they are.
+    SalePricing::Outcome priceBill();
     // The bill discount the cashier typed, in the order's mode, over the bill.
     SalePricing::Outcome setBillDiscount(const BillDiscount &typed);
+    // The bill discount's mode from now on: 0 a rate, 1 an amount.
+    SalePricing::Outcome setBillDiscountType(int type);
+    // The other mode: from a rate to an amount, or back.
+    SalePricing::Outcome switchBillDiscountType();
+    // The coupons the cashier bound to lines or unbound, priced over the bill.
+    SalePricing::Outcome bindCoupons(const QList<SalePricing::CouponBinding> &coupons);
+    // The coupons listed for the checkout of this bill (the checkout's own choice, which
+    // settling again may change).
+    void setChosenCoupons(const QList<ChosenCoupon> &listed) { m_order.chosenCoupons = listed; }
     // The points the sale earns the member as the screen shows them (a held bill brings
     // its own); 0 when none are shown.
     double pointsEarned() const { return m_pointsEarned; }
@@ -90,6 +113,9 @@ public:
         Kind kind = NoLines;
         // Refused: what the cashier is told.
         QString message;
+        // Refused: the sale may be stored all the same (its outcome is unknown), and the
+        // bill stays locked as it was sent.
+        bool mayBeStored = false;
         // The record as it was sent, settled.
         SaleBill::Record record;
         // Stored: what the receipt and the messages tell beside the record.
@@ -165,7 +191,8 @@ public:
     // The bill is done with (a sale stored, a bill held, the clear key): its lines, its
     // save-once id, its coupons and the activities in force go. The member, the bill
     // discount and the full-reduction offer are the screen's to take back.
-    void clearBill();
+    // False, changing nothing, while the sale is locked.
+    bool clearBill();
     // Removes the line at `row` and prices the bill again. When the last line went
     // (billEmptied) whatever is settled next is another sale.
     SalePricing::Outcome removeLine(int row);
@@ -183,12 +210,11 @@ public:
     bool isSwapping() const { return m_held.isSwapping(); }
     // Takes up the held bill an earlier run of this user left; false when there is none.
     bool restoreHeldBill() { return m_held.restore(); }
-    HeldBill::HoldOutcome hold(const SaleBill::Record &record) { return m_held.hold(record); }
-    HeldBill::Fetched retrieveHeldBill() { return m_held.fetch(); }
-    HeldBill::Swap swapHeldBill(const std::function<bool()> &holdBillOnScreen)
-    {
-        return m_held.swap(holdBillOnScreen);
-    }
+    // Holding the bill on screen and taking the held one back both change the bill: the
+    // lock refuses them with its text.
+    HeldBill::HoldOutcome hold(const SaleBill::Record &record);
+    HeldBill::Fetched retrieveHeldBill();
+    HeldBill::Swap swapHeldBill(const std::function<bool()> &holdBillOnScreen);
 
     // ---- the scan and the member: what a code finds and what becomes of the bill. The
     // screen reads the field, asks the questions and shows what these answer.
@@ -204,7 +230,8 @@ public:
             Several,       // `products` to choose from
             ChooseWeighed, // a label that names a weighed product beside the whole code's
                            // products: `products`, then `weighed`, to choose from
-            StockShort     // none of what was found is in stock, and stock may not go below 0
+            StockShort,    // none of what was found is in stock, and stock may not go below 0
+            Locked         // the sale is locked: `message` says so
         };
         Kind kind = NotFound;
         QString message;
@@ -216,6 +243,7 @@ public:
     // Looks up `typed` as the cashier scanned it (blanks around it are not the code's)
     // through the product scan both screens share (Product/productscan.h), then tells
     // goods the shop may not sell for want of stock.
+    // A scan adds to the bill: while the sale is locked it asks nothing (Locked).
     ScanOutcome scan(const QString &typed);
     // Adds a product found or chosen (or raises its line). A price that is no number is
     // refused with a notice and adds nothing.
@@ -256,7 +284,7 @@ public:
     // `evenWithoutLines` false an empty bill is not priced again (nothing is applied).
     SalePricing::Outcome clearMember(bool evenWithoutLines = true);
     // The bound member was edited: the name and card number change; a new rate prices the
-    // lines again (none when the rate stayed as it was).
+    // lines again (none when the rate stayed as it was; Locked changes nothing).
     std::optional<SalePricing::Outcome> memberEdited(const ClientRecord::Edited &edit);
     // The bound member as the top-up form takes it.
     ClientPayRules::TopUpMember topUpMember() const;
@@ -299,6 +327,8 @@ signals:
 
 private:
     void setSaveUnsure(bool unsure);
+    // What a verb the lock refused answers.
+    static SalePricing::Outcome lockedOutcome();
     Print *printer();
 
     SaleOrder m_order;

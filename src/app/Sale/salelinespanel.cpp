@@ -344,11 +344,11 @@ void SaleLinesPanel::removeCurrentLine()
 {
     if (!HttpClient::getNetIsConnection(1))
         return;
-    SaleOrder &order = m_controller->order();
+    const SaleOrder &order = std::as_const(*m_controller).order();
     const int row = m_table->currentIndex().row();
     if (row >= 0 && row < order.saleRowCount && !order.bill().line(row).productId.isEmpty())
         removeLine(QString::number(row));
     // A bill without goods keeps no coupons.
     if (order.count().isZero())
-        order.chosenCoupons.clear();
+        m_controller->setChosenCoupons({});
 }

@@ -52,7 +52,7 @@ bool SaleWindows::mayHandOver()
     return mayOpen(Session::Perm::Sale);
 }
 
-bool SaleWindows::isLocked() const
+bool SaleWindows::isScreenLocked() const
 {
     return lock && lock->locks();
 }
@@ -122,7 +122,7 @@ void SaleWindows::openQuerySale()
 
 void SaleWindows::openGoodsNotices()
 {
-    if (!mayOpen(Session::Perm::GoodsConfirm) || isLocked() || bringBack(goodsNotices))
+    if (!mayOpen(Session::Perm::GoodsConfirm) || isScreenLocked() || bringBack(goodsNotices))
         return;
     auto *window = new GoodsNotices(screen);
     goodsNotices = window;

@@ -50,8 +50,9 @@ public:
 
     // The lock over the screen, from its opening until it is gone.
     bool isLockScreen() const { return lockScreenShown; }
-    // Whether the lock is over the screen and not yet unlocked.
-    bool isLocked() const;
+    // Whether the lock screen is over the screen and not yet unlocked (not the sale's
+    // lock, which is the controller's).
+    bool isScreenLocked() const;
     // A key that reached the screen under the lock all the same goes to its password.
     void typeIntoLock(QEvent *key);
     // The shortcut list, from its opening until it is closed (it goes a little later).

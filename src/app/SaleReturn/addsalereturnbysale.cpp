@@ -161,7 +161,7 @@ void AddSaleReturnBySale::setUpTable()
     ui->lines->showLinesOf(controller);
     ui->lines->fitColumns(width());
     ui->lines->setScanInput(ui->scanBarcodeOrBillNo);
-    ui->lines->setGuard([this] { return refuseWhileSaveUnsure(); });
+    ui->lines->setGuard([this] { return refusedByLock(controller->mayChange()); });
     connect(ui->lines, &ReturnLinesPanel::linesPriced, this, &AddSaleReturnBySale::calTotalAmt);
     connect(ui->lines, &ReturnLinesPanel::lineEdited, this, [this](int row) {
         if (tips->afterEdit(row))
@@ -183,7 +183,7 @@ void AddSaleReturnBySale::placeReductionRow()
 // refund).
 void AddSaleReturnBySale::showRateEntry(bool emptyText)
 {
-    order.reductionByAmount = 0;
+    controller->setReductionByAmount(0);
     ui->reductionRow->showMode(BillReductionRow::Mode::Rate);
     if (emptyText)
         ui->discountRateOrAmt->clear();
@@ -191,7 +191,7 @@ void AddSaleReturnBySale::showRateEntry(bool emptyText)
 
 void AddSaleReturnBySale::showAmountEntry()
 {
-    order.reductionByAmount = 1;
+    controller->setReductionByAmount(1);
     ui->reductionRow->showMode(BillReductionRow::Mode::Amount);
 }
 
@@ -214,7 +214,7 @@ void AddSaleReturnBySale::switchMode(bool relate)
 {
     switch (controller->modeSwitch(relate)) {
     case ReturnController::Step::Locked:
-        refuseWhileSaveUnsure();
+        tellLocked();
         return;
     case ReturnController::Step::Ask:
         if (Common::confirm(relate ? QStringLiteral("当前交易未结束，是否切换为关联单据退货？")
@@ -275,7 +275,7 @@ void AddSaleReturnBySale::on_exit_checkout_clicked()
 {
     switch (controller->leaving()) {
     case ReturnController::Step::Locked:
-        refuseWhileSaveUnsure();
+        tellLocked();
         return;
     case ReturnController::Step::NoRight:
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);

@@ -61,7 +61,7 @@ public:
     ReturnTableModel *lineModel() const;
     ReturnLinesPanel *linesPanel() const;
     // The return being made: its lines and the state the refund rules read.
-    Returns::ReturnOrder &returnOrder() { return order; }
+    Returns::ReturnOrder &returnOrder() { return controller->order(); }
     const Returns::ReturnOrder &returnOrder() const { return order; }
     // The lines of the return.
     const Returns::ReturnBill &lines() const { return order.bill(); }
@@ -70,9 +70,10 @@ public:
     // ---- the screen's working state beside the return
     // The sale the screen was opened for (by the sales query), which hears of the save.
     QString openedSaleId;
-    // The return and its save; the order is the controller's.
+    // The return and its save; the order is the controller's, which alone changes it: the
+    // screen reads it.
     ReturnController *controller;
-    Returns::ReturnOrder &order;
+    const Returns::ReturnOrder &order;
     // The screen's keys, its keypad and the arrows over its lines.
     ReturnKeys *keys = nullptr;
     // The one-time tips about the loaded sale's reductions.
@@ -82,9 +83,10 @@ public:
     QString noCodeProductId;
     // The return's figures as the last change left them; they are the controller's.
     Returns::ReturnFigures &figures;
-    // While the last save's outcome is unknown the return's lines, member and amounts
-    // stay as they were sent: says so and returns true.
-    bool refuseWhileSaveUnsure();
+    // The controller answered that the return is locked (its last save may be stored):
+    // the cashier is told. refusedByLock tells it when `answer` is that, and says so.
+    void tellLocked();
+    bool refusedByLock(ReturnController::Step answer);
 
     // ---- operations the other parts of the screen share
     void clearLines();

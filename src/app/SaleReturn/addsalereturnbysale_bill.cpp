@@ -26,7 +26,7 @@
 
 void AddSaleReturnBySale::on_scanBarcodeOrBillNo_returnPressed()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
@@ -89,12 +89,12 @@ void AddSaleReturnBySale::fillDataBySale(const ReturnController::SalesFound &fou
 
 void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (lineCount() > 0) {
         // The old sale's full reduction goes before the totals of the emptied table are
         // worked out: an empty table refunds 0, not minus that reduction.
-        order.fullReduAmt = Money();
+        controller->dropFullReduction();
         ui->settlePanel->hideFullReduction();
         ui->discountRateOrAmt->clear();
         clearLines();

@@ -16,7 +16,7 @@ void AddSaleReturnBySale::setUpKeys()
         {ui->scanBarcodeOrBillNo, ui->noCodeCash, ui->scanClient, ui->discountRateOrAmt,
          ui->selectedProduct, ui->ScanProductOrBill_Key, ui->NoCodeCash_Key, ui->Client_Key,
          ui->Discount_Key},
-        [this] { return refuseWhileSaveUnsure(); }, this);
+        [this] { return refusedByLock(controller->mayChange()); }, this);
     connect(keys, &ReturnKeys::settle, this, &AddSaleReturnBySale::on_checkoutButton_clicked);
     connect(keys, &ReturnKeys::leave, this, &AddSaleReturnBySale::on_exit_checkout_clicked);
     connect(keys, &ReturnKeys::relateMode, this, &AddSaleReturnBySale::on_relateBill_clicked);

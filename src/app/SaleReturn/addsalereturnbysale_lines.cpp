@@ -37,7 +37,7 @@ void AddSaleReturnBySale::changeLine(int row, int column, const Returns::ReturnL
 // bill reduction, which returns to a rate.
 void AddSaleReturnBySale::resetReductionWhenEmpty()
 {
-    order.fullReduAmt = Money();
+    controller->dropFullReduction();
     ui->settlePanel->hideFullReduction();
     ui->scanBarcodeOrBillNo->clear();
     showRateEntry(true);
@@ -54,7 +54,7 @@ void AddSaleReturnBySale::askToKeepMember()
 
 void AddSaleReturnBySale::removeSelectedRow(const QString &row)
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     bool ok = false;
     const int r = row.toInt(&ok);
@@ -110,7 +110,7 @@ void AddSaleReturnBySale::removeTicked()
 
 void AddSaleReturnBySale::on_noCodeCash_returnPressed()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;

@@ -64,9 +64,13 @@ void AddSaleReturnBySale::on_scanClient_textEdited(const QString &text)
 {
     if (!HttpClient::getNetIsConnection(1) || !text.trimmed().isEmpty())
         return;
+    const ReturnController::MemberChange change = controller->letMemberGo();
+    if (change.locked) {
+        tellLocked();
+        return;
+    }
     ui->scanBarcodeOrBillNo->clear();
     ui->settlePanel->hideFullReduction();
-    const ReturnController::MemberChange change = controller->letMemberGo();
     showRateEntry(true);
     if (change.dropLines)
         clearLines();
@@ -116,7 +120,7 @@ void AddSaleReturnBySale::getClientKeyQuerySale(QJsonObject *member)
 
 void AddSaleReturnBySale::on_scanClient_returnPressed()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
@@ -175,7 +179,7 @@ void AddSaleReturnBySale::openMemberPicker(const QJsonArray &members, const QStr
 
 void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (!member)
         return;
@@ -190,7 +194,7 @@ void AddSaleReturnBySale::fillClientInfo(QJsonObject *member)
 
 void AddSaleReturnBySale::on_clientName_clicked()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;
@@ -207,7 +211,7 @@ void AddSaleReturnBySale::on_clientName_clicked()
 
 void AddSaleReturnBySale::slot_rechoseclient()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     // Every member, to pick from.
     const ReturnController::MemberLookup found = controller->findMember(QString());

@@ -78,11 +78,16 @@ void AddSaleReturnBySale::on_checkoutButton_clicked()
     dialog->focusFirstTender();
 }
 
-bool AddSaleReturnBySale::refuseWhileSaveUnsure()
+void AddSaleReturnBySale::tellLocked()
 {
-    if (!controller->saveUnsure())
-        return false;
     Common::banner(2, SavedBill::unsureLockText(), this);
+}
+
+bool AddSaleReturnBySale::refusedByLock(ReturnController::Step answer)
+{
+    if (answer != ReturnController::Step::Locked)
+        return false;
+    tellLocked();
     return true;
 }
 
@@ -141,6 +146,6 @@ void AddSaleReturnBySale::saveBill(const Returns::RefundSettlement &refund)
     });
 
     ui->settlePanel->hideFullReduction();
-    order.fullReduAmt = Money();
+    controller->dropFullReduction();
     Common::banner(1, QStringLiteral("退货成功"), parentWidget() ? parentWidget() : this);
 }

@@ -42,7 +42,7 @@ void AddSaleReturnBySale::discountChange(const QString &text)
 
 void AddSaleReturnBySale::on_billDiscount_clicked()
 {
-    if (refuseWhileSaveUnsure())
+    if (refusedByLock(controller->mayChange()))
         return;
     if (!HttpClient::getNetIsConnection(1))
         return;

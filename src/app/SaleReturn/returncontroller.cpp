@@ -107,8 +107,15 @@ ReturnController::ProductScan ReturnController::scanProduct(const QString &text)
     return out;
 }
 
+ReturnController::Step ReturnController::mayChange() const
+{
+    return locked() ? Step::Locked : Step::Go;
+}
+
 int ReturnController::addLine(const Returns::LineRecord &record)
 {
+    if (locked())
+        return -1;
     // Member prices go with a member whose record is bound to the return.
     return m_lines->addLine(lineOf(record, memberBound()));
 }
@@ -145,6 +152,10 @@ ReturnController::changeLine(int row, const Returns::ReturnLine &changed, Field 
 {
     LineChange out;
     out.row = row;
+    if (locked()) {
+        out.kind = LineChange::Locked;
+        return out;
+    }
     if (row < 0 || row >= m_order.bill().size())
         return out;
     if (shownValue(m_order.bill().line(row), field) == shownValue(changed, field))
@@ -168,6 +179,11 @@ ReturnController::changeLine(int row, const Returns::ReturnLine &changed, Field 
 ReturnController::LineChange ReturnController::applyEdit(const Returns::LineEdit &edit, Field field)
 {
     const int r = edit.row;
+    if (locked()) {
+        LineChange out;
+        out.kind = LineChange::Locked;
+        return out;
+    }
     if (!edit.rowRead || r < 0 || r >= m_order.bill().size())
         return LineChange();
     Returns::ReturnLine l = m_order.bill().line(r);
@@ -248,6 +264,11 @@ QString ReturnController::fullReductionTip(int mode)
 ReturnController::LineChange ReturnController::addProduct(const Returns::LineRecord &found,
                                                           Rate memberRate)
 {
+    if (locked()) {
+        LineChange out;
+        out.kind = LineChange::Locked;
+        return out;
+    }
     const int r = m_order.bill().find(found.productId, found.barCode);
     if (r >= 0) {
         // The same product again: its count grows and the line is priced again.
@@ -274,7 +295,7 @@ int ReturnController::addNoCodeAmount(Money price, Rate memberRate, const QStrin
 
 bool ReturnController::removeLine(int row)
 {
-    if (row < 0 || row >= m_order.bill().size())
+    if (locked() || row < 0 || row >= m_order.bill().size())
         return false;
     m_lines->removeLine(row);
     return true;
@@ -283,6 +304,10 @@ bool ReturnController::removeLine(int row)
 ReturnController::TickedRemoval ReturnController::removeTicked()
 {
     TickedRemoval out;
+    if (locked()) {
+        out.locked = true;
+        return out;
+    }
     const Returns::ReturnBill &bill = m_order.bill();
     for (int i = 0; i < bill.size();) {
         if (!bill.line(i).ticked) {
@@ -418,11 +443,14 @@ std::optional<qint64> ReturnController::refigurePoints(const BillDiscount &reduc
     return points;
 }
 
-void ReturnController::bindMember(const Returns::ReturnMember &member)
+bool ReturnController::bindMember(const Returns::ReturnMember &member)
 {
+    if (locked())
+        return false;
     m_member = member;
     m_order.clientId = member.id;
     m_openMicro = member.openMicro;
+    return true;
 }
 
 Returns::ReturnMember ReturnController::memberOfRecord(const QJsonObject &record)
@@ -447,8 +475,10 @@ bool ReturnController::fetchMember(QString *message)
     return true;
 }
 
-void ReturnController::forgetMember(bool keepId)
+bool ReturnController::forgetMember(bool keepId)
 {
+    if (locked())
+        return false;
     m_member = Returns::ReturnMember();
     // Keeping the id (a loaded sale's member, whose record is read next) keeps whether
     // the member is messaged on WeChat as it was, until that record is read.
@@ -456,6 +486,7 @@ void ReturnController::forgetMember(bool keepId)
         m_order.clientId.clear();
         m_openMicro = 0;
     }
+    return true;
 }
 
 Returns::MemberPurse ReturnController::purse() const
@@ -483,7 +514,10 @@ ReturnController::MemberLookup ReturnController::findMember(const QString &typed
 ReturnController::MemberChange ReturnController::chooseMember(const Returns::ReturnMember &member)
 {
     MemberChange out;
-    bindMember(member);
+    if (!bindMember(member)) {
+        out.locked = true;
+        return out;
+    }
     qDebug().noquote() << "clientDiscountRate" << memberRate().text();
     m_order.pointRule = ShopSettings::current().pointRule();
     for (int row = 0; !m_order.isRelate && row < m_order.bill().size(); ++row) {
@@ -497,6 +531,10 @@ ReturnController::MemberChange ReturnController::chooseMember(const Returns::Ret
 ReturnController::MemberChange ReturnController::letMemberGo()
 {
     MemberChange out;
+    if (locked()) {
+        out.locked = true;
+        return out;
+    }
     m_order.fullReduAmt = Money();
     out.dropLines = m_order.isRelate;
     for (int row = 0; !m_order.isRelate && row < m_order.bill().size(); ++row) {
@@ -534,6 +572,8 @@ ReturnController::Step ReturnController::leaving() const
 
 void ReturnController::changeMode(bool relate)
 {
+    if (locked())
+        return;
     m_order.isRelate = relate;
     // The full reduction goes with the sale, before the emptied lines' totals.
     m_order.fullReduAmt = Money();
@@ -687,6 +727,10 @@ ReturnController::SaveOutcome ReturnController::save(QJsonObject record)
 ReturnController::SaleTaken ReturnController::takeSale(const QString &saleId)
 {
     SaleTaken taken;
+    if (locked()) {
+        taken.message = SavedBill::unsureLockText();
+        return taken;
+    }
     m_loaded.saleId = saleId;
     const SaleLoad load = fetchSale(saleId);
     if (!load.ok) {
@@ -738,6 +782,8 @@ ReturnController::SaleTaken ReturnController::takeSale(const QString &saleId)
 int ReturnController::addSaleLines(const SaleTaken &sale)
 {
     int last = -1;
+    if (locked())
+        return last;
     for (const Returns::LineRecord &line : sale.lines)
         last = addLine(withReturnPromotion(line));
     return last;
@@ -747,6 +793,22 @@ void ReturnController::keepLoadedReduction(int byAmount, const QString &text)
 {
     m_loaded.reductionByAmount = byAmount;
     m_loaded.reductionText = text;
+}
+
+bool ReturnController::setReductionByAmount(int byAmount)
+{
+    if (locked())
+        return false;
+    m_order.reductionByAmount = byAmount;
+    return true;
+}
+
+bool ReturnController::dropFullReduction()
+{
+    if (locked())
+        return false;
+    m_order.fullReduAmt = Money();
+    return true;
 }
 
 void ReturnController::saleShown()

@@ -44,6 +44,18 @@ public:
     Returns::ReturnOrder &order() { return m_order; }
     const Returns::ReturnOrder &order() const { return m_order; }
 
+    // ---- the lock: while the last send may be stored (saveUnsure) the return's lines, its
+    // member and its reductions stay as they were sent. This is the one rule: every verb
+    // that changes them asks it first and answers Locked (a LineChange of that kind, a
+    // member change, a removal or a sale taken that says so, no row, false), changing
+    // nothing; settling again is open.
+
+    bool locked() const { return m_saveUnsure; }
+    // Whether a change of the return may start: Locked while the save is unsure, else Go.
+    // A road that asks the cashier or the server before its change asks this first.
+    enum class Step;
+    Step mayChange() const;
+
     // ---- the sale returned against
 
     // The sales a bill number (as typed) or a member's id finds that can still be
@@ -132,7 +144,8 @@ public:
             Unchanged, // the line already shows the value, or there is no such line
             Written,   // a line without a product: written, not priced
             Refused,   // the count fails its check: the value is written, the amount stays
-            Priced     // written and priced again: the figures follow
+            Priced,    // written and priced again: the figures follow
+            Locked     // the return is locked: nothing written
         };
         Kind kind = Unchanged;
         int row = -1;
@@ -170,7 +183,8 @@ public:
 
     // A product taken back without a sale (found, picked or weighed) for the member of
     // `memberRate`: a product already on the return raises its line's count by its weight
-    // or one (a change of the count), any other becomes a line (productForReturn).
+    // or one (a change of the count), any other becomes a line (productForReturn). Its row
+    // is -1 when none was added (locked).
     LineChange addProduct(const Returns::LineRecord &found, Rate memberRate);
     // A price taken back without a product, a line of the shop's no-code product
     // `productId` at the member's rate; its row.
@@ -184,6 +198,7 @@ public:
         int removed = 0;
         // One of them carried the sale's full reduction while other lines stayed.
         bool fullReduction = false;
+        bool locked = false; // nothing was removed
     };
     TickedRemoval removeTicked();
 
@@ -239,8 +254,8 @@ public:
     const Returns::ReturnMember &member() const { return m_member; }
     // Member prices go with a member whose record is bound.
     bool memberBound() const { return !m_order.clientId.isEmpty() && m_member.known; }
-    // Binds `member`: the return is made for it.
-    void bindMember(const Returns::ReturnMember &member);
+    // Binds `member`: the return is made for it; false (locked) binds nothing.
+    bool bindMember(const Returns::ReturnMember &member);
     // The member a record of the member search or the member picker names; nothing is
     // bound.
     static Returns::ReturnMember memberOfRecord(const QJsonObject &record);
@@ -248,8 +263,9 @@ public:
     // false, with what the cashier is told, when it could not be read: no other member's
     // record stands in for it.
     bool fetchMember(QString *message);
-    // The record goes; the member's id stays or goes with `keepId`.
-    void forgetMember(bool keepId);
+    // The record goes; the member's id stays or goes with `keepId`. False (locked)
+    // forgets nothing.
+    bool forgetMember(bool keepId);
     // The bound member's purse, none for a guest.
     Returns::MemberPurse purse() const;
 
@@ -278,6 +294,7 @@ public:
         // Every line goes: against a sale the lines are those of the member's sale.
         bool dropLines = false;
         QVector<LineRate> rates;
+        bool locked = false; // the member stays as it was
     };
     // Binds the member the cashier chose: the return is made for it. Without a sale each
     // line is priced for the member on its own (memberLineRate: a product that allows no
@@ -450,6 +467,12 @@ public:
     int addSaleLines(const SaleTaken &sale);
     // The reduction input as the load left it.
     void keepLoadedReduction(int byAmount, const QString &text);
+    // The bill reduction is typed as an amount (1) or a rate (0) from now on; false
+    // (locked) changes nothing.
+    bool setReductionByAmount(int byAmount);
+    // The loaded sale's full reduction goes from the return (its lines went, or the return
+    // was stored); false (locked) keeps it.
+    bool dropFullReduction();
     // The return takes every line of the loaded sale as it was sold.
     bool wholeBill() const { return m_loaded.wholeBill; }
     // A line of the loaded sale was changed or taken off: the return is no longer the

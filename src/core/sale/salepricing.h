@@ -147,6 +147,9 @@ struct Outcome
     int currentRow = -1; // the line to make current, -1 to leave the cursor alone
     bool focusScan = false;
     bool billEmptied = false; // the last line went (removeLine)
+    // Refused whole by the sale's lock (its last save may be stored): nothing changed, and
+    // the notices say why.
+    bool locked = false;
 };
 
 // ---- one line's price: the one rule the lines, the cell edits, every pass and the line
