@@ -85,6 +85,7 @@ Seen scanOnSale(const QString &code)
         seen.kind = ChooseWeighed;
         break;
     case Scan::StockShort:
+    case Scan::Locked:
         seen.kind = Other;
         break;
     }

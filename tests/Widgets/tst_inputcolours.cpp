@@ -116,7 +116,9 @@ void TestInputColours::placeholderLighterThanText()
         edit->clear();
         QVERIFY(!edit->placeholderText().isEmpty());
         const int placeholder = inkGrey(edit);
-        edit->setText(QStringLiteral("8888888888"));
+        // A rate above 100 is no reduction and the sale screen's input would not keep it.
+        edit->setText(name == QLatin1String("discountRateOrAmt") ? QStringLiteral("88.88")
+                                                                 : QStringLiteral("8888888888"));
         const int typed = inkGrey(edit);
         edit->clear();
         // The typed text is the window's dark grey; the placeholder stands well apart.
