@@ -43,6 +43,8 @@ private slots:
     void points();
     void billDiscountAsTyped_data();
     void billDiscountAsTyped();
+    void billDiscountOfARecord_data();
+    void billDiscountOfARecord();
     void pointsCutOnEachRoad_data();
     void pointsCutOnEachRoad();
 
@@ -537,6 +539,58 @@ void TestPricing::billDiscountAsTyped()
     QCOMPARE(d.rate(), Rate::fromBasisPoints(rateBp));
     QCOMPARE(d.amount(), Money::fromFen(amountFen));
     QCOMPARE(d.applyTo(UnitPrice::of(Money::fromFen(10000))).text(3), dueOf100);
+}
+
+void TestPricing::billDiscountOfARecord_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qint64>("held"); // basis points of a rate, fen of an amount
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");    // the same figure as the cashier would type it
+    QTest::addColumn<QString>("dueOf100"); // what is left of 100.00, at two decimals
+
+    QTest::newRow("rate 95") << 0 << qint64(9500) << "95.00"
+                             << "95"
+                             << "95.00";
+    QTest::newRow("rate 87.65") << 0 << qint64(8765) << "87.65"
+                                << "87.65"
+                                << "87.65";
+    QTest::newRow("full rate") << 0 << qint64(10000) << "100.00"
+                               << "100"
+                               << "100.00";
+    QTest::newRow("rate 0") << 0 << qint64(0) << "0.00"
+                            << "0"
+                            << "0.00";
+    QTest::newRow("5.00 off") << 1 << qint64(500) << "5.00"
+                              << "5.00"
+                              << "95.00";
+    QTest::newRow("0.35 off") << 1 << qint64(35) << "0.35"
+                              << ".35"
+                              << "99.65";
+    QTest::newRow("nothing off") << 1 << qint64(0) << "0.00"
+                                 << "0"
+                                 << "100.00";
+}
+
+void TestPricing::billDiscountOfARecord()
+{
+    QFETCH(int, mode);
+    QFETCH(qint64, held);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, dueOf100);
+    const BillDiscount d = mode == 1 ? BillDiscount::ofAmount(Money::fromFen(held))
+                                     : BillDiscount::ofRate(Rate::fromBasisPoints(held));
+    // A figure held is typed, even a zero one: the input shows it.
+    QVERIFY(!d.isEmpty());
+    QCOMPARE(d.mode(), mode);
+    QCOMPARE(d.exactFigure().text(2), shown);
+    QCOMPARE(d, BillDiscount::read(mode, typed));
+    QCOMPARE(d.applyTo(UnitPrice::of(Money::fromFen(10000))).text(2), dueOf100);
+    if (mode == 1)
+        QCOMPARE(d.amount(), Money::fromFen(held));
+    else
+        QCOMPARE(d.rate(), Rate::fromBasisPoints(held));
 }
 
 void TestPricing::pointsCutOnEachRoad_data()

@@ -126,6 +126,11 @@ void BillReductionRow::read(const QString &text)
         settle();
 }
 
+void BillReductionRow::showReduction(const BillDiscount &reduction)
+{
+    discountRateOrAmt->setText(reduction.isEmpty() ? QString() : reduction.exactFigure().text(2));
+}
+
 void BillReductionRow::settle()
 {
     if (m_refused)

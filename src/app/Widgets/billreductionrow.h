@@ -48,6 +48,10 @@ public:
     // to nine whole digits and two decimals), the unit and the placeholder. What is typed
     // stays: the screen empties it when a switch should.
     void showMode(Mode mode);
+    // Writes `reduction` (one a record held: a rate to the hundredth of a percent, an
+    // amount to the fen) into the input as the input shows it, two decimals, or empties
+    // it; the input reads it back as any change of its text.
+    void showReduction(const BillDiscount &reduction);
     // The mode the row shows; a rate until told otherwise.
     Mode mode() const { return m_mode; }
 

@@ -10,6 +10,24 @@ BillDiscount BillDiscount::read(int mode, const QString &text)
     return d;
 }
 
+BillDiscount BillDiscount::ofRate(Rate rate)
+{
+    BillDiscount d;
+    d.m_typed = true;
+    // A hundredth of a percent is a fen of the figure: 95.00 % reads as 95.00.
+    d.m_figure = UnitPrice::of(Money::fromFen(rate.basisPoints()));
+    return d;
+}
+
+BillDiscount BillDiscount::ofAmount(Money amount)
+{
+    BillDiscount d;
+    d.m_mode = ByAmount;
+    d.m_typed = true;
+    d.m_figure = UnitPrice::of(amount);
+    return d;
+}
+
 BillDiscount BillDiscount::inMode(int mode) const
 {
     BillDiscount d = *this;

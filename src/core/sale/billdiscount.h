@@ -23,6 +23,10 @@ public:
     // The input's text in `mode` (the screen's discount mode: 1 an amount, any other a
     // rate). Blanks around the number are allowed; text that is no finite number reads 0.
     static BillDiscount read(int mode, const QString &text);
+    // A reduction as a record holds it: a rate to the hundredth of a percent, or an
+    // amount in fen.
+    static BillDiscount ofRate(Rate rate);
+    static BillDiscount ofAmount(Money amount);
 
     // The same figure read in another mode (the cashier switched the input's mode).
     BillDiscount inMode(int mode) const;
@@ -43,6 +47,9 @@ public:
     Money amount() const { return m_figure.rounded(); }
     // The amount as typed, exactly.
     UnitPrice exactAmount() const { return m_figure; }
+    // The number exactly as typed, in either mode (a rate in percent or an amount in
+    // yuan): what an input shows of it.
+    UnitPrice exactFigure() const { return m_figure; }
     // What is left of `before` after it, exactly: less the amount, or at the rate as
     // typed. Nothing typed leaves it as it is.
     UnitPrice applyTo(UnitPrice before) const;
