@@ -799,8 +799,7 @@ void TestSaleController::holdsAndGivesBackTheBill()
     QCOMPARE(linesOf(c), (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
     QCOMPARE(c.order().due().text(2), QStringLiteral("24.80"));
     QVERIFY(c.order().bill().line(0).canPoint);
-    QVERIFY(!rebuilt.discountByAmount);
-    QCOMPARE(rebuilt.discountText, QStringLiteral("100.00"));
+    QCOMPARE(rebuilt.discount, BillDiscount::ofRate(Rate::full()));
 
     // Back with its coupon; nothing is held any more, after a restart either.
     c.heldBill().cameBack(nullptr);

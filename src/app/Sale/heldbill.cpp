@@ -251,9 +251,9 @@ HeldBill::Rebuilt HeldBill::rebuild(const SaleRecords::HeldRecord &bill, bool no
     if (repriced)
         SalePricing::judgeFullReduProduct(order.bill(), m_sale.pricingState());
 
-    // The bill discount as it was held, written as amounts are.
-    out.discountByAmount = bill.favAmt > Money();
-    out.discountText = out.discountByAmount ? bill.favAmt.text() : bill.discountRate.text();
+    // The bill discount as it was held: its amount off when it had one, else its rate.
+    out.discount = bill.favAmt > Money() ? BillDiscount::ofAmount(bill.favAmt)
+                                         : BillDiscount::ofRate(bill.discountRate);
     out.lookupUnanswered = unanswered;
     return out;
 }

@@ -15,6 +15,7 @@
 #include "HttpClient.h"
 #include "SysDataDBHelper.h"
 #include "api/salerecords.h"
+#include "sale/billdiscount.h"
 #include "sale/coupons.h"
 #include "sale/salebill.h"
 #include "sale/salepricing.h"
@@ -95,9 +96,8 @@ public:
         bool lookupUnanswered = false;
         // The lines' pricing, as each line put on the bill left it.
         SalePricing::Outcome pricing;
-        // The bill discount as it was held, in its mode, written as the input shows it.
-        bool discountByAmount = false;
-        QString discountText;
+        // The bill discount as it was held, in its mode.
+        BillDiscount discount;
     };
     // Rebuilds the order (emptied by the screen) from `bill`: its member first, then its
     // lines priced for that member; `noCodeAllowDiscount` is the screen's rule for the

@@ -8,6 +8,7 @@
 #include "Sale/salecontroller.h"
 #include "Sale/salelinespanel.h"
 #include "Sale/saletopband.h"
+#include "Widgets/billreductionrow.h"
 
 #include "sale/salebill.h"
 
@@ -178,9 +179,9 @@ void Sale::fillHeldBill(const SaleRecords::HeldRecord &bill, const QList<ChosenC
         ui->linesPanel->enableDelete();
 
     // The bill discount as it was held, in its mode.
-    if (rebuilt.discountByAmount != (order.billDiscountType == 1))
+    if (rebuilt.discount.byAmount() != (order.billDiscountType == 1))
         on_billDiscount_clicked();
-    ui->discountRateOrAmt->setText(rebuilt.discountText);
+    ui->reductionRow->showReduction(rebuilt.discount);
 
     // Those lines earn no points and take no discount; the cashier is told once.
     if (rebuilt.lookupUnanswered)
