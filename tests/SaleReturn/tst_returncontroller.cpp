@@ -240,6 +240,8 @@ private slots:
     void tellsWhatTheSalesFoundComeTo();
     void makesTheLinesOfASaleFound();
     void tellsEachTipOfASaleOnce();
+    void aReductionTypedEndsTheAmountTip_data();
+    void aReductionTypedEndsTheAmountTip();
     void gatesAChangeOfMode_data();
     void gatesAChangeOfMode();
     void gatesLeaving_data();
@@ -1160,39 +1162,28 @@ void TestReturnController::takesASaleOver_data()
     QTest::addColumn<bool>("fullReductionTip");
     QTest::addColumn<bool>("byAmount");
     QTest::addColumn<QString>("reduction"); // the text the input shows
-    QTest::addColumn<QString>("saleReduction");
+    QTest::addColumn<qint64>("saleReduction");  // fen: the sale's bill amount, 0 when none
     QTest::addColumn<QString>("fullReduction"); // what the refund takes off
 
     QTest::newRow("every unit left, a rate of 95")
         << QJsonArray{soldLine("A", 2, 2, 0), soldLine("B", 3, 3, 0)} << 0.0 << 0.0 << 95.0
-        << QStringList{"A", "B"} << true << false << false << "95.00"
-        << "0"
-        << "0.00";
+        << QStringList{"A", "B"} << true << false << false << "95.00" << qint64(0) << "0.00";
     QTest::newRow("one line in part, one returned, 5.00 off the bill")
         << QJsonArray{soldLine("A", 1, 3, 0), soldLine("B", 0, 1, 0), soldLine("C", 2, 2, 0)} << 5.0
-        << 0.0 << 100.0 << QStringList{"A", "C"} << false << false << true << "5.00"
-        << "5.00"
+        << 0.0 << 100.0 << QStringList{"A", "C"} << false << false << true << "5.00" << qint64(500)
         << "0.00";
     QTest::newRow("a line of the full reduction returned in part")
         << QJsonArray{soldLine("A", 4, 4, 5), soldLine("B", 2, 4, 5)} << 0.0 << 3.0 << 100.0
-        << QStringList{"A", "B"} << false << true << false << "100.00"
-        << "0"
-        << "3.00";
+        << QStringList{"A", "B"} << false << true << false << "100.00" << qint64(0) << "3.00";
     QTest::newRow("every unit of the full reduction left")
         << QJsonArray{soldLine("A", 4, 4, 5), soldLine("B", 4, 4, 5)} << 0.0 << 3.0 << 100.0
-        << QStringList{"A", "B"} << true << false << false << "100.00"
-        << "0"
-        << "3.00";
+        << QStringList{"A", "B"} << true << false << false << "100.00" << qint64(0) << "3.00";
     QTest::newRow("the last line of the full reduction all returned")
         << QJsonArray{soldLine("A", 4, 4, 0), soldLine("B", 0, 4, 5)} << 0.0 << 3.0 << 100.0
-        << QStringList{"A"} << false << true << false << "100.00"
-        << "0"
-        << "3.00";
+        << QStringList{"A"} << false << true << false << "100.00" << qint64(0) << "3.00";
     QTest::newRow("nothing left") << QJsonArray{soldLine("A", 0, 2, 0), soldLine("B", 0, 1, 0)}
                                   << 0.0 << 0.0 << 100.0 << QStringList{} << false << false << false
-                                  << "100.00"
-                                  << "0"
-                                  << "0.00";
+                                  << "100.00" << qint64(0) << "0.00";
 }
 
 void TestReturnController::takesASaleOver()
@@ -1206,7 +1197,7 @@ void TestReturnController::takesASaleOver()
     QFETCH(bool, fullReductionTip);
     QFETCH(bool, byAmount);
     QFETCH(QString, reduction);
-    QFETCH(QString, saleReduction);
+    QFETCH(qint64, saleReduction);
     QFETCH(QString, fullReduction);
 
     const QJsonObject detail{{QStringLiteral("SaleNo"), QStringLiteral("XS209901010001")},
@@ -1242,15 +1233,16 @@ void TestReturnController::takesASaleOver()
         ids << line.id;
     QCOMPARE(ids, comes);
     QCOMPARE(taken.fullReductionLineTaken, fullReductionTip);
-    QCOMPARE(taken.reductionByAmount, byAmount);
-    QCOMPARE(taken.reductionText, reduction);
+    QCOMPARE(taken.reduction.byAmount(), byAmount);
+    QVERIFY(!taken.reduction.isEmpty());
+    QCOMPARE(taken.reduction.exactFigure().text(2), reduction);
 
     const ReturnController::LoadedSale &loaded = c.loaded();
     QCOMPARE(loaded.saleId, QStringLiteral("S-1"));
     QCOMPARE(loaded.saleNo, QStringLiteral("XS209901010001"));
     QCOMPARE(loaded.wholeBill, wholeBill);
     QCOMPARE(loaded.linesLeft, comes.size());
-    QCOMPARE(loaded.saleReductionText, saleReduction);
+    QCOMPARE(loaded.saleReduction, Money::fromFen(saleReduction));
     // 12.50 in cash and 2.00 by card, whatever came back.
     QCOMPARE(loaded.tenders.cash, Money::fromFen(1250));
     QCOMPARE(loaded.tenders.bank, Money::fromFen(200));
@@ -1296,11 +1288,12 @@ void TestReturnController::returnsALoadedSaleWholeAndTellsTheMember()
     QVERIFY2(c.fetchMember(&why), qPrintable(why));
     for (const Returns::LineRecord &line : taken.lines)
         o.bill().add(c.lineOf(c.withReturnPromotion(line), c.memberBound()));
-    c.keepLoadedReduction(0, taken.reductionText);
+    c.keepLoadedReduction(taken.reduction);
     c.saleShown();
 
     // 30.00 + 20.00 less the full reduction of 3.00: 47.00, all the sale took.
-    const BillDiscount none = BillDiscount::read(0, taken.reductionText);
+    const BillDiscount none = c.reduction();
+    QCOMPARE(none, BillDiscount::read(0, QStringLiteral("100")));
     c.sumLines();
     QCOMPARE(c.refigureRefund(none).text(2), QStringLiteral("47.00"));
     QVERIFY(c.takesAllLeft(none));
@@ -1384,7 +1377,7 @@ void TestReturnController::aPartOfWhatIsLeftIsNoLastReturn()
     QVERIFY2(taken.ok, qPrintable(taken.message));
     for (const Returns::LineRecord &line : taken.lines)
         o.bill().add(c.lineOf(line, false));
-    c.keepLoadedReduction(0, taken.reductionText);
+    c.keepLoadedReduction(taken.reduction);
     if (row >= 0) {
         Returns::ReturnLine l = o.bill().line(row);
         l.count = Quantity::fromDouble(count);
@@ -1472,7 +1465,7 @@ void TestReturnController::tellsEachTipOfASaleOnce()
     // XS202406070001: a guest's 2 x 9.90 with 5.00 off by amount, shown by amount.
     const ReturnController::SaleTaken off = c.takeSale(saleIdOf(QStringLiteral("XS202406070001")));
     QVERIFY2(off.ok, qPrintable(off.message));
-    QVERIFY(off.reductionByAmount);
+    QCOMPARE(off.reduction, BillDiscount::ofAmount(Money::fromFen(500)));
     c.order().reductionByAmount = 1;
     c.saleShown();
     // An emptied input tells nothing and keeps the tip due.
@@ -1495,6 +1488,50 @@ void TestReturnController::tellsEachTipOfASaleOnce()
     QCOMPARE(c.fullReductionTip(1), QString());
     QCOMPARE(c.billReductionTip(1, true), QString());
     QCOMPARE(c.order().fullReduAmt, Money::fromFen(400));
+}
+
+void TestReturnController::aReductionTypedEndsTheAmountTip_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tipDue");
+    QTest::addColumn<QString>("refund"); // 2 x 9.90 = 19.80 under what was typed
+
+    // The load showed the sale's 5.00 off without handing it over: any amount typed
+    // after it is the cashier's own.
+    QTest::newRow("the sale's amount typed again") << 1 << "5" << false << "14.80";
+    QTest::newRow("another amount") << 1 << "4" << false << "15.80";
+    QTest::newRow("emptied") << 1 << "" << false << "19.80";
+    // A rate never tells of the sale's amount; its tip stays as it was.
+    QTest::newRow("a rate") << 0 << "50" << true << "9.90";
+}
+
+void TestReturnController::aReductionTypedEndsTheAmountTip()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, typed);
+    QFETCH(bool, tipDue);
+    QFETCH(QString, refund);
+    // XS202406070001: a guest's 2 x 9.90 with 5.00 off by amount.
+    ReturnController c;
+    Returns::ReturnOrder &o = c.order();
+    o.isRelate = true;
+    const ReturnController::SaleTaken taken =
+        c.takeSale(saleIdOf(QStringLiteral("XS202406070001")));
+    QVERIFY2(taken.ok, qPrintable(taken.message));
+    for (const Returns::LineRecord &line : taken.lines)
+        o.bill().add(c.lineOf(line, false));
+    QVERIFY(c.setReductionByAmount(1));
+    c.keepLoadedReduction(taken.reduction);
+    c.saleShown();
+    c.sumLines();
+    QVERIFY(c.setReductionByAmount(mode));
+    // The mode changed under what was shown: the same figure, read in it.
+    QCOMPARE(c.reduction().mode(), mode);
+    QCOMPARE(c.reduction().exactFigure().text(2), QStringLiteral("5.00"));
+    QCOMPARE(c.reductionTyped(BillDiscount::read(mode, typed)).text(2), refund);
+    QCOMPARE(c.reduction(), BillDiscount::read(mode, typed));
+    QCOMPARE(c.loaded().billDiscountTipDue, tipDue);
 }
 
 void TestReturnController::gatesAChangeOfMode_data()

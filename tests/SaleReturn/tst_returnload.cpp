@@ -129,7 +129,8 @@ void TestReturnLoad::oneSaleLoadsWithoutThePicker()
     QCOMPARE(text("integral"), QString());
     if (byAmount == 1) {
         // Filled without the change handler: the one-time tip is still due.
-        QCOMPARE(screen->controller->loaded().saleReductionText, QStringLiteral("5.00"));
+        QCOMPARE(screen->controller->loaded().saleReduction, Money::fromFen(500));
+        QCOMPARE(screen->controller->reduction(), BillDiscount::ofAmount(Money::fromFen(500)));
         QVERIFY(screen->controller->loaded().billDiscountTipDue);
     }
     QVERIFY(prompter->records().isEmpty());

@@ -134,7 +134,7 @@ void AddSaleReturnBySale::initWindow()
     ui->noCodeArea->hide();
 
     setUpKeys();
-    connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
+    connect(ui->reductionRow, &BillReductionRow::reductionTyped, this,
             &AddSaleReturnBySale::discountChange);
 
     noCodeProductId = Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));

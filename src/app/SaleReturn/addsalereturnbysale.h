@@ -147,7 +147,10 @@ public slots:
     void slot_rechoseclient();
 
     // totals
-    void discountChange(const QString &text);
+    // The reduction input handed over what the cashier typed.
+    void discountChange(const BillDiscount &typed);
+    // The refund and the points again under the reduction as it stands.
+    void refigureReduction();
     void on_billDiscount_clicked();
 
     // settlement

@@ -9,6 +9,7 @@
 #include "SaleReturn/returnlinespanel.h"
 #include "SaleReturn/returntips.h"
 #include "SaleReturn/selectsalelist.h"
+#include "Widgets/billreductionrow.h"
 #include "Widgets/settlepanel.h"
 #include "clock.h"
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QtDebug>
 
@@ -115,22 +117,19 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
 
     if (order.fullReduAmt > Money())
         ui->settlePanel->showFullReduction(order.fullReduAmt);
-    if (sale.reductionByAmount) {
+    if (sale.reduction.byAmount())
         showAmountEntry();
-        // The sale's own amount is shown without counting as the cashier's change.
-        disconnect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
-                   &AddSaleReturnBySale::discountChange);
-        ui->discountRateOrAmt->setText(sale.reductionText);
-        connect(ui->discountRateOrAmt, &QLineEdit::textChanged, this,
-                &AddSaleReturnBySale::discountChange);
-    } else {
+    else
         showRateEntry(false);
-        if (ui->discountRateOrAmt->text() == sale.reductionText)
-            discountChange(sale.reductionText);
-        else
-            ui->discountRateOrAmt->setText(sale.reductionText);
+    {
+        const QSignalBlocker quiet(ui->reductionRow);
+        ui->reductionRow->showReduction(sale.reduction);
     }
-    controller->keepLoadedReduction(order.reductionByAmount, ui->discountRateOrAmt->text());
+    controller->keepLoadedReduction(sale.reduction);
+    // The sale's own amount is shown without counting as the cashier's change; its rate
+    // is figured as one.
+    if (!sale.reduction.byAmount())
+        discountChange(sale.reduction);
 
     if (sale.fullReductionLineTaken)
         tips->fullReduction(1);

@@ -26,16 +26,22 @@ void AddSaleReturnBySale::calTotalAmt()
     qDebug() << "fullreduamt" << order.fullReduAmt.text() << "productTotalAmt"
              << figures.total.text();
     calPoint();
-    discountChange(ui->discountRateOrAmt->text());
+    refigureReduction();
 }
 
-void AddSaleReturnBySale::discountChange(const QString &text)
+void AddSaleReturnBySale::discountChange(const BillDiscount &typed)
+{
+    controller->reductionTyped(typed);
+    refigureReduction();
+}
+
+void AddSaleReturnBySale::refigureReduction()
 {
     if (Returns::reductionTooLarge(figures.total, reduction())) {
         Common::banner(2, QStringLiteral("折扣金额不能大于总计金额"), this);
         ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
     }
-    showRefund(controller->reductionTyped(text));
+    showRefund(controller->refigureRefund(reduction()));
     if (lineCount() > 0)
         calPoint();
 }
@@ -64,7 +70,7 @@ void AddSaleReturnBySale::calPoint()
 
 BillDiscount AddSaleReturnBySale::reduction() const
 {
-    return BillDiscount::read(order.reductionByAmount, ui->discountRateOrAmt->text());
+    return controller->reduction();
 }
 
 void AddSaleReturnBySale::showRefund(UnitPrice refund)

@@ -244,7 +244,7 @@ QString ReturnController::billReductionTip(int mode, bool amountShown)
         m_order.reductionByAmount != 1)
         return QString();
     m_loaded.billDiscountTipDue = false;
-    return QStringLiteral("原单存在整单优惠 ") + m_loaded.saleReductionText +
+    return QStringLiteral("原单存在整单优惠 ") + m_loaded.saleReduction.text() +
            QStringLiteral(" 元，") + departureWords(mode) +
            QStringLiteral("系统无法自动分配，请手动修改整单减退金额。");
 }
@@ -752,13 +752,12 @@ ReturnController::SaleTaken ReturnController::takeSale(const QString &saleId)
     // them: the refund takes none off again, and the reduction input is the cashier's.
     m_order.linesHoldCharges = sale.linesHoldCharges();
     m_order.fullReduAmt = m_order.linesHoldCharges ? Money() : sale.fullReduAmt;
-    taken.reductionByAmount = !m_order.linesHoldCharges && sale.favAmt > Money();
-    if (taken.reductionByAmount) {
-        m_loaded.saleReductionText = sale.favAmt.text();
-        taken.reductionText = m_loaded.saleReductionText;
+    if (!m_order.linesHoldCharges && sale.favAmt > Money()) {
+        m_loaded.saleReduction = sale.favAmt;
+        taken.reduction = BillDiscount::ofAmount(sale.favAmt);
     } else {
-        taken.reductionText =
-            m_order.linesHoldCharges ? Rate::full().text() : sale.discountRate.text();
+        taken.reduction =
+            BillDiscount::ofRate(m_order.linesHoldCharges ? Rate::full() : sale.discountRate);
     }
 
     // The lines: all that is still returnable of each line of the sale.
@@ -789,10 +788,10 @@ int ReturnController::addSaleLines(const SaleTaken &sale)
     return last;
 }
 
-void ReturnController::keepLoadedReduction(int byAmount, const QString &text)
+void ReturnController::keepLoadedReduction(const BillDiscount &shown)
 {
-    m_loaded.reductionByAmount = byAmount;
-    m_loaded.reductionText = text;
+    m_loaded.reduction = shown;
+    m_reduction = shown;
 }
 
 bool ReturnController::setReductionByAmount(int byAmount)
@@ -800,6 +799,7 @@ bool ReturnController::setReductionByAmount(int byAmount)
     if (locked())
         return false;
     m_order.reductionByAmount = byAmount;
+    m_reduction = m_reduction.inMode(byAmount);
     return true;
 }
 
@@ -817,11 +817,14 @@ void ReturnController::saleShown()
     m_loaded.fullReductionTipDue = true;
 }
 
-UnitPrice ReturnController::reductionTyped(const QString &text)
+UnitPrice ReturnController::reductionTyped(const BillDiscount &typed)
 {
-    if (m_order.isRelate && m_order.reductionByAmount == 1 && text != m_loaded.saleReductionText)
+    m_reduction = typed;
+    // The load shows the sale's amount without handing it over: whatever comes from the
+    // input after it is the cashier's own.
+    if (m_order.isRelate && m_order.reductionByAmount == 1)
         m_loaded.billDiscountTipDue = false;
-    return refigureRefund(BillDiscount::read(m_order.reductionByAmount, text));
+    return refigureRefund(typed);
 }
 
 bool ReturnController::checkWholeBill()
@@ -841,9 +844,8 @@ bool ReturnController::takesAllLeft(const BillDiscount &reduction) const
         const double v = typed.figure();
         return typed.mode() == 0 && v == 0 ? 100.0 : v;
     };
-    return m_order.reductionByAmount == m_loaded.reductionByAmount &&
-           value(reduction) ==
-               value(BillDiscount::read(m_order.reductionByAmount, m_loaded.reductionText));
+    return m_order.reductionByAmount == m_loaded.reduction.mode() &&
+           value(reduction) == value(m_loaded.reduction);
 }
 
 Returns::RefundParty ReturnController::refundParty() const

@@ -425,12 +425,11 @@ public:
         bool wholeBill = true;
         // How many of its lines had units left to return when it was loaded.
         int linesLeft = 0;
-        // The bill reduction as the load put it into the input (mode and text), so that
-        // a return that takes all that is left at what it was charged is known.
-        int reductionByAmount = 0;
-        QString reductionText;
-        // The sale's own bill amount as the input showed it ("0" when it had none).
-        QString saleReductionText = QStringLiteral("0");
+        // The bill reduction as the load put it into the input, so that a return that
+        // takes all that is left at what it was charged is known.
+        BillDiscount reduction;
+        // The sale's own bill amount, shown in the input by amount (0 when it had none).
+        Money saleReduction;
         Returns::OriginalTenders tenders; // what the sale took
         // The one-time tips about a reduction of the sale that a partial return cannot
         // share out are still due. While the full-reduction one is, that reduction goes
@@ -452,8 +451,7 @@ public:
         QVector<Returns::LineRecord> lines;
         // The reduction to show: the sale's bill amount, else its rate (the full rate for
         // a record whose lines hold what each was charged).
-        bool reductionByAmount = false;
-        QString reductionText;
+        BillDiscount reduction;
         // A line of the sale's full reduction was returned before or is not all left: the
         // reduction cannot go with this return (its tip is due).
         bool fullReductionLineTaken = false;
@@ -465,10 +463,11 @@ public:
     // The lines of the sale taken over (`sale`), each with what the server gives it for a
     // return now, made in the sale's order: the row of the last, -1 when none came.
     int addSaleLines(const SaleTaken &sale);
-    // The reduction input as the load left it.
-    void keepLoadedReduction(int byAmount, const QString &text);
-    // The bill reduction is typed as an amount (1) or a rate (0) from now on; false
-    // (locked) changes nothing.
+    // The reduction input as the load left it (the sale's, shown): the return's reduction
+    // from now on.
+    void keepLoadedReduction(const BillDiscount &shown);
+    // The bill reduction is typed as an amount (1) or a rate (0) from now on: the figure
+    // typed reads in that mode until the input changes. False (locked) changes nothing.
     bool setReductionByAmount(int byAmount);
     // The loaded sale's full reduction goes from the return (its lines went, or the return
     // was stored); false (locked) keeps it.
@@ -480,9 +479,12 @@ public:
     void notWholeBill() { m_loaded.wholeBill = false; }
     // The sale's lines are on the return: the tips about its reductions are due again.
     void saleShown();
-    // The cashier typed `text` into the reduction input: once the sale's own bill amount
-    // is changed, no tip about it is due. The refund is figured again.
-    UnitPrice reductionTyped(const QString &text);
+    // The bill reduction as the reduction input read what the cashier typed: once an
+    // amount is typed over the sale's own, no tip about that is due. The refund is
+    // figured again.
+    UnitPrice reductionTyped(const BillDiscount &typed);
+    // The bill reduction, in the mode the return takes it (setReductionByAmount).
+    const BillDiscount &reduction() const { return m_reduction; }
     // Whether the return still takes the whole loaded sale: false once a line changed,
     // and always for a return without a sale.
     bool checkWholeBill();
@@ -554,4 +556,5 @@ private:
     // The member the stored return tells of, with the points it takes back.
     ReturnSave::Member memberTold() const;
     bool m_reductionRefused = false; // the bill reduction's right was refused once
+    BillDiscount m_reduction;        // the bill reduction the input last handed over
 };

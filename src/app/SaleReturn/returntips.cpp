@@ -21,7 +21,7 @@ void ReturnTips::billReduction(int mode)
 {
     // The tip stands only while the reduction is still the sale's own amount, which the
     // cashier then types again.
-    const QString text = controller->billReductionTip(mode, !reduction->text().isEmpty());
+    const QString text = controller->billReductionTip(mode, !controller->reduction().isEmpty());
     if (text.isEmpty())
         return;
     show(text);
