@@ -448,7 +448,9 @@ void TestSaleEditProduct::confirmRefusals()
     QCOMPARE(v.countText, countText);
     QCOMPARE(v.countText.isNull(), countText.isNull());
     QCOMPARE(v.onParent, onParent);
-    QVERIFY(v.answer.isEmpty());
+    // Nothing is answered.
+    QVERIFY(!v.answer.rowRead);
+    QCOMPARE(v.answer.row, -1);
 }
 
 void TestSaleEditProduct::confirmAnswer()
@@ -474,19 +476,22 @@ void TestSaleEditProduct::confirmAnswer()
         rules.setText(SaleEditRules::Count, QStringLiteral("2"), SaleEditRules::Count);
         const SaleEditRules::Verdict v = rules.confirm();
         QVERIFY2(v.accepted, qPrintable(v.message));
-        QCOMPARE(v.answer.value(QStringLiteral("Count")).toString(), QStringLiteral("2.00"));
-        QCOMPARE(v.answer.value(QStringLiteral("SelectRow")).toString(), QStringLiteral("2"));
+        QCOMPARE(v.answer.count, Quantity::units(2));
+        QVERIFY(v.answer.rowRead);
+        QCOMPARE(v.answer.row, 2);
     }
 
     SaleEditRules rules(saleLine());
     rules.setText(SaleEditRules::Discount, QStringLiteral("80"), SaleEditRules::Discount);
-    const QJsonObject answer = rules.confirm().answer;
-    QCOMPARE(answer, (QJsonObject{{QStringLiteral("Count"), QStringLiteral("3.00")},
-                                  {QStringLiteral("ProductSalePrice"), QStringLiteral("10.00")},
-                                  {QStringLiteral("Discount"), QStringLiteral("80")},
-                                  {QStringLiteral("AfterDiscountAmt"), QStringLiteral("8.00")},
-                                  {QStringLiteral("TotalAmt"), QStringLiteral("24.00")},
-                                  {QStringLiteral("SelectRow"), QStringLiteral("2")}}));
+    // 3 at 10.00, 80 %: 8.00 each, 24.00.
+    const EditedLine answer = rules.confirm().answer;
+    QVERIFY(answer.rowRead);
+    QCOMPARE(answer.row, 2);
+    QCOMPARE(answer.count, Quantity::units(3));
+    QCOMPARE(answer.salePrice, Money::fromFen(1000));
+    QCOMPARE(answer.rate, Rate::fromBasisPoints(8000));
+    QCOMPARE(answer.afterPrice, Money::fromFen(800));
+    QCOMPARE(answer.amount, Money::fromFen(2400));
 }
 
 void TestSaleEditProduct::millionCap_data()
@@ -537,9 +542,10 @@ void TestSaleEditProduct::editedValuesFollowInThePanel()
     QPointer<SaleEditProduct> alive(editor);
     QTest::mouseClick(child<QPushButton>(editor, "Number_confirm"), Qt::LeftButton);
     QCOMPARE(sent.count(), 1);
-    const QJsonObject answer = sent.first().first().toJsonObject();
-    QCOMPARE(answer.value(QStringLiteral("AfterDiscountAmt")).toString(), QStringLiteral("8.00"));
-    QCOMPARE(answer.value(QStringLiteral("TotalAmt")).toString(), QStringLiteral("24.00"));
+    const EditedLine answer = sent.first().first().value<EditedLine>();
+    QCOMPARE(answer.rate, Rate::fromBasisPoints(8000));
+    QCOMPARE(answer.afterPrice, Money::fromFen(800));
+    QCOMPARE(answer.amount, Money::fromFen(2400));
     QTRY_VERIFY(alive.isNull());
 }
 
@@ -560,8 +566,7 @@ void TestSaleEditProduct::rateAboveHundredRefusedInThePanel()
     discount->setText(QStringLiteral("100"));
     QTest::mouseClick(child<QPushButton>(editor, "Number_confirm"), Qt::LeftButton);
     QCOMPARE(sent.count(), 1);
-    QCOMPARE(sent.first().first().toJsonObject().value(QStringLiteral("TotalAmt")).toString(),
-             QStringLiteral("30.00"));
+    QCOMPARE(sent.first().first().value<EditedLine>().amount, Money::fromFen(3000));
 }
 
 void TestSaleEditProduct::priceFieldsNeedThePriceRight_data()
@@ -723,8 +728,7 @@ void TestSaleEditProduct::missingStyleSheetLeavesThePanelUsable()
     QTest::keyClicks(child<QLineEdit>(editor, "discount"), QStringLiteral("50"));
     QTest::keyClick(editor->focusWidget(), Qt::Key_Enter);
     QCOMPARE(sent.count(), 1);
-    QCOMPARE(sent.first().first().toJsonObject().value(QStringLiteral("TotalAmt")).toString(),
-             QStringLiteral("15.00"));
+    QCOMPARE(sent.first().first().value<EditedLine>().amount, Money::fromFen(1500));
 
     // Both editions' sheets are there and applied.
     for (const char *edition : {"0", "1"}) {

@@ -131,12 +131,15 @@ void TestReturnEdit::editorAnswerAndItsTips()
     QCOMPARE(editor->rules().record().value(QStringLiteral("Count")).toString(),
              QStringLiteral("2.000"));
     prompter->clear();
-    emit editor->sendEditProductInfo({{QStringLiteral("SelectRow"), QStringLiteral("0")},
-                                      {QStringLiteral("Count"), count},
-                                      {QStringLiteral("ProductSalePrice"), QStringLiteral("9.90")},
-                                      {QStringLiteral("Discount"), discount},
-                                      {QStringLiteral("AfterDiscountAmt"), after},
-                                      {QStringLiteral("TotalAmt"), total}});
+    EditedLine edit;
+    edit.rowRead = true;
+    edit.row = 0;
+    edit.count = Quantity::fromText(count);
+    edit.salePrice = Money::fromFen(990);
+    edit.rate = Rate::fromText(discount);
+    edit.afterPrice = Money::fromText(after);
+    edit.amount = Money::fromText(total);
+    emit editor->sendEditProductInfo(edit);
     QCOMPARE(cell(0, RCol::ReturnQuantity), QString::number(count.toInt()) + ".000");
     QCOMPARE(cell(0, RCol::AfterDiscountPrice), after);
     QCOMPARE(cell(0, RCol::Amount), amount);

@@ -260,15 +260,12 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
     }
 
     v.accepted = true;
-    v.answer = QJsonObject{
-        {QStringLiteral("Count"),
-         Common::formatNumberByDigit(n.toDouble(), ShopSettings::current().countPlaces())},
-        {QStringLiteral("ProductSalePrice"), m_texts[SalePrice]},
-        {QStringLiteral("Discount"), m_texts[Discount]},
-        {QStringLiteral("AfterDiscountAmt"), m_texts[AfterDiscountPrice]},
-        {QStringLiteral("TotalAmt"), m_texts[TotalAmt]},
-        {QStringLiteral("SelectRow"), Json::text(m_record, QStringLiteral("SelectRow"))},
-    };
+    v.answer.row = Json::text(m_record, QStringLiteral("SelectRow")).toInt(&v.answer.rowRead);
+    v.answer.count = n.roundedTo(ShopSettings::current().countPlaces());
+    v.answer.salePrice = Money::fromText(m_texts[SalePrice]);
+    v.answer.rate = Rate::fromPercent(number(m_texts[Discount]));
+    v.answer.afterPrice = Money::fromText(m_texts[AfterDiscountPrice]);
+    v.answer.amount = Money::fromText(m_texts[TotalAmt]);
     return v;
 }
 
@@ -420,6 +417,7 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
     }
     loadStyleSheets();
 
+    qRegisterMetaType<EditedLine>();
     lineRecord = record;
     ui->productName->setText(m_rules.caption());
 

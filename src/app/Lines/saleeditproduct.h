@@ -13,12 +13,26 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QSignalMapper>
 #include <QString>
 #include <QWidget>
 
 class QLineEdit;
 class QPushButton;
+
+// What the cashier confirmed for a line: the editor's fields read once, at the editor.
+struct EditedLine
+{
+    bool rowRead = false; // false: the line's record named no row
+    int row = -1;
+    Quantity count; // at the shop's count decimals
+    Money salePrice;
+    Rate rate;
+    Money afterPrice;
+    Money amount;
+};
+Q_DECLARE_METATYPE(EditedLine)
 
 // The panel's arithmetic and checks over the line record ("SaleLineEdit": ProductId,
 // ProductName, Unit, UnitRatio, MainUnitName, Count, ProductSalePrice, Discount,
@@ -75,7 +89,7 @@ public:
         bool onParent = false; // shown over the opener rather than over the panel
         Field focus = NoField; // the field to focus after a refusal
         QString countText;     // when not null: the count field's new text
-        QJsonObject answer;    // accepted: what the panel emits
+        EditedLine answer;     // accepted: what the panel emits
     };
     Verdict confirm() const;
 
@@ -127,7 +141,7 @@ public:
     static QString popupSheetOverride;
 
 signals:
-    void sendEditProductInfo(QJsonObject edit);
+    void sendEditProductInfo(const EditedLine &edit);
     void removeProductRow(QString row);
 
 public slots:

@@ -304,13 +304,20 @@ void SaleLinesPanel::editCurrentLine(EditField field)
     editLine(m_table->currentIndex());
 }
 
-void SaleLinesPanel::applyEdit(const QJsonObject &edit)
+void SaleLinesPanel::applyEdit(const EditedLine &edit)
 {
     emit lineEditConfirmed();
-    const SalePricing::Outcome out = m_controller->editLine(ProductRecords::lineEdit(edit));
+    // The editor confirms every value.
+    SalePricing::LineEdit e;
+    e.row = edit.rowRead ? edit.row : 0;
+    e.count = edit.count;
+    e.salePrice = edit.salePrice;
+    e.discount = edit.rate;
+    e.afterPrice = edit.afterPrice;
+    e.amount = edit.amount;
+    const SalePricing::Outcome out = m_controller->editLine(e);
     if (!out.applied)
-        qWarning().noquote() << "line edit not applied, row:"
-                             << edit.value(QStringLiteral("SelectRow")).toString();
+        qWarning().noquote() << "line edit not applied, row:" << edit.row;
     emit lineEdited(out);
 }
 

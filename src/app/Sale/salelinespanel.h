@@ -16,7 +16,7 @@
 
 #include <functional>
 
-class QJsonObject;
+struct EditedLine;
 class QModelIndex;
 class QPushButton;
 class QTableView;
@@ -98,7 +98,7 @@ private slots:
     void click(const QModelIndex &index);
     void tableDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void removeCurrentLine();
-    void applyEdit(const QJsonObject &edit);
+    void applyEdit(const EditedLine &edit);
 
 private:
     bool refused() const { return m_refuses && m_refuses(); }

@@ -385,12 +385,18 @@ void ReturnLinesPanel::openLine(const QModelIndex &index)
     editor->raise();
 }
 
-void ReturnLinesPanel::takeEdit(const QJsonObject &edit)
+void ReturnLinesPanel::takeEdit(const EditedLine &edit)
 {
     if (refused())
         return;
-    const Returns::LineEdit e =
-        ReturnRecords::lineEdit(edit, ShopSettings::current().countPlaces());
+    Returns::LineEdit e;
+    e.rowRead = edit.rowRead;
+    e.row = edit.row;
+    e.count = edit.count;
+    e.price = edit.salePrice;
+    e.rate = edit.rate;
+    e.afterPrice = edit.afterPrice;
+    e.amount = edit.amount;
     // An answer for a row that is no line any more changes nothing.
     if (!e.rowRead || e.row < 0 || e.row >= m_controller->order().bill().size()) {
         focusScan();

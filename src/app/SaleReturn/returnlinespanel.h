@@ -16,6 +16,7 @@
 
 #include <functional>
 
+struct EditedLine;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -107,7 +108,7 @@ private:
     void selectAll();
     void removeCurrent();
     void openLine(const QModelIndex &index);
-    void takeEdit(const QJsonObject &edit);
+    void takeEdit(const EditedLine &edit);
     void showScan(const ReturnController::ProductScan &scan);
     void takeProduct(const Returns::LineRecord &found);
 
