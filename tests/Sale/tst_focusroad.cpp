@@ -110,6 +110,47 @@ private:
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
+    // Opens what `opener` opens (a key as the shortcut list names it, else the object name
+    // of a button on the sale screen) and closes it by `closer` (Esc, else its button's
+    // object name); a window stays open until it is gone.
+    void walkAWindow(const QString &opener, const QString &closer)
+    {
+        const auto shown = [this] {
+            QSet<QWidget *> set;
+            for (QWidget *w : sale->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    set.insert(w);
+            return set;
+        };
+        const QSet<QWidget *> before = shown();
+        const bool isKey = QRegularExpression(QStringLiteral("^(F\\d+|Ctrl\\+.|Esc|Space)$"))
+                               .match(opener)
+                               .hasMatch();
+        if (isKey) {
+            const QKeySequence key(opener == QLatin1String("Esc") ? QStringLiteral("Escape")
+                                                                  : opener);
+            QTest::keyClick(QApplication::focusWidget(),
+                            Qt::Key(key[0] & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key[0] & Qt::KeyboardModifierMask));
+        } else {
+            QPushButton *button = child<QPushButton>(sale.get(), qPrintable(opener));
+            if (button->isVisible())
+                QTest::mouseClick(button, Qt::LeftButton);
+            else
+                button->click(); // in the drop-down menu
+        }
+        QPointer<QWidget> window;
+        for (QWidget *w : shown() - before)
+            window = w;
+        if (closer == QLatin1String("Esc")) {
+            QVERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            QVERIFY2(window, "no window opened");
+            QTest::mouseClick(child<QPushButton>(window, qPrintable(closer)), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!window || window->isHidden());
+    }
     QString due() const { return textOf(sale.get(), "fareceAmt"); }
     QLineEdit *saleReduction() const { return child<QLineEdit>(sale.get(), "discountRateOrAmt"); }
     static QString focusName()
@@ -557,12 +598,48 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill_data()
         row("held bill swapped in by F9, Return on the question", "4.80", "9.60");
         // Two milks stay on the sale screen through the return: 9.60, then three: 14.40.
         row("return without a sale, then Return", "9.60", "14.40");
+        row("return without a sale, then F7 and Esc", "9.60", "14.40");
+        row("return by F7 left with Esc", "4.80", "9.60");
         // 90 % of 4.80 is 4.32; of 9.60, 8.64.
         row("rate by Ctrl+K and Return", "4.32", "8.64");
         // 4.80 less 3.30 is 1.50; 9.60 less 3.30, 6.30.
         row("amount by Ctrl+Y and Return", "1.50", "6.30");
         row("member edit saved unchanged", "4.80", "9.60");
         row("line editor left with its cancel button", "4.80", "9.60");
+        // Each window of a key left with Esc, of a button with its close button; a key or
+        // button that opens nothing over the bill (refused, told, or a field) then Esc.
+        // The bill keeps its one milk, 4.80; the scan makes two, 9.60.
+        for (const char *road : {"F1, Esc",
+                                 "F3, Esc",
+                                 "F4, Esc",
+                                 "F5, Esc",
+                                 "F6, Esc",
+                                 "F9, Esc",
+                                 "F12, Esc",
+                                 "Esc, Esc",
+                                 "Space, Esc",
+                                 "Ctrl+E, Esc",
+                                 "Ctrl+H, Esc",
+                                 "Ctrl+Q, Esc",
+                                 "Ctrl+S, Esc",
+                                 "Ctrl+W, Esc",
+                                 "Ctrl+K, Esc",
+                                 "Ctrl+Y, Esc",
+                                 "addClient, btnback",
+                                 "queryProduct, btnback",
+                                 "querySale, btnback",
+                                 "goodsNotice, btnback",
+                                 "saleReturn, exit_checkout",
+                                 "userShift, Esc",
+                                 "pb_newwizard, pbclose",
+                                 "set, btnback",
+                                 "clientName, Esc",
+                                 "ScanProduct_Key, close",
+                                 "NoCodeCash_Key, btn_cancel",
+                                 "Client_Key, Esc",
+                                 "Discount_Key, close",
+                                 "printLast, Esc"})
+            row(road, "4.80", "9.60");
     }
 }
 
@@ -628,6 +705,14 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
         QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
         QTRY_VERIFY(QApplication::focusWidget());
         key(Qt::Key_Return);
+    } else if (road.startsWith(QLatin1String("return by F7"))) {
+        scanKeys(kMilk);
+        QTRY_COMPARE(due(), QStringLiteral("4.80"));
+    } else if (road.contains(QLatin1String(", "))) {
+        scanKeys(kMilk);
+        QTRY_COMPARE(due(), QStringLiteral("4.80"));
+        walkAWindow(road.section(QStringLiteral(", "), 0, 0),
+                    road.section(QStringLiteral(", "), 1));
     } else {
         scanKeys(kMilk);
         QTRY_COMPARE(due(), QStringLiteral("4.80"));
@@ -661,6 +746,15 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
             QTest::mouseClick(child<QPushButton>(editor, "btn_cancel"), Qt::LeftButton);
             QTRY_VERIFY(!editor || editor->isHidden());
         }
+    }
+    if (road.contains(QLatin1String("F7"))) {
+        // The return screen opened by its key over the bill and left with Esc, untouched.
+        key(Qt::Key_F7);
+        QPointer<AddSaleReturnBySale> returns = sale->findChild<AddSaleReturnBySale *>();
+        QVERIFY(returns);
+        QTRY_COMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!returns);
     }
     QCOMPARE(due(), dueBefore);
     const QString reductionBefore = saleReduction()->text();

@@ -261,6 +261,7 @@ private slots:
         QTest::mouseClick(keypad->findChild<QPushButton *>(name), Qt::LeftButton);
         QVERIFY(!keypad->isVisible());
         QCOMPARE(entry(keypad)->text(), QStringLiteral("88"));
+        QCOMPARE(owner.focusWidget()->objectName(), QStringLiteral("scanBarcodeOrBillNo"));
         open(keypad);
         QCOMPARE(entry(keypad)->text(), QStringLiteral("88"));
     }

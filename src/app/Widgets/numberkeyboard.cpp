@@ -80,8 +80,14 @@ NumberKeyboard::NumberKeyboard(QWidget *parent) : QWidget(parent)
     // The owner copies the shop's setting during its own construction, after this.
     Clock::singleShot(100, this, [this] { setDefaultButton(); });
 
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(btn_cancel, &QPushButton::clicked, this, &QWidget::close);
+    // Closed by a button the entry stays for the next opening, yet the keys go back to
+    // the scan field beneath as after Esc: hidden with the focus in it, the keypad would
+    // hand them to whatever widget comes next, and the next scan would be lost.
+    for (QPushButton *leave : {closeButton, btn_cancel})
+        connect(leave, &QPushButton::clicked, this, [this] {
+            ScanScreen::focusUnder(this);
+            close();
+        });
     connect(openBoard, &QPushButton::clicked, this, &NumberKeyboard::on_openBoard_clicked);
     connect(Number_confirm, &QPushButton::clicked, this,
             &NumberKeyboard::on_Number_confirm_clicked);
