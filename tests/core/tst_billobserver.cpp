@@ -70,6 +70,10 @@ void TestBillObserver::writesAreAnnounced_data()
         << 5 << QStringList{QStringLiteral("insert 2+1"), QStringLiteral("inserted")} << 3;
     QTest::newRow("a line past the end: after the last")
         << 6 << QStringList{QStringLiteral("insert 2+1"), QStringLiteral("inserted")} << 3;
+    QTest::newRow("cleared: every line, told as one removal")
+        << 7 << QStringList{QStringLiteral("remove 0+2"), QStringLiteral("removed")} << 0;
+    QTest::newRow("cleared twice: the second tells nothing")
+        << 8 << QStringList{QStringLiteral("remove 0+2"), QStringLiteral("removed")} << 0;
 }
 
 void TestBillObserver::writesAreAnnounced()
@@ -109,6 +113,15 @@ void TestBillObserver::writesAreAnnounced()
     case 6:
         bill.insertLine(3, lineOf(QStringLiteral("A"), QStringLiteral("1.10")));
         QCOMPARE(bill.line(2).productId, QStringLiteral("A"));
+        break;
+    case 7:
+        bill.clear();
+        QCOMPARE(bill.amountSum(2), Money());
+        QCOMPARE(bill.linesOf(QStringLiteral("X"), 2), 0);
+        break;
+    case 8:
+        bill.clear();
+        bill.clear();
         break;
     }
     QCOMPARE(recorder.events, events);
