@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 class Recorder : public BillObserver
@@ -27,6 +29,7 @@ public:
         events.append(QStringLiteral("remove %1+%2").arg(row).arg(count));
     }
     void rowsRemoved() override { events.append(QStringLiteral("removed")); }
+    void billGone() override { events.append(QStringLiteral("gone")); }
 };
 
 BillLine lineOf(const QString &productId, const QString &amount)
@@ -47,6 +50,7 @@ private slots:
     void writesAreAnnounced_data();
     void writesAreAnnounced();
     void busyNests();
+    void aBillGoingTellsItsObserver();
     void typedWrites_data();
     void typedWrites();
 };
@@ -200,6 +204,26 @@ void TestBillObserver::typedWrites()
     }
     QVERIFY(changed);
     QCOMPARE(bill.text(0, field), text);
+}
+
+// A view may outlive the bill it shows (a closing window deletes the sale first): the
+// bill tells it that it went, so that the view no longer reaches it.
+void TestBillObserver::aBillGoingTellsItsObserver()
+{
+    Recorder recorder;
+    auto bill = std::make_unique<Bill>();
+    bill->insertLine(0, lineOf(QStringLiteral("X"), QStringLiteral("1.00")));
+    bill->setObserver(&recorder);
+    bill.reset();
+    QCOMPARE(recorder.events, QStringList{QStringLiteral("gone")});
+
+    // A bill whose observer left tells nobody.
+    Recorder left;
+    bill = std::make_unique<Bill>();
+    bill->setObserver(&left);
+    bill->setObserver(nullptr);
+    bill.reset();
+    QCOMPARE(left.events, QStringList());
 }
 
 QTEST_MAIN(TestBillObserver)

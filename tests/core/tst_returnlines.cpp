@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace Returns;
 
 namespace {
@@ -48,6 +50,7 @@ public:
     void tickSet(int row) override { events << QStringLiteral("tick %1").arg(row); }
     void aboutToClear() override { events << QStringLiteral("clear"); }
     void cleared() override { events << QStringLiteral("cleared"); }
+    void billGone() override { events << QStringLiteral("gone"); }
 };
 
 } // namespace
@@ -230,7 +233,8 @@ void TestReturnLines::changesAreAnnounced_data()
     QTest::newRow("a tick, set twice: told twice") << 4 << QStringList{"tick 1", "tick 1"} << 2;
     QTest::newRow("cleared: the bill keeps its view")
         << 5 << QStringList{"clear", "cleared", "add 0", "added 0"} << 1;
-    QTest::newRow("a copy written: nothing") << 6 << QStringList{} << 2;
+    QTest::newRow("a copy written and gone: nothing") << 6 << QStringList{} << 2;
+    QTest::newRow("the bill going") << 7 << QStringList{"gone"} << 0;
 }
 
 void TestReturnLines::changesAreAnnounced()
@@ -273,6 +277,15 @@ void TestReturnLines::changesAreAnnounced()
         copy.remove(0);
         copy.clear();
         break;
+    }
+    case 7: {
+        // A bill of its own, which goes while observed; the one above stays unobserved.
+        bill.setObserver(nullptr);
+        auto going = std::make_unique<ReturnBill>();
+        going->setObserver(&recorder);
+        going.reset();
+        QCOMPARE(recorder.events, events);
+        return;
     }
     }
     QCOMPARE(recorder.events, events);

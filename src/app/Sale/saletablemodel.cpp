@@ -31,7 +31,8 @@ SaleTableModel::SaleTableModel(const QStringList &headers, const Bill &bill, int
 
 SaleTableModel::~SaleTableModel()
 {
-    m_bill.setObserver(nullptr);
+    if (!m_billGone)
+        m_bill.setObserver(nullptr);
 }
 
 int SaleTableModel::rowCount(const QModelIndex &parent) const

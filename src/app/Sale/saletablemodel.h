@@ -55,10 +55,12 @@ private:
     void rowsRemoved() override;
     void aboutToClear(int count) override;
     void cleared() override;
+    void billGone() override { m_billGone = true; }
 
     QStringList m_headers;
     const Bill &m_bill;
     int m_rows = 0;         // the rows shown: the bill's lines and the empty rows below them
     int m_pending = 0;      // the rows the bill is inserting or removing
     int m_trim = 0;         // empty rows to drop at the end once the bill's insert is done
+    bool m_billGone = false; // the sale went before its table (a closing window)
 };

@@ -37,7 +37,8 @@ ReturnTableModel::ReturnTableModel(const Returns::ReturnBill &bill, QObject *par
 
 ReturnTableModel::~ReturnTableModel()
 {
-    m_bill.setObserver(nullptr);
+    if (!m_billGone)
+        m_bill.setObserver(nullptr);
 }
 
 QString ReturnTableModel::checkBoxIcon(bool ticked)

@@ -60,6 +60,7 @@ private:
     void tickSet(int row) override;
     void aboutToClear() override;
     void cleared() override;
+    void billGone() override { m_billGone = true; }
 
     int shownRows(int lines) const { return qMax(lines, m_fillerRows); }
 
@@ -68,6 +69,7 @@ private:
     int m_numbersFrom = -1; // a row going: the lines from here show their former numbers
     bool m_inserting = false; // a line comes past the filler rows: a row is inserted
     int m_removingFrom = 0;   // the rows shown before a line goes
+    bool m_billGone = false;  // the return went before its table (a closing window)
 
     const Returns::ReturnBill &m_bill;
     QStringList m_headers;

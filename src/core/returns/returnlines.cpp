@@ -70,6 +70,12 @@ void ReturnBill::remove(int row)
         m_observer->lineRemoved(row);
 }
 
+ReturnBill::~ReturnBill()
+{
+    if (m_observer)
+        m_observer->billGone();
+}
+
 void ReturnBill::clear()
 {
     if (m_observer)

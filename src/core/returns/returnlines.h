@@ -74,11 +74,18 @@ public:
     virtual void tickSet(int row) = 0;
     virtual void aboutToClear() = 0;
     virtual void cleared() = 0;
+    // The bill is going (its return with it): the observer must not reach it any more.
+    virtual void billGone() {}
 };
 
 class ReturnBill
 {
 public:
+    ReturnBill() = default;
+    ReturnBill(const ReturnBill &) = default;
+    ReturnBill &operator=(const ReturnBill &) = default;
+    ~ReturnBill();
+
     // The one observer of the bill (null for none). Listening changes no line.
     void setObserver(ReturnBillObserver *observer) const { m_observer.to = observer; }
 

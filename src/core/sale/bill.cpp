@@ -473,6 +473,12 @@ void Bill::remove(int row, int count)
         m_observer->rowsRemoved();
 }
 
+Bill::~Bill()
+{
+    if (m_observer)
+        m_observer->billGone();
+}
+
 void Bill::clear()
 {
     const int count = rows();

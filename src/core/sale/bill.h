@@ -207,12 +207,15 @@ public:
     // of them all; a view that keeps its height may leave its empty rows where they stood.
     virtual void aboutToClear(int count) { rowsAboutToBeRemoved(0, count); }
     virtual void cleared() { rowsRemoved(); }
+    // The bill is going (its sale with it): the observer must not reach it any more.
+    virtual void billGone() {}
 };
 
 class Bill
 {
 public:
     Bill() = default;
+    ~Bill();
     Bill(const Bill &) = delete;
     Bill &operator=(const Bill &) = delete;
 
