@@ -470,7 +470,7 @@ Screen saleScreen(Sale &sale)
     s.name = QStringLiteral("sale screen");
     s.field = sale.findChild<QLineEdit *>(QStringLiteral("scanBarcode"));
     s.table = sale.findChild<QTableView *>(QStringLiteral("selectedProduct"));
-    s.lines = [&sale] { return sale.saleOrder().saleRowCount; };
+    s.lines = [&sale] { return sale.saleOrder().bill().rows(); };
     s.removeLine = [&sale](int row) { SaleProbe::removeSelectedRow(&sale, QString::number(row)); };
     return s;
 }

@@ -44,11 +44,10 @@ public:
 
     void add(const Line &l)
     {
-        const int row = m_rows++;
-        // Written into the table's first empty row, which becomes the line.
-        auto set = [&](int col, const QString &v) {
-            m_model->setData(m_model->index(row, col), v);
-        };
+        // Each field as the cashier's typing reads it (BillLine::set), and the line put
+        // after the last one, where the table shows it.
+        BillLine line;
+        auto set = [&line](int col, const QString &v) { line.set(col, v); };
         set(Col::ProductName, l.name);
         set(Col::Quantity, l.quantity);
         set(Col::DiscountRate, l.discount);
@@ -57,13 +56,13 @@ public:
         set(Col::ProductId, l.productId);
         set(Col::RelateActivityId, l.activity);
         set(Col::isMeetActivity, l.met);
+        m_bill.insertLine(m_bill.rows(), line);
     }
 
     SaleScreenState state(const QString &total = QStringLiteral("7.00")) const
     {
         SaleScreenState s;
         s.bill = &m_model->bill();
-        s.saleRowCount = m_rows;
         s.noCodeProductId = QStringLiteral("NC-1");
         s.total = Money::fromText(total);
         s.amountDue = UnitPrice::fromText(total);
@@ -73,7 +72,6 @@ public:
 private:
     Bill m_bill;
     SaleTableModel *m_model;
-    int m_rows = 0;
 };
 
 void shopAllowsNegativeStock(const QString &value)

@@ -520,7 +520,7 @@ void TestMemberPicker::missingStyleSheet()
     QVERIFY(prompter->records().isEmpty()); // no alert, the till goes on
     QTest::mouseClick(child<QPushButton>(picker, "addClient"), Qt::LeftButton);
     QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0007"));
-    QCOMPARE(sale->saleOrder().saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().bill().rows(), 1);
 }
 
 void TestMemberPicker::look_data()

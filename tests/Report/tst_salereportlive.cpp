@@ -111,7 +111,7 @@ void TestSaleReportLive::waitSaved(int before)
 {
     QTRY_COMPARE_WITH_TIMEOUT(savedSales(), before + 1, 5000);
     QTRY_VERIFY(!sale->findChild<Checkout *>());
-    QTRY_COMPARE(sale->saleOrder().saleRowCount, 0);
+    QTRY_COMPARE(sale->saleOrder().bill().rows(), 0);
 }
 
 QString TestSaleReportLive::lastSaleNo()
@@ -210,7 +210,7 @@ void TestSaleReportLive::salesOfTheDayFromTheTillToTheQuery()
     noCode->setFocus();
     QTest::keyClicks(noCode, QStringLiteral("8.5"));
     QTest::keyClick(noCode, Qt::Key_Return);
-    QCOMPARE(sale->saleOrder().saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().bill().rows(), 1);
     checkout = settle();
     QVERIFY(checkout);
     QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);

@@ -311,17 +311,15 @@ struct Line
 // value as text) without asking the back office, and brings the totals up to date.
 inline void putLines(Sale *sale, const QList<Line> &lines)
 {
-    QAbstractItemModel *m = sale->tableModel();
+    Bill &bill = sale->saleOrder().bill();
     SaleProbe::connectTableEdits(sale, false);
-    if (m->rowCount() < lines.size() + 1)
-        m->insertRows(m->rowCount(), lines.size() + 1 - m->rowCount());
     double total = 0;
     double count = 0;
     for (int row = 0; row < lines.size(); ++row) {
         const Line &l = lines.at(row);
-        auto set = [m, row](int column, const QString &text) {
-            m->setData(m->index(row, column), text);
-        };
+        // Each field as typing reads it; the table hears the finished line come.
+        BillLine line;
+        auto set = [&line](int column, const QString &text) { line.set(column, text); };
         const double amount = Common::roundTo(l.price * l.count, 2);
         set(Col::Ordinal, QString::number(row + 1));
         set(Col::BarCode, l.barCode);
@@ -340,10 +338,11 @@ inline void putLines(Sale *sale, const QList<Line> &lines)
         set(Col::IsAllowDiscount, QStringLiteral("1"));
         set(Col::FavType, QStringLiteral("0"));
         set(Col::isMeetActivity, QStringLiteral("0"));
+        bill.insertLine(row, line);
         total += amount;
         count += l.count;
     }
-    sale->saleOrder().saleRowCount = lines.size();
+    QCOMPARE(bill.rows(), lines.size());
     SaleProbe::connectTableEdits(sale, true);
     sale->calTotalAmt();
     QCOMPARE(textOf(sale, "totalAmt").toDouble(), Common::roundTo(total, 2));
@@ -404,7 +403,7 @@ inline QJsonObject lastStoredSale(BackOfficeFixture &fx)
 inline QStringList linesOf(Sale *sale)
 {
     QStringList out;
-    for (int row = 0; row < sale->saleOrder().saleRowCount; ++row)
+    for (int row = 0; row < sale->saleOrder().bill().rows(); ++row)
         out << sale->tableModel()->index(row, Col::ProductId).data().toString() + QLatin1Char('x') +
                    QString::number(sale->tableModel()->index(row, Col::Quantity).data().toDouble());
     return out;

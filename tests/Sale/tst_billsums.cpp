@@ -25,7 +25,7 @@ struct TableBill
     }
 
     QString cell(int row, int column) const { return bill.text(row, column); }
-    int lines() const { return state.saleRowCount; }
+    int lines() const { return bill.rows(); }
     SalePricing::Outcome add(const SalePricing::Product &product)
     {
         return SalePricing::addProduct(bill, state, product);
@@ -67,7 +67,7 @@ void TestBillSums::sumsFollowEveryWrite()
 
     // A count typed into the cell: the quantity follows at once, the subtotal once the
     // line is recalculated (4 x 2.20 = 8.80).
-    bill.model->setData(bill.model->index(1, Col::Quantity), QStringLiteral("4"));
+    bill.bill.set(1, Col::Quantity, QStringLiteral("4"));
     QCOMPARE(sums->quantitySum(3), Quantity::units(6));
     QCOMPARE(sums->amountSum(3), Money::fromFen(660));
     SalePricing::onCellEdited(bill.bill, bill.state, 1, Col::Quantity);
@@ -75,7 +75,7 @@ void TestBillSums::sumsFollowEveryWrite()
     QCOMPARE(sums->amountSum(3), Money::fromFen(1320));
 
     // A subtotal written over by hand: 5.00 + 8.80 + 3.30.
-    bill.model->setData(bill.model->index(0, Col::Amount), QStringLiteral("5.00"));
+    bill.bill.set(0, Col::Amount, QStringLiteral("5.00"));
     QCOMPARE(sums->amountSum(3), Money::fromFen(1710));
     QCOMPARE(sums->text(0, Col::Amount), QStringLiteral("5.00"));
 
@@ -91,7 +91,7 @@ void TestBillSums::sumsFollowEveryWrite()
     QCOMPARE(sums->text(1, Col::ProductId), QStringLiteral("C"));
 
     // Points: only lines that earn them; line C stops earning.
-    bill.model->setData(bill.model->index(1, Col::CanPoint), QStringLiteral("0"));
+    bill.bill.set(1, Col::CanPoint, QStringLiteral("0"));
     QCOMPARE(sums->pointAmountSum(2), Money::fromFen(110));
 
     // The bill emptied.
@@ -117,12 +117,12 @@ void TestBillSums::stockCountsMainUnitsPerProduct()
     const Bill *sums = &bill.model->bill();
     QCOMPARE(sums->mainUnitsOf(QStringLiteral("A"), 3), 14.0); // 12 + 2
     QCOMPARE(sums->linesOf(QStringLiteral("A"), 3), 2);
-    QCOMPARE(SalePricing::getProductCountInBill(bill.bill, bill.state, QStringLiteral("A")), 14.0);
+    QCOMPARE(SalePricing::getProductCountInBill(bill.bill, QStringLiteral("A")), 14.0);
     QCOMPARE(sums->mainUnitsOf(QStringLiteral("B"), 3), 1.0);
     QCOMPARE(sums->mainUnitsOf(QStringLiteral("Z"), 3), 0.0);
     // Stock 14 holds the bill; one more piece is short.
-    QVERIFY(!SalePricing::isStockShort(bill.bill, bill.state, QStringLiteral("A"), 14, 0));
-    QVERIFY(SalePricing::isStockShort(bill.bill, bill.state, QStringLiteral("A"), 14, 1));
+    QVERIFY(!SalePricing::isStockShort(bill.bill, QStringLiteral("A"), 14, 0));
+    QVERIFY(SalePricing::isStockShort(bill.bill, QStringLiteral("A"), 14, 1));
 }
 
 void TestBillSums::aNewLineIsOneInsert_data()

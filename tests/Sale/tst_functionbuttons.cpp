@@ -479,8 +479,7 @@ void TestFunctionButtons::returnRaisesTheStock()
          {QStringLiteral("P2"), QStringLiteral("6900000000028"), QStringLiteral("商品二"), 6, 1},
          {QStringLiteral("P1"), QStringLiteral("6900000000035"), QStringLiteral("商品一"), 5, 2}});
     for (int row = 0; row < 3; ++row)
-        sale->tableModel()->setData(sale->tableModel()->index(row, Col::CurStoreCount),
-                                    stocks.at(row));
+        sale->saleController().editCell(row, Col::CurStoreCount, stocks.at(row));
     click("saleReturn");
     auto *screen = sale->findChild<AddSaleReturnBySale *>();
     QVERIFY(screen);

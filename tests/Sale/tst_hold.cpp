@@ -182,7 +182,7 @@ void TestHold::holdThenTakeBackIntoAnEmptyScreen()
     QCOMPARE(body.value(QStringLiteral("ProductList")).toArray().size(), 2);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
 
-    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().bill().rows(), 0);
     QVERIFY(SaleProbe::hasHeldBill(sale));
     QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
     QVERIFY(sale->saleOrder().chosenCoupons.isEmpty());
@@ -232,7 +232,7 @@ void TestHold::discountComesBackInItsMode()
                  mode == 1 ? 2000000 - typed.toDouble() : 2000000 * typed.toDouble() / 100);
     prompter->answer(1);
     press(Qt::Key_F8);
-    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().bill().rows(), 0);
     // The screen comes back in the other mode, so that the mode has to change.
     sale->saleOrder().billDiscountType = 1 - mode;
 
@@ -445,7 +445,7 @@ void TestHold::swapWhenAZeroLineStopsTheHold()
     hold(kBillA);
     const QString firstId = heldIdRow();
     putLines(sale.get(), kBillB);
-    sale->tableModel()->setData(sale->tableModel()->index(0, Col::Quantity), QStringLiteral("0"));
+    sale->saleController().editCell(0, Col::Quantity, QStringLiteral("0"));
     fx->office().clearLog();
 
     SaleProbe::swapQuDan(sale);
@@ -455,10 +455,10 @@ void TestHold::swapWhenAZeroLineStopsTheHold()
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
     QVERIFY(!heldIdRow().isEmpty());
     QVERIFY(heldIdRow() != firstId);
-    QCOMPARE(sale->saleOrder().saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().bill().rows(), 1);
     QVERIFY(SaleProbe::hasHeldBill(sale));
 
-    sale->tableModel()->setData(sale->tableModel()->index(0, Col::Quantity), QStringLiteral("3"));
+    sale->saleController().editCell(0, Col::Quantity, QStringLiteral("3"));
     sale->clearSaleBill();
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesA);
@@ -530,7 +530,7 @@ void TestHold::noCodeLineWithoutProductQueries()
            QStringLiteral("乐事薯片原味70g"), 7.5, 1}});
     fx->office().clearLog();
     press(Qt::Key_F9);
-    QCOMPARE(sale->saleOrder().saleRowCount, 2);
+    QCOMPARE(sale->saleOrder().bill().rows(), 2);
     for (const char *action :
          {"Product/QueryProductCanPointMain", "Product/QueryProductDiscount"}) {
         const auto asked = fx->office().requests(QLatin1String(action));
@@ -665,14 +665,14 @@ void TestHold::heldLabelLineKeepsItsAmount()
     box->setFocus();
     QTest::keyClicks(box, label);
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(sale->saleOrder().saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().bill().rows(), 1);
     QCOMPARE(cell(0, Col::Quantity), count);
     QCOMPARE(cell(0, Col::Amount), amount);
     QCOMPARE(textOf(sale.get(), "fareceAmt"), amount);
 
     prompter->answer(1);
     press(Qt::Key_F8);
-    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().bill().rows(), 0);
     const QJsonObject held = fx->office()
                                  .lastRequest(QStringLiteral("Sale/AddSaleHangUp"))
                                  .json.value(QStringLiteral("ProductList"))
@@ -682,7 +682,7 @@ void TestHold::heldLabelLineKeepsItsAmount()
     QCOMPARE(Money::fromYuan(held.value(QStringLiteral("SaleAmt")).toDouble()).text(), amount);
 
     press(Qt::Key_F9);
-    QCOMPARE(sale->saleOrder().saleRowCount, 1);
+    QCOMPARE(sale->saleOrder().bill().rows(), 1);
     QCOMPARE(cell(0, Col::Quantity), count);
     QCOMPARE(cell(0, Col::Amount), amount);
     QCOMPARE(textOf(sale.get(), "totalAmt"), amount);

@@ -293,7 +293,7 @@ void TestLineEdit::removeKeepsANeighbourCurrent()
     view->setCurrentIndex(w->tableModel()->index(removed, 0));
 
     SaleProbe::removeSelectedRow(w, QString::number(removed));
-    QCOMPARE(w->saleOrder().saleRowCount, 4);
+    QCOMPARE(w->saleOrder().bill().rows(), 4);
     QCOMPARE(w->tableModel()->rowCount(), rows); // the table keeps its height
     QCOMPARE(cell(view->currentIndex().row(), Col::ProductId), current);
     QStringList left;
@@ -330,7 +330,7 @@ void TestLineEdit::removingTheLastLine()
     const int rows = w->tableModel()->rowCount();
     prompter->answer(0); // "继续消费"
     SaleProbe::removeSelectedRow(w, QStringLiteral("0"));
-    QCOMPARE(w->saleOrder().saleRowCount, 0);
+    QCOMPARE(w->saleOrder().bill().rows(), 0);
     QCOMPARE(w->tableModel()->rowCount(), rows);
     QVERIFY(child<QLineEdit>(w, "discountRateOrAmt")->text().isEmpty());
     QVERIFY(!child<QPushButton>(w, "deleteSelectBtn")->isEnabled());
@@ -353,7 +353,7 @@ void TestLineEdit::removeFromTheEditor()
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     QTest::mouseClick(child<QPushButton>(editor, "removeRow"), Qt::LeftButton);
-    QCOMPARE(w->saleOrder().saleRowCount, 1);
+    QCOMPARE(w->saleOrder().bill().rows(), 1);
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
     QVERIFY(cell(1, Col::ProductId).isEmpty());
 }
@@ -371,17 +371,17 @@ void TestLineEdit::deleteButton()
     HttpClient::setForcedConnection(0);
     view->setCurrentIndex(w->tableModel()->index(1, 0));
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(w->saleOrder().saleRowCount, 2);
+    QCOMPARE(w->saleOrder().bill().rows(), 2);
 
     HttpClient::setForcedConnection(1);
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(w->saleOrder().saleRowCount, 1);
+    QCOMPARE(w->saleOrder().bill().rows(), 1);
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
 
     // A blank row selected: nothing to remove.
     view->setCurrentIndex(w->tableModel()->index(3, 0));
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(w->saleOrder().saleRowCount, 1);
+    QCOMPARE(w->saleOrder().bill().rows(), 1);
 }
 
 void TestLineEdit::badRowTextRemovesNothing()
@@ -390,7 +390,7 @@ void TestLineEdit::badRowTextRemovesNothing()
     addLine(product(QStringLiteral("A")));
     for (const char *text : {"", "x", "-1", "1", "99"})
         SaleProbe::removeSelectedRow(w, QLatin1String(text));
-    QCOMPARE(w->saleOrder().saleRowCount, 1);
+    QCOMPARE(w->saleOrder().bill().rows(), 1);
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
 }
 

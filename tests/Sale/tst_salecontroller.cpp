@@ -133,7 +133,7 @@ private:
         scan(c, QStringLiteral("6970902010336"));
         scan(c, QStringLiteral("6970902010336"));
         scan(c, QStringLiteral("6901273020013"));
-        QCOMPARE(c.order().saleRowCount, 2);
+        QCOMPARE(c.order().bill().rows(), 2);
         QCOMPARE(c.order().due().text(2), QStringLiteral("24.80"));
     }
     // Three yoghurts at 5.50, no promotion: 16.50.
@@ -142,7 +142,7 @@ private:
         scan(c, QStringLiteral("6902018070409"));
         scan(c, QStringLiteral("6902018070409"));
         scan(c, QStringLiteral("6902018070409"));
-        QCOMPARE(c.order().saleRowCount, 1);
+        QCOMPARE(c.order().bill().rows(), 1);
         QCOMPARE(c.order().due().text(2), QStringLiteral("16.50"));
     }
     // What the screen does before a held bill comes back: its bill and member go.
@@ -158,7 +158,7 @@ private:
     static QStringList linesOf(const SaleController &c)
     {
         QStringList out;
-        for (int row = 0; row < c.order().saleRowCount; ++row) {
+        for (int row = 0; row < c.order().bill().rows(); ++row) {
             const BillLine &l = c.order().bill().line(row);
             out << l.productId + QLatin1Char('x') + QString::number(l.quantity.toDouble());
         }
@@ -453,7 +453,7 @@ void TestSaleController::locksEveryChangeWhileTheSaveIsUnsure()
     QCOMPARE(answer.told, QStringLiteral("上一次结算结果未知，请先再次结算确认"));
     // The bill stays as it was sent, and nobody was asked.
     QCOMPARE(linesOf(c), lines);
-    QCOMPARE(c.order().saleRowCount, 2);
+    QCOMPARE(c.order().bill().rows(), 2);
     QCOMPARE(c.order().bill().line(0).amount.text(), QStringLiteral("2.85"));
     QCOMPARE(c.order().due().text(2), QStringLiteral("47.85"));
     QCOMPARE(c.order().clientId, QStringLiteral("C0001"));
@@ -500,7 +500,7 @@ void TestSaleController::clearsTheBill()
 
     c.clearBill();
     QCOMPARE(c.order().bill().rows(), 0);
-    QCOMPARE(c.order().saleRowCount, 0);
+    QCOMPARE(c.order().bill().rows(), 0);
     QVERIFY(c.tillBillId().isEmpty());
     QVERIFY(c.order().chosenCoupons.isEmpty());
     QVERIFY(c.order().couponEffectIds.isEmpty());
@@ -539,7 +539,7 @@ void TestSaleController::removesLinesToAnEmptyBill()
     SalePricing::Outcome out = c.removeLine(1);
     QVERIFY(out.applied);
     QVERIFY(!out.billEmptied);
-    QCOMPARE(c.order().saleRowCount, 1);
+    QCOMPARE(c.order().bill().rows(), 1);
     // 12.00 less the 2.00 off: 10.00.
     QCOMPARE(out.totals.due.text(2), QStringLiteral("10.00"));
     QCOMPARE(c.tillBillId(), id);
@@ -547,7 +547,7 @@ void TestSaleController::removesLinesToAnEmptyBill()
 
     out = c.removeLine(0);
     QVERIFY(out.billEmptied);
-    QCOMPARE(c.order().saleRowCount, 0);
+    QCOMPARE(c.order().bill().rows(), 0);
     QCOMPARE(out.totals.due.text(2), QStringLiteral("0.00"));
     QVERIFY(c.order().billDiscount.isEmpty());
     QVERIFY(c.tillBillId().isEmpty());
@@ -937,7 +937,7 @@ void TestSaleController::heldLabelLineKeepsItsAmount()
 
     SaleController c;
     QVERIFY(c.addProduct(ProductRecords::product(product)).applied);
-    QCOMPARE(c.order().saleRowCount, 1);
+    QCOMPARE(c.order().bill().rows(), 1);
     QCOMPARE(c.order().bill().line(0).quantity.toDouble(), 1.245);
     QCOMPARE(c.order().due().text(2), QStringLiteral("15.93"));
 
@@ -1061,12 +1061,12 @@ void TestSaleController::scansACode()
     QCOMPARE(asked.value(QStringLiteral("PageSize")).toInt(), 30);
 
     if (due.isEmpty()) {
-        QCOMPARE(c.order().saleRowCount, 0);
+        QCOMPARE(c.order().bill().rows(), 0);
         return;
     }
     const SalePricing::Outcome added = c.addFound(out.product);
     QVERIFY(added.applied);
-    QCOMPARE(c.order().saleRowCount, 1);
+    QCOMPARE(c.order().bill().rows(), 1);
     QCOMPARE(c.order().bill().line(0).productName, names.first());
     QCOMPARE(c.order().bill().line(0).quantity.text(3), QStringLiteral("1.000"));
     QCOMPARE(c.order().due().text(2), due);
@@ -1112,7 +1112,7 @@ void TestSaleController::failedLookupAddsNothing()
     // found, no points question.
     QCOMPARE(fx->office().requests(QStringLiteral("Product/QueryProductByBarCode")).size(), 2);
     QVERIFY(fx->office().requests(QStringLiteral("Product/QueryProductCanPointMain")).isEmpty());
-    QCOMPARE(c.order().saleRowCount, 0);
+    QCOMPARE(c.order().bill().rows(), 0);
 
     // A product whose price is no number is refused, with the product named.
     fx->office().clearOverride(QStringLiteral("Product/QueryProductByBarCode"));
@@ -1124,7 +1124,7 @@ void TestSaleController::failedLookupAddsNothing()
     QCOMPARE(refused.notices.first().severity, 3);
     QCOMPARE(refused.notices.first().text,
              QStringLiteral("商品“百事可乐330ml”的售价有误，无法销售，请在后台检查该商品的售价"));
-    QCOMPARE(c.order().saleRowCount, 0);
+    QCOMPARE(c.order().bill().rows(), 0);
 }
 
 void TestSaleController::ringsANoCodeAmount()
@@ -1135,12 +1135,12 @@ void TestSaleController::ringsANoCodeAmount()
     QCOMPARE(line.productName, QStringLiteral("无码收银"));
     QCOMPARE(line.productId, QStringLiteral("P0000"));
     QVERIFY(line.canPoint);
-    QCOMPARE(c.order().saleRowCount, 0);
+    QCOMPARE(c.order().bill().rows(), 0);
 
     QVERIFY(c.addNoCodeAmount(Money::fromText(QStringLiteral("5.5")), true).applied);
     QVERIFY(c.addNoCodeAmount(Money::fromText(QStringLiteral("12.30")), true).applied);
     // 5.50 + 12.30 = 17.80 on two lines.
-    QCOMPARE(c.order().saleRowCount, 2);
+    QCOMPARE(c.order().bill().rows(), 2);
     QCOMPARE(c.order().bill().line(1).price.text(), QStringLiteral("12.30"));
     QCOMPARE(c.order().due().text(2), QStringLiteral("17.80"));
 }
@@ -1281,7 +1281,7 @@ void TestSaleController::handsTheCheckoutTheOrdersFigures()
 
     const CheckoutHandoff::SaleScreenState state = c.handoffState();
     QCOMPARE(state.bill, &c.order().bill());
-    QCOMPARE(state.saleRowCount, 2);
+    QCOMPARE(state.bill->rows(), 2);
     QCOMPARE(state.total.text(), due); // the lines' amounts, no reduction on them
     QCOMPARE(state.clientId, clientId);
     QCOMPARE(state.clientCode, code);
@@ -1454,7 +1454,7 @@ void TestSaleController::topUpSetsTheBalance()
     QCOMPARE(c.memberOwes(), owes);
     // The bill is the member's still.
     QCOMPARE(c.order().member.code, code);
-    QCOMPARE(c.order().saleRowCount, 2);
+    QCOMPARE(c.order().bill().rows(), 2);
 }
 
 // The drawer alone, then the last sale's receipt again, on one print thread: without a
@@ -1494,7 +1494,7 @@ void TestSaleController::returnedGoodsAreInStockAgain()
 {
     SaleController c;
     c.restock({{QStringLiteral("P0004"), Quantity::units(1)}}); // no lines: nothing to do
-    QCOMPARE(c.order().saleRowCount, 0);
+    QCOMPARE(c.order().bill().rows(), 0);
     ringTheBill(c);
     const Bill &bill = c.order().bill();
     QCOMPARE(bill.text(0, BillField::CurStoreCount), QStringLiteral("60"));
@@ -1545,7 +1545,6 @@ void TestSaleController::startOfBusiness()
 
     SaleController c;
     SaleOrder &o = c.order();
-    o.saleRowCount = 3;
     o.clientId = QStringLiteral("C0001");
     o.clientDiscountRate = Rate::fromText(QStringLiteral("90"));
     o.billDiscountType = 1;
@@ -1556,7 +1555,7 @@ void TestSaleController::startOfBusiness()
     o.fullReduAmt = Money::fromText(QStringLiteral("10"));
     c.startOfBusiness();
 
-    QCOMPARE(o.saleRowCount, 0);
+    QCOMPARE(o.bill().rows(), 0);
     QVERIFY(o.clientId.isEmpty());
     QCOMPARE(o.clientDiscountRate, Rate::full());
     QCOMPARE(o.billDiscountType, 0);

@@ -217,7 +217,10 @@ void TestSaleFrame::columnWidths()
         SaleProbe::on_maximun_clicked(w);
     auto *table = child<QTableView>(w, "selectedProduct");
     const QString code = QStringLiteral("6921168509256");
-    w->tableModel()->setData(w->tableModel()->index(0, Col::BarCode), code);
+    SalePricing::Product product;
+    product.line = w->saleController().noCodeLine(Money::fromFen(100), false);
+    product.line.barCode = code;
+    QVERIFY(w->saleController().addProduct(product).applied);
     for (int col = 0; col < widths.size(); ++col) {
         if (widths[col] < 0) {
             QVERIFY(table->isColumnHidden(col));
@@ -273,9 +276,12 @@ void TestSaleFrame::blankRowsAcrossMaximiseAndRestore()
     auto *table = child<QTableView>(w, "selectedProduct");
     QCOMPARE(table->height(), 430);
     QCOMPARE(w->tableModel()->rowCount(), 10);
-    if (lines > 10)
-        w->tableModel()->insertRows(10, lines - 10);
-    w->saleOrder().saleRowCount = lines;
+    // Lines of the no-code product, rung through the sale's controller: past the grid's
+    // ten rows the table grows with them.
+    for (int k = 0; k < lines; ++k)
+        w->saleController().addNoCodeAmount(Money::fromFen(100), false);
+    QCOMPARE(w->saleOrder().bill().rows(), lines);
+    QCOMPARE(w->tableModel()->rowCount(), qMax(10, lines));
 
     SaleProbe::on_maximun_clicked(w);
     QVERIFY(TillPreferences::current().mainWindowMaximised());

@@ -137,7 +137,7 @@ void TestSaleLinesPanel::blankRowsFillAHeight()
     QCOMPARE(panel->model()->rowCount(), qMax(10, lines));
     panel->fillBlankRows(height);
     QCOMPARE(panel->model()->rowCount(), rows);
-    QCOMPARE(controller->order().saleRowCount, lines); // blank rows are no lines
+    QCOMPARE(controller->order().bill().rows(), lines); // blank rows are no lines
 }
 
 void TestSaleLinesPanel::blankRowsGoBackOnRestore_data()
@@ -177,14 +177,14 @@ void TestSaleLinesPanel::deleteButtonFollowsTheClicks()
     // The button removes the current line.
     panel->setCurrentLine(1);
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(controller->order().saleRowCount, 1);
+    QCOMPARE(controller->order().bill().rows(), 1);
     QCOMPARE(text(0, Col::ProductId), QStringLiteral("1"));
     QVERIFY(button->isEnabled());
 
     // The last line gone, the button is grey.
     panel->setCurrentLine(0);
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(controller->order().saleRowCount, 0);
+    QCOMPARE(controller->order().bill().rows(), 0);
     QVERIFY(!button->isEnabled());
 
     // A line that comes enables it again, once.
@@ -271,7 +271,7 @@ void TestSaleLinesPanel::editorRemovalOfTheLastLine()
     QTest::mouseClick(child<QPushButton>(editor, "removeRow"), Qt::LeftButton);
     QCOMPARE(removed, QList<int>{0});
     QVERIFY(emptied);
-    QCOMPARE(controller->order().saleRowCount, 0);
+    QCOMPARE(controller->order().bill().rows(), 0);
     QCOMPARE(panel->model()->rowCount(), 10); // the table keeps its height
     QVERIFY(!panel->deleteButton()->isEnabled());
 }
@@ -305,11 +305,11 @@ void TestSaleLinesPanel::guardRefusesEditAndRemoval()
     panel->removeLine(QStringLiteral("1"));
     panel->editCurrentLine(SaleLinesPanel::CountField);
     QCOMPARE(asked, 3);
-    QCOMPARE(controller->order().saleRowCount, 2);
+    QCOMPARE(controller->order().bill().rows(), 2);
 
     panel->setGuard([] { return false; });
     panel->removeLine(QStringLiteral("1"));
-    QCOMPARE(controller->order().saleRowCount, 1);
+    QCOMPARE(controller->order().bill().rows(), 1);
 }
 
 void TestSaleLinesPanel::countTypedIntoACellIsPriced_data()
@@ -334,7 +334,7 @@ void TestSaleLinesPanel::countTypedIntoACellIsPriced()
     int pricedTimes = 0;
     connect(panel.get(), &SaleLinesPanel::cellPriced, this,
             [&pricedTimes](const SalePricing::Outcome &) { ++pricedTimes; });
-    panel->model()->setData(panel->model()->index(0, column), typed);
+    controller->editCell(0, column, typed);
     QCOMPARE(pricedTimes, priced ? 1 : 0);
     QCOMPARE(text(0, Col::Amount), amount);
 }
@@ -371,7 +371,7 @@ void TestSaleLinesPanel::lineToEdit()
                                       {QStringLiteral("Count"), 2}}));
     add(product(QStringLiteral("A"), {{QStringLiteral("BarCode"), QStringLiteral("69A-1")},
                                       {QStringLiteral("Count"), 5}}));
-    QCOMPARE(order.saleRowCount, 2);
+    QCOMPARE(order.bill().rows(), 2);
     // The shop changed its setting since the bill began: the editor takes the new one.
     logInWith(QStringLiteral("0"),
               shopConfig({{QStringLiteral("IsAllowNegativeInventory"), negativeStock}}));

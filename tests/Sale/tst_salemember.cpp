@@ -609,7 +609,7 @@ void TestSaleMember::pointsGoWithTheEmptiedBill()
     } else {
         QVERIFY(w->holdCurrentBill());
     }
-    QCOMPARE(w->saleOrder().saleRowCount, 0);
+    QCOMPARE(w->saleOrder().bill().rows(), 0);
     QCOMPARE(child<QLabel>(w, "integral")->text(), QString());
 
     // The next bill starts from nothing too.

@@ -333,7 +333,7 @@ void TestSaleSession::otherConfigurationCodes()
     QCOMPARE(ShopSettings::current().alipayType(), 2);
     QCOMPARE(w->saleOrder().clientDiscountRate, Rate::fromPercent(100.0));
     QCOMPARE(w->saleOrder().billDiscountType, 0);
-    QCOMPARE(w->saleOrder().saleRowCount, 0);
+    QCOMPARE(w->saleOrder().bill().rows(), 0);
 }
 
 void TestSaleSession::accountBookState_data()
@@ -787,7 +787,9 @@ void TestSaleSession::closing()
     QFETCH(bool, quits);
     logIn(sobState, false, salePermission ? QStringList{QStringLiteral("Sale")} : QStringList());
     Sale *w = open();
-    w->saleOrder().saleRowCount = lines;
+    for (int k = 0; k < lines; ++k)
+        w->saleController().addNoCodeAmount(Money::fromFen(100), false);
+    QCOMPARE(w->saleOrder().bill().rows(), lines);
     prompter->clear();
 
     QTest::mouseClick(child<QPushButton>(w, "close"), Qt::LeftButton);
@@ -806,7 +808,9 @@ void TestSaleSession::closeEventKeepsAnOpenBook()
 {
     logIn(QStringLiteral("1"));
     Sale *w = open();
-    w->saleOrder().saleRowCount = 2;
+    for (int k = 0; k < 2; ++k)
+        w->saleController().addNoCodeAmount(Money::fromFen(100), false);
+    QCOMPARE(w->saleOrder().bill().rows(), 2);
     QVERIFY(!w->close());
     QVERIFY(w->isVisible());
     QVERIFY(prompter->saw(kBillOpen));

@@ -235,7 +235,7 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
     QVERIFY(usb.endsWith(QByteArray::fromHex("0d1b401b40 1d564100 0d1b401b40 1b70003cff")));
 
     // An empty bill, ready for the next customer.
-    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().bill().rows(), 0);
     QCOMPARE(sale->tableModel()->index(0, Col::ProductId).data().toString(), QString());
     QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), QString());
     QTRY_VERIFY(!sale->findChild<Checkout *>());
@@ -393,7 +393,7 @@ void TestSaveSale::refusedSaveKeepsBillAndDialog()
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 2);
     QCOMPARE(storedSales(*fx), seeded + 1);
-    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().bill().rows(), 0);
 }
 
 void TestSaveSale::unsureSaveSettledAgainStoresOnce_data()
@@ -457,7 +457,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     // One sale stored, the member charged once.
     QCOMPARE(storedSales(*fx), seeded + 1);
     QCOMPARE(Common::roundTo(balance(), 2), Common::roundTo(before - due, 2));
-    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().bill().rows(), 0);
 
     // The next bill is another sale under another id.
     putLines(sale.get(), {kBill.first()});
@@ -565,7 +565,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     settleAgainAsTheSameSale(scan, seeded, 2);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().bill().rows(), 0);
 
     // The lock has lifted with the outcome: the next bill takes goods again.
     prompter->clear();
@@ -712,7 +712,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
     QVERIFY(prompter->saw(QStringLiteral("销售已保存，小票打印失败：打印机故障")));
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     QVERIFY(!prompter->saw(QStringLiteral("保存销售单失败")));
-    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().bill().rows(), 0);
 
     // Nothing is left to settle a second time.
     SaleProbe::saveBill(sale, cashResult("35.5", "50"));
@@ -733,7 +733,7 @@ void TestSaveSale::noPrinterLeavesTheSaleSaved()
     QCOMPARE(prompter->texts(Prompter::Alert).count(QStringLiteral("未找到打印机")), 1);
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     QCOMPARE(storedSales(*fx), seeded + 1);
-    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().bill().rows(), 0);
 }
 
 void TestSaveSale::couponsUsedOnlyOnceStored()
@@ -959,7 +959,7 @@ void TestSaveSale::settlementOfAnotherAmountIsNotSaved()
     QVERIFY(prompter->saw(QStringLiteral("结算金额与单据不符，请重新结算")));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QCOMPARE(storedSales(*fx), before);
-    QCOMPARE(sale->saleOrder().saleRowCount, 2);
+    QCOMPARE(sale->saleOrder().bill().rows(), 2);
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
 
     // Rounded away at the checkout (35.50 collected as 35, 0.50 dropped), it is the bill's.

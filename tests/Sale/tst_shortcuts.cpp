@@ -310,7 +310,7 @@ void TestShortcuts::everyKeyReachesItsAction()
         QCOMPARE(editor->rules().record().value(QStringLiteral("DefaultProductEditSelect")).toInt(),
                  arg.toInt());
     } else if (what == QLatin1String("lines")) {
-        QCOMPARE(sale->saleOrder().saleRowCount, arg.toInt());
+        QCOMPARE(sale->saleOrder().bill().rows(), arg.toInt());
     } else if (what == QLatin1String("discount")) {
         QCOMPARE(sale->saleOrder().billDiscountType, arg.toInt());
     } else if (what == QLatin1String("checkout")) {
@@ -375,14 +375,14 @@ void TestShortcuts::deleteLeavesTheMemberField()
     member->setText(QStringLiteral("8001"));
     member->setCursorPosition(0);
     press(member, Qt::Key_Delete);
-    QCOMPARE(sale->saleOrder().saleRowCount, 3);
+    QCOMPARE(sale->saleOrder().bill().rows(), 3);
     QCOMPARE(member->text(), QStringLiteral("001"));
 
     // An empty row below the lines is no line either.
     sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
         ->setCurrentIndex(sale->tableModel()->index(5, 0));
     press(child<QLineEdit>(sale.get(), "scanBarcode"), Qt::Key_Delete);
-    QCOMPARE(sale->saleOrder().saleRowCount, 3);
+    QCOMPARE(sale->saleOrder().bill().rows(), 3);
 }
 
 void TestShortcuts::twoEntriesOnOneKeyBothRun()

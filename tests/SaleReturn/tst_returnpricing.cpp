@@ -28,8 +28,8 @@ struct Lines
 
     void add(const QJsonObject &product, bool member)
     {
-        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(product), member, 0,
-                                      ShopSettings::current().countPlaces()));
+        bill.add(Returns::lineOf(state, ReturnRecords::lineRecord(product), member, 0,
+                                 ShopSettings::current().countPlaces()));
     }
     QString at(int row, int column) const { return model.index(row, column).data().toString(); }
     // The cashier changes the count returned; the line is priced again.
@@ -37,7 +37,7 @@ struct Lines
     {
         Returns::ReturnLine l = model.bill().line(row);
         l.count = Quantity::fromText(count);
-        model.replaceLine(row, l);
+        bill.replace(row, l);
         return Returns::lineAmount(l, ShopSettings::current().countPlaces()).text();
     }
 };

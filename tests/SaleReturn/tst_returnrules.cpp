@@ -26,8 +26,8 @@ struct Lines
 
     void add(const QJsonObject &product, bool member = false, double freeRule = 0)
     {
-        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(product), member, freeRule,
-                                      ShopSettings::current().countPlaces()));
+        lines.add(Returns::lineOf(state, ReturnRecords::lineRecord(product), member, freeRule,
+                                  ShopSettings::current().countPlaces()));
     }
     QString at(int row, int column) const { return model.index(row, column).data().toString(); }
     const Returns::ReturnBill &bill() const { return model.bill(); }

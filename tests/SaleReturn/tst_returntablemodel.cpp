@@ -61,7 +61,7 @@ private slots:
     void rowsGrowPastTheGrid();
     void rowsAroundTheGrid_data();
     void rowsAroundTheGrid();
-    void editsGoIntoTheLine();
+    void theTableHearsTheLine();
     void ticks();
 };
 
@@ -119,8 +119,8 @@ void TestReturnTableModel::cellsOfALine()
     ReturnTableModel model(bill);
     // The line on the second row, where a free line's ordinal reads 2.
     for (int r = 0; r < 2; ++r)
-        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(product), false, 10,
-                                      ShopSettings::current().countPlaces()));
+        bill.add(Returns::lineOf(state, ReturnRecords::lineRecord(product), false, 10,
+                                 ShopSettings::current().countPlaces()));
     QCOMPARE(texts.size(), 27);
     for (int c = 0; c < 27; ++c)
         QCOMPARE(model.index(1, c).data().toString(), texts.at(c));
@@ -157,21 +157,21 @@ void TestReturnTableModel::fillerRowsAndNumbers()
     QCOMPARE(model.rowCount(), 14);
     QCOMPARE(inserted.count(), 1);
     for (int i = 0; i < 3; ++i)
-        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
-                                      ShopSettings::current().countPlaces()));
+        bill.add(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
+                                 ShopSettings::current().countPlaces()));
     QCOMPARE(model.rowCount(), 14);
     QCOMPARE(model.index(1, C::Ordinal).data().toString(), QString());
     // Once a line is taken out, the sale's lines show their numbers too.
-    model.removeLine(0);
+    bill.remove(0);
     model.numberLines();
     QCOMPARE(model.rowCount(), 14);
     QCOMPARE(model.index(0, C::Ordinal).data().toString(), QStringLiteral("1"));
     QCOMPARE(model.index(1, C::Ordinal).data().toString(), QStringLiteral("2"));
     QCOMPARE(model.index(2, C::Ordinal).data().toString(), QString());
     // An emptied table starts unnumbered.
-    model.clearLines();
-    model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
-                                  ShopSettings::current().countPlaces()));
+    bill.clear();
+    bill.add(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
+                             ShopSettings::current().countPlaces()));
     QCOMPARE(model.index(0, C::Ordinal).data().toString(), QString());
     QCOMPARE(model.rowCount(), 14);
 }
@@ -185,21 +185,21 @@ void TestReturnTableModel::rowsGrowPastTheGrid()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     for (int i = 0; i < 11; ++i)
-        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(freeLine(0)), false, 0,
-                                      ShopSettings::current().countPlaces()));
+        bill.add(Returns::lineOf(state, ReturnRecords::lineRecord(freeLine(0)), false, 0,
+                                 ShopSettings::current().countPlaces()));
     QCOMPARE(model.rowCount(), 11);
     QCOMPARE(inserted.count(), 1); // the eleventh only
-    model.removeLine(0);
+    bill.remove(0);
     QCOMPARE(model.rowCount(), 10);
     QCOMPARE(removed.count(), 1);
-    model.removeLine(0);
+    bill.remove(0);
     // The grid keeps ten rows; the last is empty now.
     QCOMPARE(model.rowCount(), 10);
     QCOMPARE(removed.count(), 1);
     QCOMPARE(model.index(9, C::ProductId).data().toString(), QString());
     QCOMPARE(model.index(8, C::Ordinal).data().toString(), QStringLiteral("9"));
     QCOMPARE(model.bill().size(), 9);
-    model.clearLines();
+    bill.clear();
     QCOMPARE(model.rowCount(), 10);
     QCOMPARE(model.bill().total(), Money());
 }
@@ -249,25 +249,24 @@ void TestReturnTableModel::rowsAroundTheGrid()
     state.isRelate = false;
     // Free lines of 2 at 10.00, 90 %: 18.00 each.
     for (int i = 0; i < lines; ++i)
-        QCOMPARE(model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(freeLine(0)), false,
-                                               0, ShopSettings::current().countPlaces())),
+        QCOMPARE(bill.add(Returns::lineOf(state, ReturnRecords::lineRecord(freeLine(0)), false, 0,
+                                          ShopSettings::current().countPlaces())),
                  i);
     QCOMPARE(model.rowCount(), rows);
     QCOMPARE(bill.size(), lines);
     QCOMPARE(model.index(lines - 1, C::Ordinal).data().toString(), QString::number(lines));
     QCOMPARE(model.index(lines - 1, C::Amount).data().toString(), QStringLiteral("18.00"));
     QVERIFY(emptyBelow());
-    // A row past the lines takes no edit; a line does.
-    QVERIFY(model.flags(model.index(lines - 1, C::ReturnQuantity)) & Qt::ItemIsEditable);
-    if (lines < model.rowCount()) {
-        QVERIFY(!(model.flags(model.index(lines, C::ReturnQuantity)) & Qt::ItemIsEditable));
-        QVERIFY(!model.setData(model.index(lines, C::ReturnQuantity), QStringLiteral("1")));
+    // No row takes an edit, a line's or one past the lines.
+    for (int row : {lines - 1, lines}) {
+        QVERIFY(!(model.flags(model.index(row, C::ReturnQuantity)) & Qt::ItemIsEditable));
+        QVERIFY(!model.setData(model.index(row, C::ReturnQuantity), QStringLiteral("1")));
     }
     QCOMPARE(bill.size(), lines);
 
     // The first line goes until none is left; the grid keeps its ten rows.
     for (int left = lines - 1; left >= 0; --left) {
-        model.removeLine(0);
+        bill.remove(0);
         QCOMPARE(bill.size(), left);
         QCOMPARE(model.rowCount(), qMax(10, left));
         QVERIFY(emptyBelow());
@@ -277,40 +276,46 @@ void TestReturnTableModel::rowsAroundTheGrid()
 
     // Lines again, then the table emptied.
     for (int i = 0; i < lines; ++i)
-        model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(freeLine(0)), false, 0,
-                                      ShopSettings::current().countPlaces()));
+        bill.add(Returns::lineOf(state, ReturnRecords::lineRecord(freeLine(0)), false, 0,
+                                 ShopSettings::current().countPlaces()));
     // lines x 18.00
     QCOMPARE(bill.total(), Money::fromFen(1800 * lines));
-    model.clearLines();
+    bill.clear();
     QCOMPARE(model.rowCount(), 10);
     QCOMPARE(bill.size(), 0);
     QVERIFY(emptyBelow());
 }
 
-void TestReturnTableModel::editsGoIntoTheLine()
+void TestReturnTableModel::theTableHearsTheLine()
 {
     Returns::ReturnBill bill;
     ReturnTableModel model(bill);
     ReturnRules::ReturnState state;
-    model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
-                                  ShopSettings::current().countPlaces()));
+    bill.add(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
+                             ShopSettings::current().countPlaces()));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    QVERIFY(model.setData(model.index(0, C::ReturnQuantity), QStringLiteral("1")));
+    // The table takes no edit: a value written at a cell changes nothing.
+    const QString shown = model.index(0, C::ReturnQuantity).data().toString();
+    QVERIFY(shown != QStringLiteral("1.000"));
+    QVERIFY(!(model.flags(model.index(0, C::ReturnQuantity)) & Qt::ItemIsEditable));
+    QVERIFY(!model.setData(model.index(0, C::ReturnQuantity), QStringLiteral("1")));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(model.index(0, C::ReturnQuantity).data().toString(), shown);
+
+    // The line changed in the bill: the table tells its views and shows it.
+    Returns::ReturnLine l = bill.line(0);
+    l.count = Quantity::units(1);
+    l.discountRate = Rate::fromText(QStringLiteral("50"));
+    l.price = Money::fromText(QStringLiteral("12.5"));
+    bill.replace(0, l);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(model.index(0, C::ReturnQuantity).data().toString(), QStringLiteral("1.000"));
-    QCOMPARE(model.bill().count(), Quantity::units(1));
-    QVERIFY(model.setData(model.index(0, C::DiscountRate), QStringLiteral("50")));
     QCOMPARE(model.index(0, C::DiscountRate).data().toString(), QStringLiteral("50.00"));
-    QVERIFY(model.setData(model.index(0, C::Price), QStringLiteral("12.5")));
     QCOMPARE(model.index(0, C::Price).data().toString(), QStringLiteral("12.50"));
-    QVERIFY(model.setData(model.index(0, C::Remark), QString()));
-    // Text that is no number, a computed column, a row past the lines: nothing changes.
-    QVERIFY(!model.setData(model.index(0, C::ReturnQuantity), QStringLiteral("abc")));
-    QVERIFY(!model.setData(model.index(0, C::ReturnQuantity), QString()));
-    QVERIFY(!model.setData(model.index(0, C::Amount), QStringLiteral("1")));
-    QVERIFY(!model.setData(model.index(3, C::ReturnQuantity), QStringLiteral("1")));
-    QCOMPARE(model.index(0, C::ReturnQuantity).data().toString(), QStringLiteral("1.000"));
-    QCOMPARE(changed.count(), 4);
+    QCOMPARE(model.bill().count(), Quantity::units(1));
+    // A row past the lines: nothing changes, nothing is told.
+    bill.replace(3, l);
+    QCOMPARE(changed.count(), 1);
 }
 
 void TestReturnTableModel::ticks()
@@ -318,12 +323,14 @@ void TestReturnTableModel::ticks()
     Returns::ReturnBill bill;
     ReturnTableModel model(bill);
     ReturnRules::ReturnState state;
-    model.addLine(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
-                                  ShopSettings::current().countPlaces()));
+    bill.add(Returns::lineOf(state, ReturnRecords::lineRecord(soldLine()), false, 0,
+                             ShopSettings::current().countPlaces()));
     const QIcon box = model.index(0, C::Ordinal).data(Qt::DecorationRole).value<QIcon>();
     QVERIFY(!box.isNull());
     QCOMPARE(model.index(0, C::IsSelect).data().toString(), QStringLiteral("0"));
-    model.setTicked(0, true);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    bill.setTicked(0, true);
+    QCOMPARE(changed.count(), 1);
     QCOMPARE(model.index(0, C::IsSelect).data().toString(), QStringLiteral("1"));
     QVERIFY(model.bill().allTicked());
     const QIcon ticked = model.index(0, C::Ordinal).data(Qt::DecorationRole).value<QIcon>();

@@ -115,7 +115,7 @@ void TestTableLook::saleTable()
     open();
     for (const QString &code : {kNoodles, kNoodles, kTea, kLimited, kSpecial})
         scanSale(code);
-    QCOMPARE(sale->saleOrder().saleRowCount, 4);
+    QCOMPARE(sale->saleOrder().bill().rows(), 4);
     // The tea went free with the two noodles; the limited offer and the special price are
     // discounted lines.
     const Bill &bill = sale->saleOrder().bill();
@@ -254,7 +254,7 @@ void TestTableLook::aShortSaleBillShowsWhatItDraws()
     };
     for (const QString &code : {kTea, kLimited})
         scanSale(code);
-    QCOMPARE(sale->saleOrder().saleRowCount, 2);
+    QCOMPARE(sale->saleOrder().bill().rows(), 2);
     compareShownWithDrawn("lines in place of the window's blank rows");
 
     const int line = view->rowHeight(0);
@@ -263,11 +263,11 @@ void TestTableLook::aShortSaleBillShowsWhatItDraws()
     auto *field = child<QLineEdit>(sale.get(), "scanBarcode");
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(sale->saleOrder().saleRowCount, 0);
+    QCOMPARE(sale->saleOrder().bill().rows(), 0);
     QCOMPARE(view->rowHeight(1), line);
     for (const QString &code : {kLimited, kTea})
         scanSale(code);
-    QCOMPARE(sale->saleOrder().saleRowCount, 2);
+    QCOMPARE(sale->saleOrder().bill().rows(), 2);
     compareShownWithDrawn("lines in place of the blank rows a cleared bill left");
 }
 

@@ -178,7 +178,7 @@ private slots:
     void saleRowsAroundTheGrid();
     void saleLineAmongTheLines_data();
     void saleLineAmongTheLines();
-    void saleEditsPastTheLines();
+    void saleTableTakesNoEdit();
 };
 
 // What each window asks of its builder, and what it gets back.
@@ -381,7 +381,7 @@ struct SaleTable
     // Every row past the lines shows nothing, in any role.
     bool restEmpty() const
     {
-        for (int r = order.saleRowCount; r < model.rowCount(); ++r) {
+        for (int r = order.bill().rows(); r < model.rowCount(); ++r) {
             for (int c = 0; c < model.columnCount(); ++c) {
                 for (int role :
                      {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::TextAlignmentRole)}) {
@@ -430,7 +430,6 @@ void TestTableModels::saleRowsAroundTheGrid()
     for (int k = 1; k <= lines; ++k)
         t.ring(k);
     QCOMPARE(t.take(), told);
-    QCOMPARE(t.order.saleRowCount, lines);
     QCOMPARE(t.order.bill().rows(), lines);
     QCOMPARE(t.model.rowCount(), rows);
     for (int row = 0; row < lines; ++row) {
@@ -454,14 +453,16 @@ void TestTableModels::saleRowsAroundTheGrid()
         QVERIFY(t.restEmpty());
     }
 
-    // Two lines and the bill cleared as the sale screen clears it: its lines give way to
-    // as many empty rows.
+    // Two lines and the bill cleared as the sale screen clears it. The lines are the
+    // bill's: the view removes none of them. Once the bill lets them go they give way to
+    // as many empty rows in their place.
     t.ring(7);
     t.ring(8);
     t.take();
-    QVERIFY(t.model.removeRows(0, 2));
-    QVERIFY(t.model.insertRows(0, 2));
-    t.order.saleRowCount = 0;
+    QVERIFY(!t.model.removeRows(0, 2));
+    QCOMPARE(t.take(), QStringList());
+    QCOMPARE(t.order.bill().rows(), 2);
+    SalePricing::clearLines(t.order.bill(), t.order);
     QCOMPARE(t.take(), (QStringList{"-0:1", "+0:1"}));
     QCOMPARE(t.order.bill().rows(), 0);
     QCOMPARE(t.model.rowCount(), rows);
@@ -494,7 +495,7 @@ void TestTableModels::saleLineAmongTheLines()
     QCOMPARE(SalePricing::organizeData(t.order.bill(), t.order, r), 1);
     QCOMPARE(t.take(), told);
     QCOMPARE(t.model.rowCount(), rows);
-    QCOMPARE(t.order.saleRowCount, lines + 1);
+    QCOMPARE(t.order.bill().rows(), lines + 1);
     QCOMPARE(t.cell(0, Col::Amount), QStringLiteral("1.00"));
     QCOMPARE(t.cell(1, Col::Amount), QStringLiteral("9.50"));
     QCOMPARE(t.cell(2, Col::Amount), QStringLiteral("2.00"));
@@ -502,9 +503,9 @@ void TestTableModels::saleLineAmongTheLines()
     QVERIFY(t.restEmpty());
 }
 
-// The empty rows take no edit but the first, which becomes a line where it stands; rows
-// are added and taken away only below the lines.
-void TestTableModels::saleEditsPastTheLines()
+// The table is a view: no cell takes an edit, on a line or on an empty row, and nothing
+// written at it reaches the bill; rows are added and taken away only below the lines.
+void TestTableModels::saleTableTakesNoEdit()
 {
     SaleTable t(4);
     t.ring(3);
@@ -512,41 +513,32 @@ void TestTableModels::saleEditsPastTheLines()
     t.take();
     QSignalSpy changed(&t.model, &QAbstractItemModel::dataChanged);
 
-    // The second empty row: refused, nothing changes.
-    QVERIFY(t.model.flags(t.model.index(2, Col::Remark)) & Qt::ItemIsEditable);
-    QVERIFY(!(t.model.flags(t.model.index(3, Col::Remark)) & Qt::ItemIsEditable));
-    QVERIFY(!t.model.setData(t.model.index(3, Col::Remark), QStringLiteral("x")));
+    // A line, the first empty row below it and the next one.
+    for (int row : {0, 2, 3}) {
+        QVERIFY(!(t.model.flags(t.model.index(row, Col::ProductName)) & Qt::ItemIsEditable));
+        QVERIFY(!t.model.setData(t.model.index(row, Col::ProductName), QStringLiteral("手写")));
+    }
     QCOMPARE(t.order.bill().rows(), 2);
+    QCOMPARE(t.cell(0, Col::ProductName), QStringLiteral("无码收银"));
+    QCOMPARE(t.cell(2, Col::ProductName), QString());
+    QCOMPARE(t.order.bill().amountSum(2), Money::fromFen(700)); // 3.00 + 4.00
     QCOMPARE(changed.count(), 0);
-
-    // The first: a line of that one field, the table as high as before.
-    QVERIFY(t.model.setData(t.model.index(2, Col::ProductName), QStringLiteral("手写")));
-    QCOMPARE(t.order.bill().rows(), 3);
-    QCOMPARE(t.model.rowCount(), 4);
     QCOMPARE(t.take(), QStringList());
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.first().at(0).toModelIndex(), t.model.index(2, Col::ProductName));
-    QCOMPARE(t.cell(2, Col::ProductName), QStringLiteral("手写"));
-    QCOMPARE(t.cell(2, Col::Amount), QString());
-    // A line of a name alone adds nothing: 3.00 + 4.00 still.
-    QCOMPARE(t.order.bill().amountSum(3), Money::fromFen(700));
 
-    // The grid full: no row past it to write.
-    QVERIFY(t.model.setData(t.model.index(3, Col::ProductName), QStringLiteral("又一")));
-    QCOMPARE(t.order.bill().rows(), 4);
-    QVERIFY(!t.model.index(4, Col::ProductName).isValid());
-    QVERIFY(!t.model.setData(t.model.index(4, Col::ProductName), QStringLiteral("x")));
-
-    // Empty rows are added below the lines only, and taken away there.
+    // Empty rows are added below the lines only, and taken away there: a row holding a
+    // line leaves through the bill alone.
     QVERIFY(!t.model.insertRows(1, 1));
-    QVERIFY(!t.model.insertRows(6, 1));
+    QVERIFY(!t.model.insertRows(5, 1));
     QVERIFY(t.model.insertRows(4, 3));
     QCOMPARE(t.model.rowCount(), 7);
     QVERIFY(t.model.removeRows(5, 2));
     QCOMPARE(t.model.rowCount(), 5);
     QVERIFY(!t.model.removeRows(4, 2));
+    QVERIFY(!t.model.removeRows(1, 2));
+    QVERIFY(!t.model.removeRows(0, 1));
     QCOMPARE(t.take(), (QStringList{"+4:6", "-5:6"}));
-    QCOMPARE(t.order.bill().rows(), 4);
+    QCOMPARE(t.order.bill().rows(), 2);
+    QCOMPARE(t.model.rowCount(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestTableModels)

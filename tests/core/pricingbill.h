@@ -22,7 +22,7 @@ struct TestBill
     TestBill() { state.noCodeProductId = QStringLiteral("P0000"); }
 
     QString cell(int row, int column) const { return bill.text(row, column); }
-    int lines() const { return state.saleRowCount; }
+    int lines() const { return bill.rows(); }
 
     // Every cell of the table, to tell that nothing changed.
     QStringList snapshot() const
@@ -38,7 +38,7 @@ struct TestBill
     QStringList column(int c) const
     {
         QStringList texts;
-        for (int r = 0; r < state.saleRowCount; ++r)
+        for (int r = 0; r < bill.rows(); ++r)
             texts.append(cell(r, c));
         return texts;
     }

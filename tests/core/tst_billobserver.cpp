@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 class Recorder : public BillObserver
@@ -27,6 +29,7 @@ public:
         events.append(QStringLiteral("remove %1+%2").arg(row).arg(count));
     }
     void rowsRemoved() override { events.append(QStringLiteral("removed")); }
+    void billGone() override { events.append(QStringLiteral("gone")); }
 };
 
 BillLine lineOf(const QString &productId, const QString &amount)
@@ -47,6 +50,7 @@ private slots:
     void writesAreAnnounced_data();
     void writesAreAnnounced();
     void busyNests();
+    void aBillGoingTellsItsObserver();
     void typedWrites_data();
     void typedWrites();
 };
@@ -70,6 +74,10 @@ void TestBillObserver::writesAreAnnounced_data()
         << 5 << QStringList{QStringLiteral("insert 2+1"), QStringLiteral("inserted")} << 3;
     QTest::newRow("a line past the end: after the last")
         << 6 << QStringList{QStringLiteral("insert 2+1"), QStringLiteral("inserted")} << 3;
+    QTest::newRow("cleared: every line, told as one removal")
+        << 7 << QStringList{QStringLiteral("remove 0+2"), QStringLiteral("removed")} << 0;
+    QTest::newRow("cleared twice: the second tells nothing")
+        << 8 << QStringList{QStringLiteral("remove 0+2"), QStringLiteral("removed")} << 0;
 }
 
 void TestBillObserver::writesAreAnnounced()
@@ -109,6 +117,15 @@ void TestBillObserver::writesAreAnnounced()
     case 6:
         bill.insertLine(3, lineOf(QStringLiteral("A"), QStringLiteral("1.10")));
         QCOMPARE(bill.line(2).productId, QStringLiteral("A"));
+        break;
+    case 7:
+        bill.clear();
+        QCOMPARE(bill.amountSum(2), Money());
+        QCOMPARE(bill.linesOf(QStringLiteral("X"), 2), 0);
+        break;
+    case 8:
+        bill.clear();
+        bill.clear();
         break;
     }
     QCOMPARE(recorder.events, events);
@@ -187,6 +204,26 @@ void TestBillObserver::typedWrites()
     }
     QVERIFY(changed);
     QCOMPARE(bill.text(0, field), text);
+}
+
+// A view may outlive the bill it shows (a closing window deletes the sale first): the
+// bill tells it that it went, so that the view no longer reaches it.
+void TestBillObserver::aBillGoingTellsItsObserver()
+{
+    Recorder recorder;
+    auto bill = std::make_unique<Bill>();
+    bill->insertLine(0, lineOf(QStringLiteral("X"), QStringLiteral("1.00")));
+    bill->setObserver(&recorder);
+    bill.reset();
+    QCOMPARE(recorder.events, QStringList{QStringLiteral("gone")});
+
+    // A bill whose observer left tells nobody.
+    Recorder left;
+    bill = std::make_unique<Bill>();
+    bill->setObserver(&left);
+    bill->setObserver(nullptr);
+    bill.reset();
+    QCOMPARE(left.events, QStringList());
 }
 
 QTEST_MAIN(TestBillObserver)

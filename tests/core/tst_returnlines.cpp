@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace Returns;
 
 namespace {
@@ -35,6 +37,22 @@ ReturnLine freeLine(const QString &productId, const QString &barCode, qint64 amo
     return l;
 }
 
+// Writes down what the bill tells, in order.
+class Recorder : public ReturnBillObserver
+{
+public:
+    QStringList events;
+    void lineAboutToBeAdded(int row) override { events << QStringLiteral("add %1").arg(row); }
+    void lineAdded(int row) override { events << QStringLiteral("added %1").arg(row); }
+    void lineReplaced(int row) override { events << QStringLiteral("replaced %1").arg(row); }
+    void lineAboutToBeRemoved(int row) override { events << QStringLiteral("remove %1").arg(row); }
+    void lineRemoved(int row) override { events << QStringLiteral("removed %1").arg(row); }
+    void tickSet(int row) override { events << QStringLiteral("tick %1").arg(row); }
+    void aboutToClear() override { events << QStringLiteral("clear"); }
+    void cleared() override { events << QStringLiteral("cleared"); }
+    void billGone() override { events << QStringLiteral("gone"); }
+};
+
 } // namespace
 
 class TestReturnLines : public QObject
@@ -48,6 +66,8 @@ private slots:
     void indexFindsTheLine();
     void ticks();
     void aNewLineHasNoLimitUntilItIsSold();
+    void changesAreAnnounced_data();
+    void changesAreAnnounced();
 };
 
 void TestReturnLines::sumsFollowTheLines()
@@ -196,6 +216,81 @@ void TestReturnLines::aNewLineHasNoLimitUntilItIsSold()
     QVERIFY(l.hasLimit());
     l.left = Quantity();
     QVERIFY(l.hasLimit());
+}
+
+// A view of the lines follows every write: each change is told around it, a write that
+// finds no line tells nothing, and a copy of the bill is nobody's view.
+void TestReturnLines::changesAreAnnounced_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("lines");
+    // Each step starts from two lines.
+    QTest::newRow("a line added") << 0 << QStringList{"add 2", "added 2"} << 3;
+    QTest::newRow("a line replaced") << 1 << QStringList{"replaced 1"} << 2;
+    QTest::newRow("a row past the lines: nothing") << 2 << QStringList{} << 2;
+    QTest::newRow("a line removed") << 3 << QStringList{"remove 0", "removed 0"} << 1;
+    QTest::newRow("a tick, set twice: told twice") << 4 << QStringList{"tick 1", "tick 1"} << 2;
+    QTest::newRow("cleared: the bill keeps its view")
+        << 5 << QStringList{"clear", "cleared", "add 0", "added 0"} << 1;
+    QTest::newRow("a copy written and gone: nothing") << 6 << QStringList{} << 2;
+    QTest::newRow("the bill going") << 7 << QStringList{"gone"} << 0;
+}
+
+void TestReturnLines::changesAreAnnounced()
+{
+    QFETCH(int, step);
+    QFETCH(QStringList, events);
+    QFETCH(int, lines);
+    ReturnBill bill;
+    bill.add(freeLine(QStringLiteral("P1"), QStringLiteral("691"), 100, false));
+    bill.add(freeLine(QStringLiteral("P2"), QStringLiteral("692"), 200, false));
+    Recorder recorder;
+    bill.setObserver(&recorder);
+    const ReturnLine other = freeLine(QStringLiteral("P3"), QStringLiteral("693"), 300, false);
+    switch (step) {
+    case 0:
+        QCOMPARE(bill.add(other), 2);
+        break;
+    case 1:
+        bill.replace(1, other);
+        break;
+    case 2:
+        bill.replace(2, other);
+        bill.remove(2);
+        bill.setTicked(2, true);
+        break;
+    case 3:
+        bill.remove(0);
+        break;
+    case 4:
+        bill.setTicked(1, true);
+        bill.setTicked(1, true);
+        break;
+    case 5:
+        bill.clear();
+        bill.add(other);
+        break;
+    case 6: {
+        ReturnBill copy = bill;
+        copy.add(other);
+        copy.remove(0);
+        copy.clear();
+        break;
+    }
+    case 7: {
+        // A bill of its own, which goes while observed; the one above stays unobserved.
+        bill.setObserver(nullptr);
+        auto going = std::make_unique<ReturnBill>();
+        going->setObserver(&recorder);
+        going.reset();
+        QCOMPARE(recorder.events, events);
+        return;
+    }
+    }
+    QCOMPARE(recorder.events, events);
+    QCOMPARE(bill.size(), lines);
+    bill.setObserver(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestReturnLines)

@@ -37,13 +37,13 @@ Outcome check(const SaleScreenState &s)
         return refuse(QStringLiteral("当前账套不是开账状态，不能开单"), kScan, -1);
     if (!Session::current().can(Session::Perm::Sale))
         return refuse(QStringLiteral("对不起，您无权进行该操作"), kScan, -1);
-    if (s.saleRowCount == 0 || !s.bill)
+    if (!s.bill || s.bill->rows() == 0)
         return refuse(QStringLiteral("请选择商品"), kScan, -1);
 
     int negative = -1;
     QStringList met;
     const Bill &bill = *s.bill;
-    const int rows = std::min(s.saleRowCount, bill.rows());
+    const int rows = bill.rows();
     for (int row = 0; row < rows; ++row) {
         // The same line check as on every edit of a line.
         SalePricing::Notice lineError;

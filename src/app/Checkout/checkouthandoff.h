@@ -19,7 +19,6 @@ namespace CheckoutHandoff {
 struct SaleScreenState
 {
     const Bill *bill = nullptr; // the sale screen's bill
-    int saleRowCount = 0;
     QString noCodeProductId;
     Money total;           // the sum of the line subtotals, as shown
     Money fullReduAmt;     // the full reduction taken off the total

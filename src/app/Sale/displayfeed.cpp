@@ -78,7 +78,7 @@ DisplayMessage::BillScreen DisplayFeed::billScreen() const
 {
     DisplayMessage::BillScreen screen;
     screen.bill = &m_order.bill();
-    screen.rowCount = m_order.saleRowCount;
+    screen.rowCount = m_order.bill().rows();
     screen.clientName = m_order.member.caption();
     screen.clientCode = m_order.member.code;
     screen.amountDue = m_order.due().roundedTo(ShopSettings::current().priceDigits());

@@ -284,7 +284,7 @@ private:
 
     // ---- the sale and what the screen keeps beside it (the suites reach this state and
     // the flags below through SaleProbe). The sale and its save are the controller's; the
-    // lines' state (saleRowCount, the member's rate, the bill discount, the full
+    // lines' state (the member's rate, the bill discount, the full
     // reduction, the coupon and gift ids) is its order's: the pricing works on it in place.
     // The screen reads the order; only the controller's verbs change it.
     SaleController *controller;

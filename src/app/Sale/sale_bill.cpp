@@ -119,12 +119,8 @@ void Sale::clearSaleBill()
     tellDisplay(DisplayEvent::BillCleared());
     ui->discountRateOrAmt->clear();
 
-    // The table keeps its height: the lines give way to as many blank rows.
-    if (SaleTableModel *model = lineModel(); model && order.saleRowCount > 0) {
-        const int lines = qMin(order.saleRowCount, model->rowCount());
-        model->removeRows(0, lines);
-        model->insertRows(0, lines);
-    }
+    // The table hears the lines go and keeps its height: as many blank rows come in their
+    // place.
     controller->clearBill();
     // No line is current on an empty bill.
     ui->linesPanel->setCurrentLine(-1);

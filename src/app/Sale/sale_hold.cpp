@@ -30,7 +30,7 @@ void Sale::on_guaDan_clicked()
         return;
     if (!Session::current().can(Session::Perm::Sale)) {
         Common::banner(2, QStringLiteral("对不起，您无权进行该操作"), this);
-    } else if (order.saleRowCount != 0) {
+    } else if (order.bill().rows() != 0) {
         if (linesMaySettle()) {
             const int answer =
                 controller->hasHeldBill()
@@ -107,7 +107,7 @@ void Sale::on_quDan_clicked()
     }
     if (controller->heldSaleId().isEmpty())
         return;
-    if (order.saleRowCount == 0) {
+    if (order.bill().rows() == 0) {
         directQuDan();
         return;
     }
@@ -175,7 +175,7 @@ void Sale::fillHeldBill(const SaleRecords::HeldRecord &bill, const QList<ChosenC
         ui->scanBarcode->setFocus(Qt::OtherFocusReason);
     }
     showPricingOutcome(rebuilt.pricing);
-    if (order.saleRowCount > 0)
+    if (order.bill().rows() > 0)
         ui->linesPanel->enableDelete();
 
     // The bill discount as it was held, in its mode.

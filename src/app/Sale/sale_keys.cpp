@@ -273,7 +273,7 @@ void Sale::focusScanInput()
 
 bool Sale::refuseWhileBillOpen()
 {
-    if (order.saleRowCount <= 0)
+    if (order.bill().rows() <= 0)
         return false;
     Common::banner(2, QStringLiteral("当前交易未结束，不能退出系统！"), this);
     return true;

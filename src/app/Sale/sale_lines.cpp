@@ -399,7 +399,7 @@ void Sale::setUpKeypad()
 
     // Up from no line leaves the table with none.
     lineNavigator = new LineNavigator(
-        ui->selectedProduct, [this] { return order.saleRowCount; },
+        ui->selectedProduct, [this] { return order.bill().rows(); },
         LineNavigator::UpFromNoLine::NoLine);
     lineNavigator->setTabbing(ui->discountRateOrAmt, ui->scanBarcode, Qt::TabFocusReason);
 }

@@ -49,7 +49,7 @@ Sale::Sale(QWidget *parent)
     WindowDrag::install(this, 100,
                         [] { return !TillPreferences::current().mainWindowMaximised(); });
     ui->setupUi(this);
-    windows = new SaleWindows(this, ui->scanBarcode, [this] { return order.saleRowCount; });
+    windows = new SaleWindows(this, ui->scanBarcode, [this] { return order.bill().rows(); });
     connectForm();
     connectWindows();
     connectDuties();

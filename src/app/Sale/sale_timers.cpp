@@ -187,7 +187,7 @@ void Sale::on_close_clicked()
 {
     if (Session::current().login().SOBState.toInt() == 1 &&
         Session::current().can(Session::Perm::Sale)) {
-        if (order.saleRowCount > 0) {
+        if (order.bill().rows() > 0) {
             Common::banner(2, QStringLiteral("当前交易未结束，不能退出系统！"), this);
             ui->scanBarcode->setFocus(Qt::OtherFocusReason);
             return;

@@ -144,7 +144,7 @@ SaleBill::Record SaleController::record()
     s.deviceId = user.getDeviceId();
 
     SaleBill::Balance balance;
-    SaleBill::Record bill = SaleBill::build(&m_order.bill(), m_order.saleRowCount, s, &balance);
+    SaleBill::Record bill = SaleBill::build(&m_order.bill(), m_order.bill().rows(), s, &balance);
     if (balance.line >= 0)
         qDebug().noquote()
             << "distributObj"
@@ -342,7 +342,6 @@ CheckoutHandoff::SaleScreenState SaleController::handoffState() const
 {
     CheckoutHandoff::SaleScreenState s;
     s.bill = &m_order.bill();
-    s.saleRowCount = m_order.saleRowCount;
     s.noCodeProductId = m_order.noCodeProductId;
     s.total = m_order.total();
     s.fullReduAmt = m_order.fullReduAmt;
@@ -386,9 +385,8 @@ bool SaleController::clearBill()
     Bill &bill = m_order.bill();
     if (bill.rows() > 0) {
         const Bill::BusyScope busy(bill);
-        bill.remove(0, bill.rows());
+        bill.clear();
     }
-    m_order.saleRowCount = 0;
     m_order.activityPriceMap.clear();
     m_order.giftLineMap.clear();
     m_order.couponActivityIds.clear();
@@ -439,7 +437,7 @@ HeldBill::Swap SaleController::swapHeldBill(const std::function<bool()> &holdBil
 
 std::optional<SalePricing::Notice> SaleController::lineFault() const
 {
-    for (int row = 0; row < m_order.saleRowCount; ++row) {
+    for (int row = 0; row < m_order.bill().rows(); ++row) {
         SalePricing::Notice failure;
         if (!SalePricing::checkLineData(m_order.bill(), row, &failure))
             return failure;
@@ -449,14 +447,14 @@ std::optional<SalePricing::Notice> SaleController::lineFault() const
 
 std::optional<SaleController::LineToEdit> SaleController::lineToEdit(int row)
 {
-    if (row < 0 || row >= m_order.saleRowCount || m_order.bill().line(row).productId.isEmpty())
+    if (row < 0 || row >= m_order.bill().rows() || m_order.bill().line(row).productId.isEmpty())
         return std::nullopt;
     m_order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
     LineToEdit edit;
     // The same rule as every other stock test of the bill.
-    edit.billed = SalePricing::getProductCountInBill(m_order.bill(), pricingState(),
-                                                     m_order.bill().line(row).productId);
+    edit.billed =
+        SalePricing::getProductCountInBill(m_order.bill(), m_order.bill().line(row).productId);
     edit.negativeStock = m_order.isAllowNegativeInventory;
     return edit;
 }
@@ -478,6 +476,17 @@ std::optional<SalePricing::Outcome> SaleController::cellEdited(int row, int colu
         return std::nullopt;
     qDebug() << "into 数据变化时计算金额";
     return SalePricing::onCellEdited(m_order.bill(), pricingState(), row, column);
+}
+
+SalePricing::Outcome SaleController::editCell(int row, int column, const QString &text)
+{
+    if (locked())
+        return lockedOutcome();
+    SalePricing::Outcome out;
+    if (row < 0 || row >= m_order.bill().rows())
+        return out;
+    out.applied = m_order.bill().set(row, column, text);
+    return out;
 }
 
 void SaleController::endFullReduction()
@@ -630,7 +639,7 @@ SalePricing::Outcome SaleController::clearMember(bool evenWithoutLines)
     SalePricing::Outcome out;
     // The guest pays guest prices whatever the member's rate was: member prices and
     // member discounts go, limited-time lines take their own rate back.
-    if (evenWithoutLines || m_order.saleRowCount > 0)
+    if (evenWithoutLines || m_order.bill().rows() > 0)
         out = SalePricing::memberCleared(m_order.bill(), pricingState());
     m_order.clientId.clear();
     m_order.member = BoundMember();
@@ -682,7 +691,6 @@ bool SaleController::toppedUp(const ClientPayRules::TopUpOutcome &result)
 
 void SaleController::startOfBusiness()
 {
-    m_order.saleRowCount = 0;
     m_order.clientId.clear();
     m_order.clientDiscountRate = Rate::full();
     m_order.billDiscountType = 0;
@@ -735,7 +743,7 @@ void SaleController::restock(const QVector<Returns::ReturnedStock> &returned)
 {
     Bill &bill = m_order.bill();
     for (const Returns::ReturnedStock &back : returned) {
-        for (int row = 0; row < m_order.saleRowCount; ++row) {
+        for (int row = 0; row < m_order.bill().rows(); ++row) {
             const BillLine &line = bill.line(row);
             if (line.productId != back.productId)
                 continue;

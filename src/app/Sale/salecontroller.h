@@ -271,6 +271,11 @@ public:
     // A cell of a line was written: a count, a rate or a price after the discount prices
     // the bill again; another column, or a write of the pricing's own, prices nothing.
     std::optional<SalePricing::Outcome> cellEdited(int row, int column);
+    // The cashier's text for one field of the line at `row`, read as typing reads it
+    // (BillLine::set). The table hears the write, and its change handler prices it
+    // (cellEdited): `applied` tells whether the field changed. A row past the lines
+    // takes no text; Locked changes nothing.
+    SalePricing::Outcome editCell(int row, int column, const QString &text);
 
     // What a member's number came to.
     using MemberLookup = MemberApi::Lookup;

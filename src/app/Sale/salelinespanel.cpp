@@ -78,8 +78,8 @@ void SaleLinesPanel::showBill(SaleController *controller, double windowWidth)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    m_model =
-        new SaleTableModel(TableModelFactory::saleHeaders(), controller->order().bill(), 10, this);
+    m_model = new SaleTableModel(TableModelFactory::saleHeaders(),
+                                 std::as_const(*controller).order().bill(), 10, this);
     view->setModel(m_model);
     LaidOutTextDelegate::install(view);
     for (int row = 0; row <= 10; ++row)
@@ -162,7 +162,7 @@ void SaleLinesPanel::fillBlankRows(double tableHeight)
 {
     if (!m_model)
         return;
-    const int lines = m_controller->order().saleRowCount;
+    const int lines = m_controller->order().bill().rows();
     const int n = rowsForHeight(tableHeight);
     if (n > lines) {
         const int add = lines < 10 ? n - 9 : n - lines + 1;
@@ -173,7 +173,7 @@ void SaleLinesPanel::fillBlankRows(double tableHeight)
 
 void SaleLinesPanel::restBlankRows()
 {
-    if (m_model && m_controller->order().saleRowCount < 10 && m_model->rowCount() > 10)
+    if (m_model && m_controller->order().bill().rows() < 10 && m_model->rowCount() > 10)
         m_model->removeRows(10, m_model->rowCount() - 10);
 }
 
@@ -246,7 +246,7 @@ void SaleLinesPanel::click(const QModelIndex &index)
 
     if (!repeated)
         return;
-    if (row < m_controller->order().saleRowCount) {
+    if (row < m_controller->order().bill().rows()) {
         editLine(index);
     } else {
         emit blankRowClicked();
@@ -337,7 +337,7 @@ void SaleLinesPanel::removeLine(const QString &row)
         return;
     bool ok = false;
     const int r = row.trimmed().toInt(&ok);
-    if (!ok || r < 0 || r >= m_controller->order().saleRowCount) {
+    if (!ok || r < 0 || r >= m_controller->order().bill().rows()) {
         qWarning().noquote() << "no line to remove at" << row;
         return;
     }
@@ -353,7 +353,7 @@ void SaleLinesPanel::removeCurrentLine()
         return;
     const SaleOrder &order = std::as_const(*m_controller).order();
     const int row = m_table->currentIndex().row();
-    if (row >= 0 && row < order.saleRowCount && !order.bill().line(row).productId.isEmpty())
+    if (row >= 0 && row < order.bill().rows() && !order.bill().line(row).productId.isEmpty())
         removeLine(QString::number(row));
     // A bill without goods keeps no coupons.
     if (order.count().isZero())

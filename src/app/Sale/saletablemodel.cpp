@@ -21,7 +21,8 @@ bool centred(int column)
 
 } // namespace
 
-SaleTableModel::SaleTableModel(const QStringList &headers, Bill &bill, int rows, QObject *parent)
+SaleTableModel::SaleTableModel(const QStringList &headers, const Bill &bill, int rows,
+                               QObject *parent)
     : QAbstractTableModel(parent), m_headers(headers), m_bill(bill),
       m_rows(qMax(rows, m_bill.rows()))
 {
@@ -30,7 +31,8 @@ SaleTableModel::SaleTableModel(const QStringList &headers, Bill &bill, int rows,
 
 SaleTableModel::~SaleTableModel()
 {
-    m_bill.setObserver(nullptr);
+    if (!m_billGone)
+        m_bill.setObserver(nullptr);
 }
 
 int SaleTableModel::rowCount(const QModelIndex &parent) const
@@ -61,23 +63,6 @@ QVariant SaleTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
-bool SaleTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    const int row = index.row();
-    if (!index.isValid() || row >= m_rows || row > m_bill.rows() ||
-        (role != Qt::EditRole && role != Qt::DisplayRole))
-        return false;
-    if (row == m_bill.rows()) {
-        // The first empty row written into becomes a line where it stands: the table
-        // keeps its rows, only the cell written changes.
-        m_filling = true;
-        m_bill.insertLine(row, BillLine());
-        m_filling = false;
-    }
-    m_bill.set(row, index.column(), value.toString());
-    return true;
-}
-
 QVariant SaleTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
@@ -92,10 +77,7 @@ Qt::ItemFlags SaleTableModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    const Qt::ItemFlags flags =
-        Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    // Past the first empty row below the lines no cell takes an edit (setData).
-    return index.row() > m_bill.rows() ? flags : flags | Qt::ItemIsEditable;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
 bool SaleTableModel::insertRows(int row, int count, const QModelIndex &parent)
@@ -111,14 +93,10 @@ bool SaleTableModel::insertRows(int row, int count, const QModelIndex &parent)
 
 bool SaleTableModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || count < 1 || row < 0 || row + count > m_rows)
+    // A line is the bill's: the model only drops the empty rows it keeps below them.
+    if (parent.isValid() || count < 1 || row < m_bill.rows() || row + count > m_rows)
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
-    if (row < m_bill.rows()) {
-        m_driving = true;
-        m_bill.remove(row, count);
-        m_driving = false;
-    }
     m_rows -= count;
     endRemoveRows();
     return true;
@@ -132,8 +110,6 @@ void SaleTableModel::fieldChanged(int row, int field)
 
 void SaleTableModel::rowsAboutToBeInserted(int row, int count)
 {
-    if (m_filling)
-        return;
     const int lines = m_bill.rows();
     const int empty = m_rows - lines;
     m_pending = count;
@@ -155,8 +131,6 @@ void SaleTableModel::rowsAboutToBeInserted(int row, int count)
 
 void SaleTableModel::rowsInserted()
 {
-    if (m_filling)
-        return;
     m_rows += m_pending;
     endInsertRows();
     if (m_trim > 0) {
@@ -169,20 +143,33 @@ void SaleTableModel::rowsInserted()
 
 void SaleTableModel::rowsAboutToBeRemoved(int row, int count)
 {
-    if (m_driving)
-        return;
     m_pending = count;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
 }
 
 void SaleTableModel::rowsRemoved()
 {
-    if (m_driving)
-        return;
     m_rows -= m_pending;
     endRemoveRows();
     // The grid keeps its height: as many empty rows come at the end.
     beginInsertRows(QModelIndex(), m_rows, m_rows + m_pending - 1);
+    m_rows += m_pending;
+    endInsertRows();
+}
+
+void SaleTableModel::aboutToClear(int count)
+{
+    m_pending = count;
+    beginRemoveRows(QModelIndex(), 0, count - 1);
+}
+
+void SaleTableModel::cleared()
+{
+    m_rows -= m_pending;
+    endRemoveRows();
+    // The lines give way to as many empty rows where they stood: the rows below keep
+    // their places and their heights.
+    beginInsertRows(QModelIndex(), 0, m_pending - 1);
     m_rows += m_pending;
     endInsertRows();
 }

@@ -1,18 +1,21 @@
 #pragma once
 
-// The sale table: a view of the bill (sale/bill.h). Its 37 columns are the fields of a
-// line (BillField); a cell shows the text made from the typed field when it is asked for
-// (BillLine::text), a field without a value shows nothing. The bill is the sale's
-// (SaleOrder::bill), handed to the model, which observes it: every write to the bill, the
-// pricing's or a cashier's edit (setData), is announced by dataChanged (or by the row
-// signals), which the view and the sale screen's change handler answer.
+// The sale table: a read-only view of the bill (sale/bill.h). Its 37 columns are the
+// fields of a line (BillField); a cell shows the text made from the typed field when it
+// is asked for (BillLine::text), a field without a value shows nothing. The bill is the
+// sale's (SaleOrder::bill), handed to the model, which observes it: only the sale's
+// controller writes the bill (its verbs: a scan, the line editor, a removal), and every
+// write is announced by dataChanged (or by the row signals), which the view and the sale
+// screen's change handler answer. The model writes no line.
 //
 // The bill holds its lines only. The empty rows below them, which keep the grid's height
 // on a short bill, are the model's: the table shows at least as many rows as it was given
-// (and grown or trimmed to by insertRows and removeRows past the lines), and never fewer
+// (and grown or trimmed to by insertRows and removeRows below the lines), and never fewer
 // than it had when a line goes. A line that comes where an empty row was takes that row's
 // place: the empty row is removed and the line inserted, as the view and the customer
 // display are told; a line that comes in among the lines pushes one empty row off the end.
+// A line that goes leaves an empty row at the end; a bill cleared whole leaves its empty
+// rows where its lines stood.
 
 #include "sale/bill.h"
 
@@ -25,26 +28,23 @@ class SaleTableModel : public QAbstractTableModel, private BillObserver
 
 public:
     // A view of `bill`, which must outlive the model, showing at least `rows` rows.
-    SaleTableModel(const QStringList &headers, Bill &bill, int rows, QObject *parent = nullptr);
+    SaleTableModel(const QStringList &headers, const Bill &bill, int rows,
+                   QObject *parent = nullptr);
     ~SaleTableModel() override;
 
-    Bill &bill() { return m_bill; }
     const Bill &bill() const { return m_bill; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     // Nothing for an empty row below the lines.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    // Writes a field of a line. The first empty row below the lines becomes a line when it
-    // is written (the table keeps its rows); the empty rows below it take no edit.
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    // Editable on the lines and on the first empty row, as setData takes them.
+    // No cell takes an edit: a line changes through the sale's controller.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Empty rows, only below the lines (from the first row past them to the end).
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
-    // Rows go, the lines among them out of the bill too.
+    // Empty rows go, only below the lines: a line leaves through the sale's controller.
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
 private:
@@ -53,12 +53,14 @@ private:
     void rowsInserted() override;
     void rowsAboutToBeRemoved(int row, int count) override;
     void rowsRemoved() override;
+    void aboutToClear(int count) override;
+    void cleared() override;
+    void billGone() override { m_billGone = true; }
 
     QStringList m_headers;
-    Bill &m_bill;
+    const Bill &m_bill;
     int m_rows = 0;         // the rows shown: the bill's lines and the empty rows below them
     int m_pending = 0;      // the rows the bill is inserting or removing
     int m_trim = 0;         // empty rows to drop at the end once the bill's insert is done
-    bool m_driving = false; // removeRows is changing the bill: its own signals tell the views
-    bool m_filling = false; // setData makes a line of the first empty row, which stays shown
+    bool m_billGone = false; // the sale went before its table (a closing window)
 };

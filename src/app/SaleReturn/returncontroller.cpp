@@ -72,9 +72,14 @@ ReturnController::SaleLoad ReturnController::fetchSale(const QString &saleId)
 
 // ---- the lines
 
-void ReturnController::setLineWriter(Returns::LineWriter *writer)
+void ReturnController::setTicked(int row, bool ticked)
 {
-    m_lines = writer ? writer : &m_billLines;
+    m_order.bill().setTicked(row, ticked);
+}
+
+void ReturnController::clearLines()
+{
+    m_order.bill().clear();
 }
 
 ReturnController::ProductScan ReturnController::scanProduct(const QString &text)
@@ -117,7 +122,7 @@ int ReturnController::addLine(const Returns::LineRecord &record)
     if (locked())
         return -1;
     // Member prices go with a member whose record is bound to the return.
-    return m_lines->addLine(lineOf(record, memberBound()));
+    return m_order.bill().add(lineOf(record, memberBound()));
 }
 
 QString ReturnController::countProblem(int row) const
@@ -160,7 +165,7 @@ ReturnController::changeLine(int row, const Returns::ReturnLine &changed, Field 
         return out;
     if (shownValue(m_order.bill().line(row), field) == shownValue(changed, field))
         return out;
-    m_lines->replaceLine(row, changed);
+    m_order.bill().replace(row, changed);
     out.kind = LineChange::Written;
     // A line without a product (no no-code product in the shop) is not priced.
     if (changed.productId.isEmpty())
@@ -170,8 +175,8 @@ ReturnController::changeLine(int row, const Returns::ReturnLine &changed, Field 
         out.kind = LineChange::Refused;
         return out;
     }
-    m_lines->replaceLine(row, Returns::repriced(changed, field == Field::Rate,
-                                                ShopSettings::current().countPlaces()));
+    m_order.bill().replace(row, Returns::repriced(changed, field == Field::Rate,
+                                                  ShopSettings::current().countPlaces()));
     out.kind = LineChange::Priced;
     return out;
 }
@@ -200,7 +205,7 @@ ReturnController::LineChange ReturnController::applyEdit(const Returns::LineEdit
     case Field::Amount:
         // The editor's after-discount price goes in as it is; the amount is the change.
         l.afterDiscountPrice = edit.afterPrice;
-        m_lines->replaceLine(r, l);
+        m_order.bill().replace(r, l);
         l.amount = edit.amount;
         break;
     }
@@ -297,7 +302,7 @@ bool ReturnController::removeLine(int row)
 {
     if (locked() || row < 0 || row >= m_order.bill().size())
         return false;
-    m_lines->removeLine(row);
+    m_order.bill().remove(row);
     return true;
 }
 
@@ -316,7 +321,7 @@ ReturnController::TickedRemoval ReturnController::removeTicked()
         }
         if (bill.size() > 1 && carriesFullReduction(i))
             out.fullReduction = true;
-        m_lines->removeLine(i);
+        m_order.bill().remove(i);
         ++out.removed;
     }
     return out;

@@ -92,13 +92,16 @@ public:
     // not changed.
     SaleLoad fetchSale(const QString &saleId);
 
-    // ---- the lines: what the cashier's changes of the lines come to. The lines are
-    // written through the writer (the return table, which tells its views; the bill itself
-    // until one is given); the screen sums the figures again when a verb says the lines
-    // were priced.
+    // ---- the lines: what the cashier's changes of the lines come to. The controller is
+    // the lines' one writer; the return table hears every change from the bill
+    // (Returns::ReturnBillObserver). The screen sums the figures again when a verb says
+    // the lines were priced.
 
-    // `writer` writes the lines from now on; null: the bill itself.
-    void setLineWriter(Returns::LineWriter *writer);
+    // Ticks the line at `row` (a line of the sale, to be taken out with the others
+    // ticked), or clears its tick.
+    void setTicked(int row, bool ticked);
+    // Every line goes (a sale loaded afresh, another member, the clear key).
+    void clearLines();
 
     // What a scanned code (or a scale label's product code) came to, for the return's
     // member.
@@ -524,25 +527,7 @@ signals:
     void promotionRefused(const QString &message);
 
 private:
-    // The lines written straight into the bill, while no view writes them.
-    class BillLines : public Returns::LineWriter
-    {
-    public:
-        explicit BillLines(Returns::ReturnBill &bill) : m_bill(bill) {}
-        int addLine(const Returns::ReturnLine &line) override { return m_bill.add(line); }
-        void replaceLine(int row, const Returns::ReturnLine &line) override
-        {
-            m_bill.replace(row, line);
-        }
-        void removeLine(int row) override { m_bill.remove(row); }
-
-    private:
-        Returns::ReturnBill &m_bill;
-    };
-
     Returns::ReturnOrder m_order;
-    BillLines m_billLines{m_order.bill()};
-    Returns::LineWriter *m_lines = &m_billLines;
     Returns::ReturnMember m_member;
     Returns::ReturnFigures m_figures;
     QString m_tillBillId;

@@ -34,6 +34,8 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <utility>
+
 using Col = TableModelFactory::ReturnCol;
 
 namespace {
@@ -123,8 +125,7 @@ void ReturnLinesPanel::showLinesOf(ReturnController *controller)
     QTableView *view = selectedProduct;
     view->verticalHeader()->setHidden(true);
     view->verticalHeader()->setDefaultSectionSize(41);
-    m_model = new ReturnTableModel(controller->order().bill(), this);
-    controller->setLineWriter(m_model);
+    m_model = new ReturnTableModel(std::as_const(*controller).order().bill(), this);
     view->setModel(m_model);
     LaidOutTextDelegate::install(view);
     for (int row = 0; row < 10; ++row)
@@ -261,7 +262,7 @@ void ReturnLinesPanel::showSums(const QString &countText, const QString &totalTe
 
 void ReturnLinesPanel::clearLines()
 {
-    m_model->clearLines();
+    m_controller->clearLines();
     emit linesPriced();
     showNoLines();
     selectedProduct->setCurrentIndex(m_model->index(0, 0));
@@ -295,7 +296,7 @@ void ReturnLinesPanel::click(const QModelIndex &index)
     }
     if (relate && row < lines.size() && column == Col::Ordinal) {
         view->setCurrentIndex(m_model->index(row, Col::IsSelect));
-        m_model->setTicked(row, !lines.line(row).ticked);
+        m_controller->setTicked(row, !lines.line(row).ticked);
         // A ticked row keeps its own colour rather than the selection's.
         view->setStyleSheet(
             m_tableSheet +
@@ -342,7 +343,7 @@ void ReturnLinesPanel::selectAll()
     const Returns::ReturnBill &lines = m_controller->order().bill();
     const bool tickAll = !lines.allTicked();
     for (int row = 0; row < lines.size(); ++row)
-        m_model->setTicked(row, tickAll);
+        m_controller->setTicked(row, tickAll);
     setLineButton(batchRemove, tickAll && lines.size() > 0);
 }
 

@@ -23,7 +23,7 @@ QString countText(Quantity q)
 
 } // namespace
 
-ReturnTableModel::ReturnTableModel(Returns::ReturnBill &bill, QObject *parent)
+ReturnTableModel::ReturnTableModel(const Returns::ReturnBill &bill, QObject *parent)
     : QAbstractTableModel(parent), m_bill(bill)
 {
     // The header texts are the layout's, as the factory gives them to every return table.
@@ -32,6 +32,13 @@ ReturnTableModel::ReturnTableModel(Returns::ReturnBill &bill, QObject *parent)
     QStandardItemModel *layout = factory.createSaleReturnModel(0, Col::ColumnCount, &headers);
     for (int c = 0; c < Col::ColumnCount; ++c)
         m_headers << layout->headerData(c, Qt::Horizontal).toString();
+    m_bill.setObserver(this);
+}
+
+ReturnTableModel::~ReturnTableModel()
+{
+    if (!m_billGone)
+        m_bill.setObserver(nullptr);
 }
 
 QString ReturnTableModel::checkBoxIcon(bool ticked)
@@ -119,38 +126,42 @@ QVariant ReturnTableModel::cellAlignment(const ReturnLine &l, int column)
     }
 }
 
-int ReturnTableModel::addLine(const ReturnLine &line)
+void ReturnTableModel::lineAboutToBeAdded(int row)
 {
-    const int row = m_bill.size();
-    if (row < shownRows(row)) {
-        m_bill.add(line);
-        emit dataChanged(index(row, 0), index(row, Col::ColumnCount - 1));
-    } else {
+    // A line past the filler rows comes as a row of its own; one in their place fills it.
+    m_inserting = row >= shownRows(row);
+    if (m_inserting)
         beginInsertRows(QModelIndex(), row, row);
-        m_bill.add(line);
-        endInsertRows();
-    }
-    return row;
 }
 
-void ReturnTableModel::replaceLine(int row, const ReturnLine &line)
+void ReturnTableModel::lineAdded(int row)
 {
-    if (row < 0 || row >= m_bill.size())
-        return;
-    m_bill.replace(row, line);
+    if (m_inserting) {
+        m_inserting = false;
+        endInsertRows();
+    } else {
+        emit dataChanged(index(row, 0), index(row, Col::ColumnCount - 1));
+    }
+}
+
+void ReturnTableModel::lineReplaced(int row)
+{
     emit dataChanged(index(row, 0), index(row, Col::ColumnCount - 1));
 }
 
-void ReturnTableModel::removeLine(int row)
+void ReturnTableModel::lineAboutToBeRemoved(int row)
 {
-    if (row < 0 || row >= m_bill.size())
-        return;
-    const int before = shownRows(m_bill.size());
+    m_removingFrom = shownRows(m_bill.size());
+    if (m_removingFrom > m_fillerRows)
+        beginRemoveRows(QModelIndex(), row, row);
+}
+
+void ReturnTableModel::lineRemoved(int row)
+{
+    const int before = m_removingFrom;
     if (before > m_fillerRows) {
         // A line's number is its row's: while the views are told of the row that went, the
         // lines below it keep the numbers they showed, and are numbered afresh after.
-        beginRemoveRows(QModelIndex(), row, row);
-        m_bill.remove(row);
         m_numbersFrom = row;
         endRemoveRows();
         m_numbersFrom = -1;
@@ -158,11 +169,26 @@ void ReturnTableModel::removeLine(int row)
             emit dataChanged(index(row, Col::Ordinal), index(m_bill.size() - 1, Col::Ordinal));
     } else {
         // The grid keeps its rows: the lines below move up and the last one empties.
-        m_bill.remove(row);
         emit dataChanged(index(row, 0), index(before - 1, Col::ColumnCount - 1));
     }
     if (m_bill.isEmpty())
         m_numbered = false;
+}
+
+void ReturnTableModel::tickSet(int row)
+{
+    emit dataChanged(index(row, Col::Ordinal), index(row, Col::IsSelect));
+}
+
+void ReturnTableModel::aboutToClear()
+{
+    beginResetModel();
+}
+
+void ReturnTableModel::cleared()
+{
+    m_numbered = false;
+    endResetModel();
 }
 
 void ReturnTableModel::setFillerRows(int rows)
@@ -188,22 +214,6 @@ void ReturnTableModel::numberLines()
         return;
     m_numbered = true;
     emit dataChanged(index(0, Col::Ordinal), index(m_bill.size() - 1, Col::Ordinal));
-}
-
-void ReturnTableModel::setTicked(int row, bool ticked)
-{
-    if (row < 0 || row >= m_bill.size())
-        return;
-    m_bill.setTicked(row, ticked);
-    emit dataChanged(index(row, Col::Ordinal), index(row, Col::IsSelect));
-}
-
-void ReturnTableModel::clearLines()
-{
-    beginResetModel();
-    m_bill.clear();
-    m_numbered = false;
-    endResetModel();
 }
 
 int ReturnTableModel::rowCount(const QModelIndex &parent) const
@@ -247,42 +257,4 @@ QVariant ReturnTableModel::headerData(int section, Qt::Orientation orientation, 
         section < m_headers.size())
         return m_headers.at(section);
     return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-bool ReturnTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_bill.size())
-        return false;
-    ReturnLine l = m_bill.line(index.row());
-    const QString text = value.toString();
-    bool ok = true;
-    switch (index.column()) {
-    case Col::ReturnQuantity:
-        l.count = Quantity::fromText(text, &ok);
-        break;
-    case Col::Price:
-        l.price = Money::fromText(text, &ok);
-        break;
-    case Col::DiscountRate:
-        l.discountRate = Rate::fromText(text, &ok);
-        break;
-    case Col::Remark:
-        l.remark = text;
-        break;
-    default:
-        return false;
-    }
-    if (!ok || (index.column() != Col::Remark && text.trimmed().isEmpty()))
-        return false;
-    m_bill.replace(index.row(), l);
-    emit dataChanged(index, index);
-    return true;
-}
-
-Qt::ItemFlags ReturnTableModel::flags(const QModelIndex &index) const
-{
-    // Only a line takes an edit: not the table itself, nor an empty row below the lines.
-    if (!index.isValid() || index.row() >= m_bill.size())
-        return QAbstractTableModel::flags(index);
-    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }

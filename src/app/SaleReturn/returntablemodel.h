@@ -5,6 +5,9 @@
 // when it is read, with the texts, icons and alignments the return screen has always
 // shown. The table keeps at least its filler rows (ten, or as many as the screen's height
 // holds), the ones past the lines empty, so that the grid looks the same with no line.
+//
+// The model writes no line: the return's controller writes the bill, and the model hears
+// every change (Returns::ReturnBillObserver) and tells its views.
 
 #include "Widgets/tablemodelfactory.h"
 
@@ -14,16 +17,16 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-class ReturnTableModel : public QAbstractTableModel, public Returns::LineWriter
+class ReturnTableModel : public QAbstractTableModel, private Returns::ReturnBillObserver
 {
     Q_OBJECT
 
 public:
     using Col = TableModelFactory::ReturnCol;
 
-    // A view of `bill`, which stays the return's: the model writes it through the calls
-    // below and tells the views.
-    explicit ReturnTableModel(Returns::ReturnBill &bill, QObject *parent = nullptr);
+    // A view of `bill`, which stays the return's and must outlive the model.
+    explicit ReturnTableModel(const Returns::ReturnBill &bill, QObject *parent = nullptr);
+    ~ReturnTableModel() override;
 
     // The text of one cell of `line`, shown at `row`, as the table shows it.
     static QString cellText(const Returns::ReturnLine &line, int row, int column);
@@ -41,31 +44,33 @@ public:
     // until the table is emptied.
     void numberLines();
 
-    // The bill's changes, told to the views.
-    int addLine(const Returns::ReturnLine &line) override;
-    void replaceLine(int row, const Returns::ReturnLine &line) override;
-    void removeLine(int row) override;
-    void setTicked(int row, bool ticked);
-    void clearLines();
-
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
-    // The cashier's edit of a line's count, price, rate or remark: the value is read as
-    // it is typed and put into the line; text that is no number changes nothing.
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    // A line's cells are editable; the empty rows below the lines are not.
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    // The bill's changes, told to the views.
+    void lineAboutToBeAdded(int row) override;
+    void lineAdded(int row) override;
+    void lineReplaced(int row) override;
+    void lineAboutToBeRemoved(int row) override;
+    void lineRemoved(int row) override;
+    void tickSet(int row) override;
+    void aboutToClear() override;
+    void cleared() override;
+    void billGone() override { m_billGone = true; }
+
     int shownRows(int lines) const { return qMax(lines, m_fillerRows); }
 
     int m_fillerRows = 10;
     bool m_numbered = false;
     int m_numbersFrom = -1; // a row going: the lines from here show their former numbers
+    bool m_inserting = false; // a line comes past the filler rows: a row is inserted
+    int m_removingFrom = 0;   // the rows shown before a line goes
+    bool m_billGone = false;  // the return went before its table (a closing window)
 
-    Returns::ReturnBill &m_bill;
+    const Returns::ReturnBill &m_bill;
     QStringList m_headers;
 };

@@ -8,18 +8,6 @@
 
 namespace Returns {
 
-// Where the lines are written: the bill itself, or a view of it (the return table) that
-// writes the bill and tells its views in the same step.
-class LineWriter
-{
-public:
-    virtual ~LineWriter() = default;
-    // Appends `line`; returns its row.
-    virtual int addLine(const ReturnLine &line) = 0;
-    virtual void replaceLine(int row, const ReturnLine &line) = 0;
-    virtual void removeLine(int row) = 0;
-};
-
 // The values the line editor confirmed for line `row`. The editor sends every value, so
 // each is a change the cashier made, in the editor's order: count, price, rate, then the
 // after-discount price with the amount.

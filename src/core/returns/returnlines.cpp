@@ -12,9 +12,13 @@ QString ReturnLine::keyOf(const QString &productId, const QString &barCode)
 int ReturnBill::add(const ReturnLine &line)
 {
     const int row = m_lines.size();
+    if (m_observer)
+        m_observer->lineAboutToBeAdded(row);
     m_lines.append(line);
     m_index[line.key()].append(row);
     tally(line, 1);
+    if (m_observer)
+        m_observer->lineAdded(row);
     return row;
 }
 
@@ -34,12 +38,16 @@ void ReturnBill::replace(int row, const ReturnLine &line)
     }
     old = line;
     tally(old, 1);
+    if (m_observer)
+        m_observer->lineReplaced(row);
 }
 
 void ReturnBill::remove(int row)
 {
     if (row < 0 || row >= m_lines.size())
         return;
+    if (m_observer)
+        m_observer->lineAboutToBeRemoved(row);
     tally(m_lines.at(row), -1);
     const auto it = m_index.find(m_lines.at(row).key());
     if (it != m_index.end()) {
@@ -58,19 +66,35 @@ void ReturnBill::remove(int row)
             }
         }
     }
+    if (m_observer)
+        m_observer->lineRemoved(row);
+}
+
+ReturnBill::~ReturnBill()
+{
+    if (m_observer)
+        m_observer->billGone();
 }
 
 void ReturnBill::clear()
 {
-    *this = ReturnBill();
+    if (m_observer)
+        m_observer->aboutToClear();
+    *this = ReturnBill(); // keeps the observer
+    if (m_observer)
+        m_observer->cleared();
 }
 
 void ReturnBill::setTicked(int row, bool ticked)
 {
-    if (row < 0 || row >= m_lines.size() || m_lines.at(row).ticked == ticked)
+    if (row < 0 || row >= m_lines.size())
         return;
-    m_lines[row].ticked = ticked;
-    m_ticked += ticked ? 1 : -1;
+    if (m_lines.at(row).ticked != ticked) {
+        m_lines[row].ticked = ticked;
+        m_ticked += ticked ? 1 : -1;
+    }
+    if (m_observer)
+        m_observer->tickSet(row);
 }
 
 int ReturnBill::find(const QString &productId, const QString &barCode) const

@@ -58,9 +58,37 @@ struct ReturnLine
     static QString keyOf(const QString &productId, const QString &barCode);
 };
 
+// Told of every change of a return's lines, around it, in the order a table model
+// announces its own: a view of the lines (the return table) follows every write, whoever
+// makes it.
+class ReturnBillObserver
+{
+public:
+    virtual ~ReturnBillObserver() = default;
+    virtual void lineAboutToBeAdded(int row) = 0;
+    virtual void lineAdded(int row) = 0;
+    virtual void lineReplaced(int row) = 0;
+    virtual void lineAboutToBeRemoved(int row) = 0;
+    virtual void lineRemoved(int row) = 0;
+    // A line's tick was set (told even when it already was so).
+    virtual void tickSet(int row) = 0;
+    virtual void aboutToClear() = 0;
+    virtual void cleared() = 0;
+    // The bill is going (its return with it): the observer must not reach it any more.
+    virtual void billGone() {}
+};
+
 class ReturnBill
 {
 public:
+    ReturnBill() = default;
+    ReturnBill(const ReturnBill &) = default;
+    ReturnBill &operator=(const ReturnBill &) = default;
+    ~ReturnBill();
+
+    // The one observer of the bill (null for none). Listening changes no line.
+    void setObserver(ReturnBillObserver *observer) const { m_observer.to = observer; }
+
     int size() const { return m_lines.size(); }
     bool isEmpty() const { return m_lines.isEmpty(); }
     const ReturnLine &line(int row) const { return m_lines.at(row); }
@@ -97,6 +125,18 @@ public:
 private:
     void tally(const ReturnLine &line, int sign);
 
+    // Each bill keeps its own observer: a copy starts without one, and an assignment keeps
+    // the one the bill had.
+    struct Observer
+    {
+        ReturnBillObserver *to = nullptr;
+        Observer() = default;
+        Observer(const Observer &) {}
+        Observer &operator=(const Observer &) { return *this; }
+        ReturnBillObserver *operator->() const { return to; }
+        explicit operator bool() const { return to != nullptr; }
+    };
+    mutable Observer m_observer;
     QVector<ReturnLine> m_lines;
     QHash<QString, QVector<int>> m_index; // key -> rows, in order
     Money m_total;

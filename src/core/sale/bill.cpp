@@ -468,11 +468,34 @@ void Bill::remove(int row, int count)
     const int end = qMin(row + count, rows());
     if (m_observer)
         m_observer->rowsAboutToBeRemoved(row, end - row);
+    erase(row, end);
+    if (m_observer)
+        m_observer->rowsRemoved();
+}
+
+Bill::~Bill()
+{
+    if (m_observer)
+        m_observer->billGone();
+}
+
+void Bill::clear()
+{
+    const int count = rows();
+    if (count == 0)
+        return;
+    if (m_observer)
+        m_observer->aboutToClear(count);
+    erase(0, count);
+    if (m_observer)
+        m_observer->cleared();
+}
+
+void Bill::erase(int row, int end)
+{
     for (int i = row; i < end; ++i)
         add(m_lines[static_cast<size_t>(i)].sums, -1);
     m_lines.erase(m_lines.begin() + row, m_lines.begin() + end);
-    if (m_observer)
-        m_observer->rowsRemoved();
 }
 
 Bill::Contribution Bill::contributionOf(const BillLine &line)

@@ -203,17 +203,25 @@ public:
     virtual void rowsInserted() = 0;
     virtual void rowsAboutToBeRemoved(int row, int count) = 0;
     virtual void rowsRemoved() = 0;
+    // Every line goes at once (Bill::clear), told around it. By default that is a removal
+    // of them all; a view that keeps its height may leave its empty rows where they stood.
+    virtual void aboutToClear(int count) { rowsAboutToBeRemoved(0, count); }
+    virtual void cleared() { rowsRemoved(); }
+    // The bill is going (its sale with it): the observer must not reach it any more.
+    virtual void billGone() {}
 };
 
 class Bill
 {
 public:
     Bill() = default;
+    ~Bill();
     Bill(const Bill &) = delete;
     Bill &operator=(const Bill &) = delete;
 
-    // The one observer of the bill (null for none).
-    void setObserver(BillObserver *observer) { m_observer = observer; }
+    // The one observer of the bill (null for none). A view that only reads the bill
+    // listens to it too: listening changes no line.
+    void setObserver(BillObserver *observer) const { m_observer = observer; }
 
     // True while the pricing writes the bill: a handler of its changes then leaves them
     // to the pricing.
@@ -258,6 +266,8 @@ public:
     void insertLine(int row, const BillLine &line);
     // Removes `count` lines from `row` (as many as there are).
     void remove(int row, int count);
+    // Removes every line: the bill is done with (a sale stored, a bill held, cleared).
+    void clear();
 
     // ---- sums over the lines 0 .. lines - 1
     Money amountSum(int lines) const;
@@ -309,11 +319,13 @@ private:
     template <typename F> qint64 tail(int lines, F field) const;
 
     void insertRows(int row, std::vector<Row> &&rows);
+    // Takes the lines row .. end - 1 out of the sums and the bill.
+    void erase(int row, int end);
     // Runs `write` on the line at `row` and, when it changed the field, keeps the sums and
     // tells the observer.
     template <typename W> bool write(int row, int field, W write);
 
-    BillObserver *m_observer = nullptr;
+    mutable BillObserver *m_observer = nullptr;
     int m_busy = 0;
     std::vector<Row> m_lines;
     Contribution m_total;

@@ -21,7 +21,7 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QList<CouponBinding> &co
         if (id.isEmpty())
             continue; // it would touch every line without an activity
         const bool bind = coupon.bind;
-        for (int row = 0; row < state.saleRowCount; ++row) {
+        for (int row = 0; row < bill.rows(); ++row) {
             if (bind && bill.line(row).activityIsEffect)
                 continue;
             if (bill.line(row).relateActivityId.trimmed() != id)

@@ -30,9 +30,9 @@ struct Group
     QList<int> rows;
 };
 
-Money billTotal(const Bill &bill, const SaleState &state)
+Money billTotal(const Bill &bill)
 {
-    return bill.amountSum(state.saleRowCount);
+    return bill.amountSum(bill.rows());
 }
 
 // What a line counts towards its offer: its discounted amount, except that with a member
@@ -55,7 +55,7 @@ QList<Group> buildGroups(const Bill &bill, const SaleState &state, bool effectiv
 {
     QList<Group> groups;
     QHash<QString, int> grouped; // activity id -> its group
-    for (int row = 0; row < state.saleRowCount; ++row) {
+    for (int row = 0; row < bill.rows(); ++row) {
         const BillLine &line = bill.line(row);
         if (line.favType != 5)
             continue;
@@ -89,9 +89,9 @@ QList<Group> buildGroups(const Bill &bill, const SaleState &state, bool effectiv
 
 // Whether any line takes part in an offer or keeps a share of a reduction: without, the
 // passes over the offers have nothing to do.
-bool offerOrShare(const Bill &bill, const SaleState &state)
+bool offerOrShare(const Bill &bill)
 {
-    return bill.offerLines(state.saleRowCount) > 0 || bill.shareLines(state.saleRowCount) > 0;
+    return bill.offerLines(bill.rows()) > 0 || bill.shareLines(bill.rows()) > 0;
 }
 
 // An offer without a threshold is no offer: it would grant its amount on any bill.
@@ -154,11 +154,11 @@ bool hasClientPrice(const Bill &bill, int row)
 // The prices of every line from its rate. A line whose after-discount price already goes
 // with its rate (a member price, a special price) keeps it: deriving it back from a
 // rounded rate would move it by a cent.
-void repriceLines(Bill &bill, const SaleState &state)
+void repriceLines(Bill &bill)
 {
     // The pass changes nothing on a line that it has already seen unchanged: with the
     // bill, only the lines changed since then are gone through.
-    for (const int row : bill.changedLines(state.saleRowCount)) {
+    for (const int row : bill.changedLines(bill.rows())) {
         const UnitPrice price = listPrice(bill, row);
         const Rate rate = bill.line(row).discountRate;
         Money after = bill.line(row).afterDiscountPrice;
@@ -179,20 +179,20 @@ void calFullReduAmt(Bill &bill, SaleState &state)
     BusyScope busy(bill);
     Money granted;
     if (state.fullReduDisType == 2) {
-        const Money total = billTotal(bill, state);
+        const Money total = billTotal(bill);
         bool inEffect = false;
-        for (int row = 0; row < state.saleRowCount && !inEffect; ++row)
+        for (int row = 0; row < bill.rows() && !inEffect; ++row)
             inEffect = !bill.line(row).barCode.isEmpty() && bill.line(row).activityIsEffect;
         if (inEffect)
             granted = reduction(state.fullReduFullAmt, state.fullReduDisAmt, state.fullReduIsDouble,
                                 total);
         QList<int> rows;
-        for (int row = 0; row < state.saleRowCount; ++row)
+        for (int row = 0; row < bill.rows(); ++row)
             rows.append(row);
         writeShares(bill, rows, total, granted);
-    } else if (offerOrShare(bill, state)) {
+    } else if (offerOrShare(bill)) {
         QList<bool> inGroup;
-        for (int row = 0; row < state.saleRowCount; ++row)
+        for (int row = 0; row < bill.rows(); ++row)
             inGroup.append(false);
         for (const Group &g : buildGroups(bill, state, true)) {
             const Money e = reduction(g.fullAmt, g.disAmt, g.isDouble, g.saleAmt);
@@ -202,7 +202,7 @@ void calFullReduAmt(Bill &bill, SaleState &state)
                 inGroup[row] = true;
         }
         // A line that left its offer keeps no share of it.
-        for (int row = 0; row < state.saleRowCount; ++row) {
+        for (int row = 0; row < bill.rows(); ++row) {
             if (!inGroup.at(row))
                 bill.clear(row, Col::FullProporAmt);
         }
@@ -217,15 +217,15 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
     const bool fold = state.isAllowMemberFold != 0;
 
     if (state.fullReduDisType == 2) {
-        const Money total = billTotal(bill, state);
+        const Money total = billTotal(bill);
         if (wholeBillMet(state, total)) {
-            for (int row = 0; row < state.saleRowCount; ++row)
+            for (int row = 0; row < bill.rows(); ++row)
                 bill.setFlag(row, Col::IsMeetActivity, true);
-            for (int row = 0; row < state.saleRowCount; ++row) {
+            for (int row = 0; row < bill.rows(); ++row) {
                 if (!bill.line(row).barCode.isEmpty() && !bill.line(row).activityIsEffect)
                     return; // a line outside the offer: nothing is repriced
             }
-            for (int row = 0; row < state.saleRowCount; ++row) {
+            for (int row = 0; row < bill.rows(); ++row) {
                 if (bill.line(row).remark.contains(Mark::Gift))
                     continue; // a gift stays a gift
                 if (fold) {
@@ -237,7 +237,7 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
                 }
             }
         } else if (member) {
-            for (int row = 0; row < state.saleRowCount; ++row) {
+            for (int row = 0; row < bill.rows(); ++row) {
                 if (!bill.line(row).remark.trimmed().isEmpty())
                     continue;
                 if (hasClientPrice(bill, row))
@@ -246,7 +246,7 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
                     memberDiscount(bill, state, row);
             }
         }
-    } else if (offerOrShare(bill, state)) {
+    } else if (offerOrShare(bill)) {
         QSet<QString> met;
         for (const Group &g : buildGroups(bill, state, false)) {
             if (offerMet(g.fullAmt, g.saleAmt)) {
@@ -264,7 +264,7 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
                     memberDiscount(bill, state, row);
             }
         }
-        for (int row = 0; row < state.saleRowCount; ++row) {
+        for (int row = 0; row < bill.rows(); ++row) {
             const QString id = bill.line(row).relateActivityId.trimmed();
             if (id.isEmpty() || !met.contains(id))
                 continue;
@@ -284,7 +284,7 @@ void judgeFullReduProduct(Bill &bill, SaleState &state)
             }
         }
     }
-    repriceLines(bill, state);
+    repriceLines(bill);
 }
 
 } // namespace SalePricing

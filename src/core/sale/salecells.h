@@ -84,7 +84,7 @@ double foldedPercent(Rate memberRate, Rate activityRate);
 void giveMemberPrice(Bill &bill, const SaleState &state, int row);
 
 // Removes line `row` and counts it off (the table keeps its height by itself).
-void removeLineRow(Bill &bill, SaleState &state, int row);
+void removeLineRow(Bill &bill, int row);
 
 // The totals of the bill after the caller's changes, merged into `out`.
 void finish(Bill &bill, SaleState &state, Outcome *out);

@@ -74,7 +74,7 @@ private:
     Money priceOf(const QString &barCode, int row) const;
     double countOf(int row) const { return m.line(row).quantity.toDouble(); }
     int rowOf(const QString &barCode) const { return rows.value(barCode, -1); }
-    void renumber() { renumberRows(m, s); }
+    void renumber() { renumberRows(m); }
 
     Bill &m;
     SaleState &s;
@@ -119,7 +119,7 @@ void GiftEvaluation::firstPass()
 {
     QString previousBarCode;
     int previousRow = -1;
-    for (int i = 0; i < s.saleRowCount; ++i) {
+    for (int i = 0; i < m.rows(); ++i) {
         const QString b = m.line(i).barCode;
         if (b.isEmpty() || b == s.noCodeProductId || m.line(i).favType != 4)
             continue;
@@ -141,7 +141,7 @@ void GiftEvaluation::firstPass()
             m.setMoney(v, Col::Amount, Money());
             m.setMoney(v, Col::AfterDiscountPrice, priceOf(b, v));
             recalcLine(m, s, v, Col::AfterDiscountPrice);
-            removeLineRow(m, s, i);
+            removeLineRow(m, i);
             renumber();
             quantity.insert(b, sum);
             --i;
@@ -285,7 +285,7 @@ void GiftEvaluation::applyGroup(const QString &activityId, QList<Item> &items, i
             if (rest > 0 || item.ordinaryAndGift) {
                 editCount(m, s, above, Quantity::fromDouble(countOf(above) - take));
             } else {
-                removeLineRow(m, s, above);
+                removeLineRow(m, above);
                 renumber();
                 shiftRows(above, -1);
             }
@@ -470,7 +470,7 @@ void unbindActivityCoupons(Bill &bill, SaleState &state, const QString &activity
     bindCoupons(bill, state, unbind);
     for (int i = 0; i < state.chosenCoupons.size(); ++i)
         state.chosenCoupons[i].no = i;
-    for (int row = 0; row < state.saleRowCount; ++row) {
+    for (int row = 0; row < bill.rows(); ++row) {
         if (bill.line(row).couponId == activityId && !activityId.isEmpty())
             bill.setFlag(row, Col::ActivityIsEffect, false);
     }

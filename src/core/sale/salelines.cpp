@@ -17,17 +17,16 @@ double mainUnits(double count, double unitRatio, const QString &mainUnitName)
     return BillLine::mainUnits(count, unitRatio, mainUnitName);
 }
 
-double getProductCountInBill(const Bill &bill, const SaleState &state, const QString &productId)
+double getProductCountInBill(const Bill &bill, const QString &productId)
 {
-    return bill.mainUnitsOf(productId, state.saleRowCount);
+    return bill.mainUnitsOf(productId, bill.rows());
 }
 
-bool isStockShort(const Bill &bill, const SaleState &state, const QString &productId, double stock,
-                  double addingMainUnits)
+bool isStockShort(const Bill &bill, const QString &productId, double stock, double addingMainUnits)
 {
     if (stock == -1)
         return false; // not tracked
-    const double wanted = getProductCountInBill(bill, state, productId) + addingMainUnits;
+    const double wanted = getProductCountInBill(bill, productId) + addingMainUnits;
     return Decimal::round(wanted - stock, 6).toDouble() > 0;
 }
 
@@ -36,7 +35,7 @@ bool isStockShort(const Bill &bill, const SaleState &state, const QString &produ
 int organizeData(Bill &bill, SaleState &state, LineRecord product)
 {
     BusyScope busy(bill);
-    const int row = product.insertRow ? *product.insertRow : state.saleRowCount;
+    const int row = product.insertRow ? *product.insertRow : bill.rows();
 
     // The record's list price as written: with three price digits it is finer than a fen.
     const UnitPrice price = product.salePrice;
@@ -117,7 +116,6 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     if (!product.activityGroup.isEmpty())
         state.giftGroups.insert(product.activityGroup, product.giftGroups);
     state.giftLineMap.insert(product.barCode, product);
-    ++state.saleRowCount;
     return row;
 }
 
@@ -132,14 +130,14 @@ Outcome addProduct(Bill &bill, SaleState &state, Product product, const Promotio
     const QString barCode = product.line.barCode;
     const double addingMain = mainUnits(adding, product.line.unitRatio, product.line.mainUnitName);
     if (state.isAllowNegativeInventory == 0 &&
-        isStockShort(bill, state, productId, product.line.curStoreCount, addingMain)) {
+        isStockShort(bill, productId, product.line.curStoreCount, addingMain)) {
         out.notices.append(Notice{2, StockShortText});
         return out;
     }
 
     int row = -1;
     // A product not on the bill has no line to raise: a long bill is not searched.
-    const int searched = bill.linesOf(productId, state.saleRowCount) == 0 ? 0 : state.saleRowCount;
+    const int searched = bill.linesOf(productId, bill.rows()) == 0 ? 0 : bill.rows();
     for (int r = 0; r < searched; ++r) {
         if (bill.line(r).productId == productId && bill.line(r).barCode == barCode) {
             row = r;
@@ -243,8 +241,7 @@ Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column)
     Outcome out;
     // A rate above 100, typed or given by an after-discount price above the list price,
     // would raise the price: the cell goes back to what the other one still says.
-    if (row < state.saleRowCount &&
-        (column == Col::DiscountRate || column == Col::AfterDiscountPrice)) {
+    if (row < bill.rows() && (column == Col::DiscountRate || column == Col::AfterDiscountPrice)) {
         const UnitPrice price = listPrice(bill, row);
         const Rate rate = bill.line(row).discountRate;
         const Money after = bill.line(row).afterDiscountPrice;
@@ -273,9 +270,9 @@ Outcome onCellEdited(Bill &bill, SaleState &state, int row, int column)
     }
     out.applied = true;
     finish(bill, state, &out);
-    if (column == Col::Quantity && row != state.saleRowCount) {
+    if (column == Col::Quantity) {
         const double stock = bill.line(row).curStoreCount;
-        if (isStockShort(bill, state, bill.line(row).productId, stock, 0)) {
+        if (isStockShort(bill, bill.line(row).productId, stock, 0)) {
             if (state.isAllowNegativeInventory == 0)
                 out.notices.append(Notice{2, StockShortText});
             out.focusScan = true;
@@ -289,7 +286,7 @@ Outcome applyLineEdit(Bill &bill, SaleState &state, const LineEdit &edit)
     BusyScope busy(bill);
     Outcome out;
     const int row = edit.row;
-    if (row < 0 || row >= state.saleRowCount)
+    if (row < 0 || row >= bill.rows())
         return out;
 
     const Quantity oldCount = bill.line(row).quantity;
@@ -345,16 +342,16 @@ Outcome removeLine(Bill &bill, SaleState &state, int row)
 {
     BusyScope busy(bill);
     Outcome out;
-    if (row < 0 || row >= state.saleRowCount)
+    if (row < 0 || row >= bill.rows())
         return out;
 
     const int favType = bill.line(row).favType;
     const QString activityId = bill.line(row).relateActivityId.trimmed();
-    if (state.saleRowCount > 1)
-        out.currentRow = row == state.saleRowCount - 1 ? row - 1 : row;
+    if (bill.rows() > 1)
+        out.currentRow = row == bill.rows() - 1 ? row - 1 : row;
 
-    removeLineRow(bill, state, row);
-    if (state.saleRowCount == 0) {
+    removeLineRow(bill, row);
+    if (bill.rows() == 0) {
         state.billDiscount = BillDiscount();
         state.fullReduDisType = 0;
         state.fullReduFullAmt = Money();
@@ -370,7 +367,7 @@ Outcome removeLine(Bill &bill, SaleState &state, int row)
             unbindActivityCoupons(bill, state, activityId);
         }
     }
-    renumberRows(bill, state);
+    renumberRows(bill);
     judgeFullReduProduct(bill, state);
     out.applied = true;
     out.focusScan = true;

@@ -2,12 +2,12 @@
 
 Money SaleOrder::total() const
 {
-    return m_bill.amountSum(saleRowCount);
+    return m_bill.amountSum(m_bill.rows());
 }
 
 Quantity SaleOrder::count() const
 {
-    return m_bill.quantitySum(saleRowCount).roundedTo(countPlaces);
+    return m_bill.quantitySum(m_bill.rows()).roundedTo(countPlaces);
 }
 
 UnitPrice SaleOrder::due() const

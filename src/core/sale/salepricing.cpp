@@ -32,7 +32,6 @@ bool rateAllowed(Rate rate)
 
 void SaleState::clearBill()
 {
-    saleRowCount = 0;
     billDiscount = BillDiscount();
     fullReduDisType = 0;
     fullReduFullAmt = Money();
@@ -116,7 +115,7 @@ Money priceAt(UnitPrice listPrice, Rate rate)
 
 bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice *failure)
 {
-    if (!bill.line(row).isWritten(Col::Amount) || row > state.saleRowCount)
+    if (!bill.line(row).isWritten(Col::Amount))
         return false;
     if (column != Col::Quantity && column != Col::DiscountRate && column != Col::AfterDiscountPrice)
         return false;
@@ -131,14 +130,13 @@ bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice 
             bill.setRate(row, Col::DiscountRate, rateOf(after, price));
     } else if (column == Col::DiscountRate) {
         after = priceAt(price, bill.line(row).discountRate);
-        if (row < state.saleRowCount)
-            bill.setMoney(row, Col::AfterDiscountPrice, after);
+        bill.setMoney(row, Col::AfterDiscountPrice, after);
     }
     bill.setMoney(row, Col::Amount,
                   LinePrice::amount(count, price, bill.line(row).discountRate, after));
 
     // The mark tells a price changed by hand; a new count changes no price.
-    if (column == Col::Quantity || row == state.saleRowCount)
+    if (column == Col::Quantity)
         return true;
     const BillLine &line = bill.line(row);
     const Rate rate = line.discountRate;
@@ -190,13 +188,11 @@ void giveMemberPrice(Bill &bill, const SaleState &state, int row)
         editRate(bill, state, row, rateOf(clientPrice, price));
 }
 
-void removeLineRow(Bill &bill, SaleState &state, int row)
+void removeLineRow(Bill &bill, int row)
 {
     if (row < 0 || row >= bill.rows())
         return;
     bill.remove(row, 1);
-    if (row < state.saleRowCount)
-        --state.saleRowCount;
 }
 
 void finish(Bill &bill, SaleState &state, Outcome *out)
@@ -213,17 +209,17 @@ void finish(Bill &bill, SaleState &state, Outcome *out)
 
 using namespace detail;
 
-void renumberRows(Bill &bill, const SaleState &state)
+void renumberRows(Bill &bill)
 {
     BusyScope busy(bill);
-    for (int row = 0; row < state.saleRowCount && row < bill.rows(); ++row)
+    for (int row = 0; row < bill.rows(); ++row)
         bill.setInt(row, Col::Ordinal, row + 1);
 }
 
 void clearLines(Bill &bill, SaleState &state)
 {
     BusyScope busy(bill);
-    bill.remove(0, bill.rows());
+    bill.clear();
     state.clearBill();
 }
 
@@ -253,9 +249,9 @@ qint64 calBillPoints(const Bill &bill, const SaleState &state)
 {
     // What earns points: the amounts of the lines that earn them, less their shares of a
     // full reduction.
-    Money earning = bill.pointAmountSum(state.saleRowCount);
-    Money total = bill.amountSum(state.saleRowCount);
-    const Money shares = bill.pointShareSum(state.saleRowCount);
+    Money earning = bill.pointAmountSum(bill.rows());
+    Money total = bill.amountSum(bill.rows());
+    const Money shares = bill.pointShareSum(bill.rows());
     if (shares > Money()) {
         earning -= shares;
         total -= shares;
@@ -269,9 +265,9 @@ Outcome discountChange(Bill &bill, SaleState &state, const BillDiscount &discoun
     Outcome out;
     state.billDiscount = discount;
     const BillDiscount typed = state.discount();
-    const Money total = bill.amountSum(state.saleRowCount);
+    const Money total = bill.amountSum(bill.rows());
     out.totals.total = total;
-    out.totals.count = bill.quantitySum(state.saleRowCount).roundedTo(state.countPlaces);
+    out.totals.count = bill.quantitySum(bill.rows()).roundedTo(state.countPlaces);
     out.totals.fullReduAmt = state.fullReduAmt;
     if (state.fullReduAmt > Money())
         out.totals.reductionBadge =
@@ -280,10 +276,10 @@ Outcome discountChange(Bill &bill, SaleState &state, const BillDiscount &discoun
     if (typed.byAmount() && UnitPrice::of(total - state.fullReduAmt) < typed.exactAmount())
         out.notices.append(Notice{2, DiscountOverText});
     out.totals.due = amountDue(total, state.fullReduAmt, typed, state.priceDigits);
-    if (state.saleRowCount > 0 && state.memberBound()) {
+    if (bill.rows() > 0 && state.memberBound()) {
         out.totals.pointsChanged = true;
         out.totals.points = calBillPoints(bill, state);
-    } else if (state.saleRowCount == 0) {
+    } else if (bill.rows() == 0) {
         // An empty bill earns nothing: the last bill's points do not stay behind.
         out.totals.pointsChanged = true;
         out.totals.points.reset();

@@ -76,7 +76,6 @@ struct Notice
 // sale/saleorder.h) is one and is handed to every call; names are the screen's own.
 struct SaleState
 {
-    int saleRowCount = 0; // lines are rows 0 .. saleRowCount - 1
     // The shop's formats and edition as the screen hands them: the decimals of a count
     // and of the amount due, and whether this is the chain edition (whose activities
     // need no coupon).
@@ -161,8 +160,8 @@ QString lineAmount(Quantity count, UnitPrice listPrice, double ratePercent, Mone
 
 // ---- the bill
 
-// Rewrites the "序号" column: 1 .. saleRowCount.
-void renumberRows(Bill &bill, const SaleState &state);
+// Rewrites the "序号" column: 1 .. the number of lines.
+void renumberRows(Bill &bill);
 
 // Empties the bill (a sale saved, a bill held, the clear key): every line goes, and the
 // state forgets the bill (SaleState::clearBill).
@@ -173,9 +172,8 @@ void clearLines(Bill &bill, SaleState &state);
 // holds the sum over all lines of the product; a product is short when that sum plus the
 // quantity being added exceeds its stock. Stock -1 is not tracked.
 double mainUnits(double count, double unitRatio, const QString &mainUnitName);
-double getProductCountInBill(const Bill &bill, const SaleState &state, const QString &productId);
-bool isStockShort(const Bill &bill, const SaleState &state, const QString &productId, double stock,
-                  double addingMainUnits);
+double getProductCountInBill(const Bill &bill, const QString &productId);
+bool isStockShort(const Bill &bill, const QString &productId, double stock, double addingMainUnits);
 
 // ---- promotions of a product record
 

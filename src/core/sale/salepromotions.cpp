@@ -133,7 +133,7 @@ Outcome memberBound(Bill &bill, SaleState &state)
     };
 
     bool giftLines = false;
-    for (int row = 0; row < state.saleRowCount; ++row) {
+    for (int row = 0; row < bill.rows(); ++row) {
         const bool hasClientPrice = bill.line(row).isHaveClientPrice;
         const bool effective = bill.line(row).activityIsEffect;
         if (hasClientPrice && !effective)
@@ -185,10 +185,10 @@ Outcome memberCleared(Bill &bill, SaleState &state)
     state.couponEffectIds.clear();
     // A member of rate 100 may still have left member prices on the lines.
     bool reprice = state.clientDiscountRate != Rate::full();
-    for (int row = 0; row < state.saleRowCount && !reprice; ++row)
+    for (int row = 0; row < bill.rows() && !reprice; ++row)
         reprice = bill.line(row).remark.contains(QStringLiteral("会员"));
     if (reprice) {
-        for (int row = 0; row < state.saleRowCount; ++row) {
+        for (int row = 0; row < bill.rows(); ++row) {
             if (bill.line(row).productId.isEmpty())
                 continue;
             const QString remark = bill.line(row).remark;
@@ -219,7 +219,7 @@ Outcome memberRateChanged(Bill &bill, SaleState &state, Rate rate)
     if (rate == state.clientDiscountRate)
         return out;
     state.clientDiscountRate = rate;
-    for (int row = 0; row < state.saleRowCount; ++row) {
+    for (int row = 0; row < bill.rows(); ++row) {
         // Goods that may not be discounted and gifts keep their prices.
         if (!bill.line(row).isAllowDiscount || bill.line(row).remark.contains(Mark::Gift))
             continue;
