@@ -83,7 +83,7 @@ bool waitFor(const std::function<bool()> &done, int ms)
 
 QString cents(double x)
 {
-    return Common::formatNumber(Common::roundTo(x, 2));
+    return Common::formatNumber(x);
 }
 
 // A sale window of the demo shop over a fresh back office, an employee logged in through
@@ -179,7 +179,7 @@ void unsureSave(const QString &how, const std::function<void(backoffice::BackOff
     QTest::keyClick(tender, Qt::Key_Return);
     waitFor([&r] { return !r.prompter->texts(Prompter::Banner).isEmpty(); }, 5000);
     const QString first = r.lastBanner();
-    const bool billKept = r.sale->saleOrder().bill().rows() == 2 && r.sale->findChild<Checkout *>();
+    const bool billKept = r.sale->saleController().order().bill().rows() == 2 && r.sale->findChild<Checkout *>();
     r.fx->office().clearOverrides();
     QTest::keyClick(tender, Qt::Key_Return);
     const bool sold = waitFor([&r] { return r.prompter->saw(QStringLiteral("销售成功")); }, 5000);
@@ -248,9 +248,8 @@ void ratesAboveHundred()
     const QString billDue = r.text("fareceAmt");
     const QString billMsg = r.lastBanner();
     r.prompter->clear();
-    r.sale->tableModel()->setData(
-        r.sale->tableModel()->index(0, TableModelFactory::SaleCol::DiscountRate),
-        QStringLiteral("150"));
+    r.sale->saleController().editCell(0, TableModelFactory::SaleCol::DiscountRate,
+                                      QStringLiteral("150"));
     const QString lineDue = r.text("fareceAmt");
     const QString lineMsg = r.lastBanner();
     report(billDue == total && billMsg == QStringLiteral("折扣格式不合法") &&
@@ -280,10 +279,10 @@ void priceNoNumber()
         QStringLiteral("Product/QueryProductByBarCode"),
         backoffice::ok(QJsonObject{{QStringLiteral("ProductList"), QJsonArray{bad}}}));
     r.scan(QStringLiteral("6900000000096"));
-    report(r.sale->saleOrder().bill().rows() == 0 && r.prompter->last().severity == 3,
+    report(r.sale->saleController().order().bill().rows() == 0 && r.prompter->last().severity == 3,
            QStringLiteral("the line is refused with a message, not sold at 0.00"),
            QStringLiteral("lines %1, due %2, message \"%3\"")
-               .arg(r.sale->saleOrder().bill().rows())
+               .arg(r.sale->saleController().order().bill().rows())
                .arg(r.text("fareceAmt"), r.lastBanner()));
 }
 
@@ -299,11 +298,11 @@ void offlineScan()
     const QString msg = r.lastBanner();
     HttpClient::setForcedConnection(1);
     r.scan(QStringLiteral("6901939621288"));
-    report(left.isEmpty() && !msg.isEmpty() && r.sale->saleOrder().bill().rows() == 1,
+    report(left.isEmpty() && !msg.isEmpty() && r.sale->saleController().order().bill().rows() == 1,
            QStringLiteral("the field is emptied with a reason; the next scan goes through"),
            QStringLiteral("field after the offline scan \"%1\", message \"%2\", lines after %3")
                .arg(left, msg)
-               .arg(r.sale->saleOrder().bill().rows()));
+               .arg(r.sale->saleController().order().bill().rows()));
 }
 
 // ---- a server that takes requests in and never answers in time
@@ -414,12 +413,12 @@ void stalledHeldBill()
     field->setFocus();
     QTest::keyClick(field, Qt::Key_F9);
     const qint64 waited = t.elapsed();
-    report(r.sale->saleOrder().bill().rows() == 2 && *asked == 1 &&
+    report(r.sale->saleController().order().bill().rows() == 2 && *asked == 1 &&
                r.prompter->records().size() == 1 && waited < 800,
            QStringLiteral("the bill comes back after one time-out, with one message"),
            QStringLiteral("lines %1, questions that reached the server %2, messages %3 (\"%4\"), "
                           "waited %5 ms")
-               .arg(r.sale->saleOrder().bill().rows())
+               .arg(r.sale->saleController().order().bill().rows())
                .arg(asked->load())
                .arg(r.prompter->records().size())
                .arg(r.lastBanner())

@@ -83,7 +83,7 @@ bool cashSale(Sale &sale, QLineEdit *scan)
     scan->setFocus();
     scan->setText(kProduct);
     QTest::keyClick(scan, Qt::Key_Return);
-    if (sale.saleOrder().bill().rows() != 1)
+    if (sale.saleController().order().bill().rows() != 1)
         return false;
     QTest::keyClick(scan, Qt::Key_Space);
     Checkout *checkout = sale.findChild<Checkout *>();
@@ -94,7 +94,7 @@ bool cashSale(Sale &sale, QLineEdit *scan)
         return false;
     QTest::keyClick(tender, Qt::Key_Return);
     return waitFor(
-        [&sale] { return sale.saleOrder().bill().rows() == 0 && !sale.findChild<Checkout *>(); });
+        [&sale] { return sale.saleController().order().bill().rows() == 0 && !sale.findChild<Checkout *>(); });
 }
 
 int till(const QString &apiBase, int sales)

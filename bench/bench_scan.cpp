@@ -470,7 +470,7 @@ Screen saleScreen(Sale &sale)
     s.name = QStringLiteral("sale screen");
     s.field = sale.findChild<QLineEdit *>(QStringLiteral("scanBarcode"));
     s.table = sale.findChild<QTableView *>(QStringLiteral("selectedProduct"));
-    s.lines = [&sale] { return sale.saleOrder().bill().rows(); };
+    s.lines = [&sale] { return sale.saleController().order().bill().rows(); };
     s.removeLine = [&sale](int row) { SaleProbe::removeSelectedRow(&sale, QString::number(row)); };
     return s;
 }
@@ -485,7 +485,7 @@ AddSaleReturnBySale *openReturn(Sale &sale)
         return nullptr;
     screen->on_noRelateBill_clicked();
     settle();
-    return screen->returnOrder().isRelate ? nullptr : screen;
+    return screen->order.isRelate ? nullptr : screen;
 }
 
 Screen returnScreen(AddSaleReturnBySale *screen)

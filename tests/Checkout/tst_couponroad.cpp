@@ -71,7 +71,7 @@ private:
     void settleInCash(Checkout *checkout);
     QString cell(int row, int column) const
     {
-        return sale->tableModel()->index(row, column).data().toString();
+        return SaleProbe::tableModel(sale)->index(row, column).data().toString();
     }
 };
 
@@ -118,7 +118,7 @@ void TestCouponRoad::openSale()
     });
     openActive();
     QVERIFY(sale->isActiveWindow());
-    QVERIFY(!sale->saleOrder().noCodeProductId.isEmpty());
+    QVERIFY(!sale->saleController().order().noCodeProductId.isEmpty());
 }
 
 void TestCouponRoad::scan(const char *barcode)
@@ -163,7 +163,7 @@ void TestCouponRoad::oneCouponLineAndARefusedSave()
 {
     openSale();
     bindMember(QStringLiteral("8002")); // a member without discount
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0002"));
     scan(kNutsBarcode);
     scan(kNutsBarcode);
     QCOMPARE(linesOf(sale.get()), QStringList{QStringLiteral("P0034x2")});

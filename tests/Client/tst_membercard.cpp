@@ -109,7 +109,7 @@ ClientInfo *TestMemberCard::openCard(const QString &key)
     scan->setFocus();
     scan->setText(key);
     QTest::keyClick(scan, Qt::Key_Return);
-    if (sale->saleOrder().clientId.isEmpty())
+    if (sale->saleController().order().clientId.isEmpty())
         return nullptr;
     QTest::mouseClick(child<QPushButton>(sale.get(), "clientName"), Qt::LeftButton);
     auto *card = sale->findChild<ClientInfo *>();
@@ -315,7 +315,7 @@ void TestMemberCard::failedLoadKeepsTheDashes()
     auto *scan = child<QLineEdit>(sale.get(), "scanClient");
     scan->setText(QStringLiteral("8001"));
     QTest::keyClick(scan, Qt::Key_Return);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0001"));
     fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"),
                           QJsonObject{{QStringLiteral("IsSuccess"), false},
                                       {QStringLiteral("Message"), QStringLiteral("账套已锁定")}});
@@ -338,7 +338,7 @@ void TestMemberCard::failedLoadKeepsTheDashes()
     QVERIFY(memberwindow::shot(sale.get(), QStringLiteral("membercard_failed")));
     QTest::mouseClick(child<QPushButton>(card, "pushButton"), Qt::LeftButton);
     QTRY_VERIFY(!sale->findChild<ClientInfo *>());
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0001"));
 }
 
 void TestMemberCard::closing_data()
@@ -375,7 +375,7 @@ void TestMemberCard::closing()
     QCOMPARE(closed.count(), 1);
     QTRY_VERIFY(!sale->findChild<ClientInfo *>());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001")); // the member stays bound
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0001")); // the member stays bound
 }
 
 void TestMemberCard::choosingAgainListsEveryMember()
@@ -388,7 +388,7 @@ void TestMemberCard::choosingAgainListsEveryMember()
     QCOMPARE(cell(0, salewindow::Col::DiscountRate), QStringLiteral("95.00"));
     QTest::mouseClick(child<QPushButton>(card, "btn_rechose"), Qt::LeftButton);
     QTRY_VERIFY(!sale->findChild<ClientInfo *>());
-    QVERIFY(sale->saleOrder().clientId.isEmpty());
+    QVERIFY(sale->saleController().order().clientId.isEmpty());
     QCOMPARE(child<QPushButton>(sale.get(), "clientName")->text(), QStringLiteral("来宾"));
     QCOMPARE(cell(0, salewindow::Col::DiscountRate), QStringLiteral("100.00"));
 
@@ -399,7 +399,7 @@ void TestMemberCard::choosingAgainListsEveryMember()
     QCOMPARE(child<QLineEdit>(picker, "tx_search")->text(), QString());
     table->setCurrentIndex(table->model()->index(5, 0));
     QTest::keyClick(table, Qt::Key_Return);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0007"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0007"));
     QCOMPARE(cell(0, salewindow::Col::DiscountRate), QStringLiteral("92.50"));
 }
 

@@ -228,7 +228,7 @@ void TestMemberEditor::memberInUse()
 
     // The sale screen follows the edit: name, and the lines at the new rate.
     QCOMPARE(child<QPushButton>(sale.get(), "clientName")->text(), QStringLiteral("张敏敏"));
-    QCOMPARE(sale->saleOrder().clientDiscountRate, Rate::fromPercent(80.0));
+    QCOMPARE(sale->saleController().order().clientDiscountRate, Rate::fromPercent(80.0));
     QCOMPARE(cell(0, salewindow::Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(cell(0, salewindow::Col::AfterDiscountPrice), QStringLiteral("8.00"));
     QCOMPARE(cell(1, salewindow::Col::DiscountRate), QStringLiteral("100.00"));
@@ -353,7 +353,7 @@ void TestMemberEditor::levelChosenAndSaved()
     QCOMPARE(savedBody().value(QStringLiteral("Rate")), QJsonValue(92.5));
     QCOMPARE(member(QStringLiteral("C0001")).value(QStringLiteral("rankname")).toString(),
              QStringLiteral("白金会员"));
-    QCOMPARE(sale->saleOrder().clientDiscountRate, Rate::fromPercent(92.5));
+    QCOMPARE(sale->saleController().order().clientDiscountRate, Rate::fromPercent(92.5));
 }
 
 void TestMemberEditor::levelOfTheRecordWhenNoNameMatches_data()

@@ -131,7 +131,7 @@ void TestMemberPicker::sharedPhoneListsTheActiveMembers()
     QCOMPARE(table->model()->index(1, CCol::Balance).data().toString(), QStringLiteral("0.00"));
     QCOMPARE(table->model()->index(0, CCol::RankName).data().toString(),
              QStringLiteral("白金会员"));
-    QVERIFY(sale->saleOrder().clientId.isEmpty());
+    QVERIFY(sale->saleController().order().clientId.isEmpty());
 }
 
 void TestMemberPicker::stoppedMembersAreLeftOut_data()
@@ -232,11 +232,11 @@ void TestMemberPicker::oneStoppedRuleOnEveryRoad()
     typeMember(QStringLiteral("9S7"));
     if (stopped) {
         QVERIFY(prompter->saw(QStringLiteral("会员9S7已停用")));
-        QVERIFY(sale->saleOrder().clientId.isEmpty());
+        QVERIFY(sale->saleController().order().clientId.isEmpty());
         QCOMPARE(child<QPushButton>(sale.get(), "clientName")->text(), QStringLiteral("来宾"));
     } else {
         QVERIFY(!prompter->saw(QStringLiteral("会员9S7已停用")));
-        QCOMPARE(sale->saleOrder().clientId, QStringLiteral("S7"));
+        QCOMPARE(sale->saleController().order().clientId, QStringLiteral("S7"));
         QCOMPARE(child<QPushButton>(sale.get(), "clientName")->text(), QStringLiteral("会员S7"));
     }
 }
@@ -319,8 +319,8 @@ void TestMemberPicker::chosenRecordHasTwelveKeys()
     QCOMPARE(chosen.value(QStringLiteral("ClientBirth")), QJsonValue(QStringLiteral("8-15")));
 
     // The sale screen bound that member at its rate, and the picker is gone.
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("B1"));
-    QCOMPARE(sale->saleOrder().clientDiscountRate, Rate::fromPercent(92.5));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("B1"));
+    QCOMPARE(sale->saleController().order().clientDiscountRate, Rate::fromPercent(92.5));
     QTRY_VERIFY(!sale->findChild<SelectClient *>());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
 }
@@ -421,7 +421,7 @@ void TestMemberPicker::choosingByKeyAndMouse()
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0008"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0008"));
     QCOMPARE(child<QPushButton>(sale.get(), "clientName")->text(), QStringLiteral("孙丽"));
     // 孙丽 has 88 %: the line follows.
     QCOMPARE(cell(0, salewindow::Col::DiscountRate), QStringLiteral("88.00"));
@@ -456,7 +456,7 @@ void TestMemberPicker::cancelGivesTheScanLineBack()
     }
     QTRY_VERIFY(!sale->findChild<SelectClient *>());
     QCOMPARE(emitted, 0);
-    QVERIFY(sale->saleOrder().clientId.isEmpty());
+    QVERIFY(sale->saleController().order().clientId.isEmpty());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
 }
 
@@ -519,8 +519,8 @@ void TestMemberPicker::missingStyleSheet()
     QVERIFY(picker->styleSheet().isEmpty());
     QVERIFY(prompter->records().isEmpty()); // no alert, the till goes on
     QTest::mouseClick(child<QPushButton>(picker, "addClient"), Qt::LeftButton);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0007"));
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0007"));
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
 }
 
 void TestMemberPicker::look_data()

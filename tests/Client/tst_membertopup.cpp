@@ -136,7 +136,7 @@ ClientPayForm *TestMemberTopUp::openTopUp(const QString &card)
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(card);
     SaleProbe::on_scanClient_returnPressed(sale);
-    if (sale->saleOrder().clientId.isEmpty())
+    if (sale->saleController().order().clientId.isEmpty())
         return nullptr;
     prompter->clear();
     fx->office().clearLog();

@@ -214,8 +214,8 @@ void TestSelectProduct::severalMatchesFromTheSaleScreen()
              QStringLiteral("U0030"));
 
     // One bill line, priced by the product's promotion (a special price of 4.80).
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
-    QAbstractItemModel *m = sale->tableModel();
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
+    QAbstractItemModel *m = SaleProbe::tableModel(sale);
     QCOMPARE(m->index(0, salewindow::Col::ProductId).data().toString(), QStringLiteral("P0030"));
     QCOMPARE(m->index(0, salewindow::Col::Price).data().toString(), QStringLiteral("5.50"));
     QCOMPARE(m->index(0, salewindow::Col::AfterDiscountPrice).data().toString(),

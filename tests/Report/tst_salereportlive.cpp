@@ -79,7 +79,7 @@ void TestSaleReportLive::openSale()
     sale->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(sale.get()));
     // The start-up check that runs once after a second has found the no-code product.
-    QTRY_VERIFY_WITH_TIMEOUT(!sale->saleOrder().noCodeProductId.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sale->saleController().order().noCodeProductId.isEmpty(), 5000);
     prompter->clear();
 }
 
@@ -111,7 +111,7 @@ void TestSaleReportLive::waitSaved(int before)
 {
     QTRY_COMPARE_WITH_TIMEOUT(savedSales(), before + 1, 5000);
     QTRY_VERIFY(!sale->findChild<Checkout *>());
-    QTRY_COMPARE(sale->saleOrder().bill().rows(), 0);
+    QTRY_COMPARE(sale->saleController().order().bill().rows(), 0);
 }
 
 QString TestSaleReportLive::lastSaleNo()
@@ -168,7 +168,7 @@ void TestSaleReportLive::salesOfTheDayFromTheTillToTheQuery()
     member->setFocus();
     QTest::keyClicks(member, QStringLiteral("8003"));
     QTest::keyClick(member, Qt::Key_Return);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0003"));
     const double memberDue = textOf(sale.get(), "fareceAmt").toDouble();
     Checkout *checkout = settle();
     QVERIFY(checkout);
@@ -210,7 +210,7 @@ void TestSaleReportLive::salesOfTheDayFromTheTillToTheQuery()
     noCode->setFocus();
     QTest::keyClicks(noCode, QStringLiteral("8.5"));
     QTest::keyClick(noCode, Qt::Key_Return);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     checkout = settle();
     QVERIFY(checkout);
     QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);

@@ -5,6 +5,7 @@
 // window over a running back office, lines written into the sale table as the sale
 // screen writes them, and the window's widgets by object name.
 
+#include "Rounding.h"
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
@@ -15,6 +16,7 @@
 #include "Sale/sale.h"
 #include "Sale/salecontroller.h"
 #include "Sale/salelinespanel.h"
+#include "Sale/saletablemodel.h"
 #include "Sale/salewindows.h"
 #include "ScriptedPrompter.h"
 #include "Session.h"
@@ -57,8 +59,9 @@ struct SaleProbe
     static MemberPanel *memberPanel(SaleRef s) { return s->findChild<MemberPanel *>(); }
     static int balanceType(SaleRef s) { return memberPanel(s)->showsArrears() ? 2 : 1; }
     static bool isMemberStoreMode(SaleRef s) { return memberPanel(s)->isMemberStoreMode(); }
-    // The sale table with its delete button.
+    // The sale table with its delete button, and the table's model.
     static SaleLinesPanel *linesPanel(SaleRef s) { return s->findChild<SaleLinesPanel *>(); }
+    static QAbstractItemModel *tableModel(SaleRef s) { return s->lineModel(); }
 
     // The screen's flags and state.
     static bool &noCodeAllowDiscount(SaleRef s) { return s->noCodeAllowDiscount; }
@@ -128,14 +131,11 @@ struct SaleProbe
     // The table's edits are priced through this slot; putLines writes around it.
     static void connectTableEdits(SaleRef s, bool on)
     {
-        QAbstractItemModel *m = s->tableModel();
         SaleLinesPanel *lines = linesPanel(s);
         if (on)
-            QObject::connect(m, &QAbstractItemModel::dataChanged, lines,
-                             &SaleLinesPanel::tableDataChanged);
+            lines->priceCellEdits();
         else
-            QObject::disconnect(m, &QAbstractItemModel::dataChanged, lines,
-                                &SaleLinesPanel::tableDataChanged);
+            QObject::disconnect(tableModel(s), &QAbstractItemModel::dataChanged, lines, nullptr);
     }
 };
 // ---- end of SaleProbe -------------------------------------------------------------
@@ -279,7 +279,7 @@ struct Window
     Sale *openActive()
     {
         showActive();
-        if (!QTest::qWaitFor([this] { return !sale->saleOrder().noCodeProductId.isEmpty(); }, 5000))
+        if (!QTest::qWaitFor([this] { return !sale->saleController().order().noCodeProductId.isEmpty(); }, 5000))
             qWarning("the start-up check found no no-code product");
         prompter->clear();
         fx->office().clearLog();
@@ -288,10 +288,10 @@ struct Window
     // A line written by the pricing from a product record, as a scan leaves it.
     void addLine(const QJsonObject &p)
     {
-        SalePricing::organizeData(sale->saleOrder().bill(), sale->saleController().pricingState(),
+        SalePricing::organizeData(sale->saleController().order().bill(), sale->saleController().pricingState(),
                                   ProductRecords::lineRecord(p));
     }
-    QString cell(int row, int column) const { return sale->saleOrder().bill().text(row, column); }
+    QString cell(int row, int column) const { return sale->saleController().order().bill().text(row, column); }
 
     std::unique_ptr<BackOfficeFixture> fx;
     std::unique_ptr<ScriptedPrompter> prompter;
@@ -311,7 +311,7 @@ struct Line
 // value as text) without asking the back office, and brings the totals up to date.
 inline void putLines(Sale *sale, const QList<Line> &lines)
 {
-    Bill &bill = sale->saleOrder().bill();
+    Bill &bill = sale->saleController().order().bill();
     SaleProbe::connectTableEdits(sale, false);
     double total = 0;
     double count = 0;
@@ -320,7 +320,7 @@ inline void putLines(Sale *sale, const QList<Line> &lines)
         // Each field as typing reads it; the table hears the finished line come.
         BillLine line;
         auto set = [&line](int column, const QString &text) { line.set(column, text); };
-        const double amount = Common::roundTo(l.price * l.count, 2);
+        const double amount = testsupport::roundTo(l.price * l.count, 2);
         set(Col::Ordinal, QString::number(row + 1));
         set(Col::BarCode, l.barCode);
         set(Col::ProductName, l.name);
@@ -345,7 +345,7 @@ inline void putLines(Sale *sale, const QList<Line> &lines)
     QCOMPARE(bill.rows(), lines.size());
     SaleProbe::connectTableEdits(sale, true);
     sale->calTotalAmt();
-    QCOMPARE(textOf(sale, "totalAmt").toDouble(), Common::roundTo(total, 2));
+    QCOMPARE(textOf(sale, "totalAmt").toDouble(), testsupport::roundTo(total, 2));
     QCOMPARE(textOf(sale, "totalCount").toDouble(), count);
 }
 
@@ -353,11 +353,11 @@ inline void putLines(Sale *sale, const QList<Line> &lines)
 // of the mode button.
 inline void giveDiscount(Sale *sale, int mode, const QString &text, double expectedDue)
 {
-    if (sale->saleOrder().billDiscountType != mode)
+    if (sale->saleController().order().billDiscountType != mode)
         SaleProbe::on_billDiscount_clicked(sale);
-    QCOMPARE(sale->saleOrder().billDiscountType, mode);
+    QCOMPARE(sale->saleController().order().billDiscountType, mode);
     child<QLineEdit>(sale, "discountRateOrAmt")->setText(text);
-    QCOMPARE(textOf(sale, "fareceAmt").toDouble(), Common::roundTo(expectedDue, 2));
+    QCOMPARE(textOf(sale, "fareceAmt").toDouble(), testsupport::roundTo(expectedDue, 2));
 }
 
 inline double sumOf(const QJsonObject &bill, const char *key)
@@ -365,7 +365,7 @@ inline double sumOf(const QJsonObject &bill, const char *key)
     double sum = 0;
     for (const QJsonValue &v : bill.value(QStringLiteral("ProductList")).toArray())
         sum += v.toObject().value(QLatin1String(key)).toDouble();
-    return Common::roundTo(sum, 2);
+    return testsupport::roundTo(sum, 2);
 }
 
 // A member's stored value as the back office holds it.
@@ -403,9 +403,9 @@ inline QJsonObject lastStoredSale(BackOfficeFixture &fx)
 inline QStringList linesOf(Sale *sale)
 {
     QStringList out;
-    for (int row = 0; row < sale->saleOrder().bill().rows(); ++row)
-        out << sale->tableModel()->index(row, Col::ProductId).data().toString() + QLatin1Char('x') +
-                   QString::number(sale->tableModel()->index(row, Col::Quantity).data().toDouble());
+    for (int row = 0; row < sale->saleController().order().bill().rows(); ++row)
+        out << SaleProbe::tableModel(sale)->index(row, Col::ProductId).data().toString() + QLatin1Char('x') +
+                   QString::number(SaleProbe::tableModel(sale)->index(row, Col::Quantity).data().toDouble());
     return out;
 }
 

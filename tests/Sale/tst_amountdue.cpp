@@ -162,7 +162,7 @@ void TestAmountDue::oneFigureFromScreenToRecord()
     openActive();
 
     typeInto("noCodeCash", price);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     discount->setFocus();
     QTest::keyClicks(discount, rate);
@@ -208,7 +208,7 @@ void TestAmountDue::heldBillPricesAsScannedAfresh()
     auto bindMember = [this] {
         child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
         SaleProbe::on_scanClient_returnPressed(sale);
-        QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
+        QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0003"));
     };
 
     // Afresh: scanned, then the member.
@@ -219,17 +219,17 @@ void TestAmountDue::heldBillPricesAsScannedAfresh()
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("6.00"));
     SaleProbe::on_scanClient_textEdited(sale, QString());
     child<QLineEdit>(sale.get(), "scanClient")->clear();
-    QCOMPARE(sale->saleOrder().clientId, QString());
+    QCOMPARE(sale->saleController().order().clientId, QString());
 
     // Held (F8) and taken back (F9) as a guest's bill.
     prompter->answer(1);
     auto *box = child<QLineEdit>(sale.get(), "scanBarcode");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_F8);
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_F9);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(cell(0, Col::AfterDiscountPrice), QStringLiteral("6.00"));
     QCOMPARE(cell(0, Col::Remark), QStringLiteral("【限时折扣】"));
 
@@ -243,10 +243,10 @@ void TestAmountDue::heldBillPricesAsScannedAfresh()
     prompter->answer(1);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_F8);
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_F9);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0003"));
     QCOMPARE(cell(0, Col::AfterDiscountPrice), QStringLiteral("6.00"));
     QCOMPARE(cell(0, Col::Remark), QStringLiteral("【限时折扣】"));
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("6.00"));
@@ -263,7 +263,7 @@ void TestAmountDue::scaleLinesStoredAtTheLabelsAmount()
     scan(QStringLiteral("2010001015930"));
     scan(QStringLiteral("2010004008430"));
     scan(QStringLiteral("6920000000128")); // 香飘飘 4.00
-    QCOMPARE(sale->saleOrder().bill().rows(), 3);
+    QCOMPARE(sale->saleController().order().bill().rows(), 3);
     QCOMPARE(cell(0, Col::Amount), QStringLiteral("15.93"));
     QCOMPARE(cell(1, Col::Amount), QStringLiteral("7.17"));
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("27.10"));

@@ -244,7 +244,7 @@ void TestCustomerDisplay::noDisplayInTheChainOrOnOneScreen()
     // The sale window stands in the middle of the first screen.
     QCOMPARE(w->pos(), QPoint((1024 - w->width()) / 2, (768 - w->height()) / 2));
     scan(QStringLiteral("6901273020013"));
-    QCOMPARE(w->saleOrder().bill().rows(), 1);
+    QCOMPARE(w->saleController().order().bill().rows(), 1);
     w->tellDisplay(DisplayEvent::CheckoutOpened());
     QVERIFY(!displayWindow());
 }
@@ -306,7 +306,7 @@ void TestCustomerDisplay::theBillOnTheDisplayFromScanToSave()
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
     SaleProbe::on_scanClient_returnPressed(w);
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0002"));
     bool sawMember = false;
     for (const QJsonObject &m : customerdisplay::toldJson(view)) {
         if (m.value(QStringLiteral("type")).toInt() != 3)
@@ -410,7 +410,7 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
     // A line raised by scanning it again: no row comes or goes, that line alone.
     from = customerdisplay::toldJson(view).size();
     scan(QStringLiteral("6901273020013"));
-    QCOMPARE(w->saleOrder().bill().rows(), 2);
+    QCOMPARE(w->saleController().order().bill().rows(), 2);
     told = toldSince(view, from);
     QCOMPARE(told.ops, QJsonArray());
     QCOMPARE(told.lines.size(), 1);
@@ -433,9 +433,9 @@ void TestCustomerDisplay::theDisplayIsToldWhatChanged()
 
     // A line removed: its row goes, the soap moves up, nothing else is sent.
     from = customerdisplay::toldJson(view).size();
-    child<QTableView>(w, "selectedProduct")->setCurrentIndex(w->tableModel()->index(0, 0));
+    child<QTableView>(w, "selectedProduct")->setCurrentIndex(SaleProbe::tableModel(w)->index(0, 0));
     SaleProbe::on_deleteSelectBtn_clicked(w);
-    QCOMPARE(w->saleOrder().bill().rows(), 1);
+    QCOMPARE(w->saleController().order().bill().rows(), 1);
     told = toldSince(view, from);
     QCOMPARE(told.ops, QJsonArray{op(0, "Remove", 1)});
     QCOMPARE(told.lines.size(), 0);
@@ -473,7 +473,7 @@ void TestCustomerDisplay::aClearedBillGoesWhole()
     auto *box = child<QLineEdit>(w, "scanBarcode");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(w->saleOrder().bill().rows(), 0);
+    QCOMPARE(w->saleController().order().bill().rows(), 0);
     QCOMPARE(billView(), view);
     QCOMPARE(shownLines(view), QStringList());
 
@@ -509,7 +509,7 @@ void TestCustomerDisplay::aViewThatJoinsMidBillShowsTheWholeBill()
     timer->stop();
     scan(QStringLiteral("6901353600036"));
     scan(QStringLiteral("6970902010336"));
-    QCOMPARE(w->saleOrder().bill().rows(), 2);
+    QCOMPARE(w->saleController().order().bill().rows(), 2);
 
     // The farewell ends and its view goes; the next line opens a new view, which shows the
     // bill from its first line.
@@ -519,7 +519,7 @@ void TestCustomerDisplay::aViewThatJoinsMidBillShowsTheWholeBill()
     scan(QStringLiteral("6901273020013"));
     SaleInfo *view = billView();
     QVERIFY(view);
-    QCOMPARE(w->saleOrder().bill().rows(), 3);
+    QCOMPARE(w->saleController().order().bill().rows(), 3);
     const QStringList shown = shownLines(view);
     QCOMPARE(shown.size(), 3);
     QVERIFY(shown.at(0).startsWith(QStringLiteral("舒肤佳香皂115g|")));
@@ -545,17 +545,17 @@ void TestCustomerDisplay::monitorConnectedMidBill()
     QVERIFY(SaleProbe::isOtherScreenShown(w));
     // ... but shows nothing of the bill it did not see from its start.
     scan(QStringLiteral("6901353600036"));
-    QCOMPARE(w->saleOrder().bill().rows(), 2);
+    QCOMPARE(w->saleController().order().bill().rows(), 2);
     QVERIFY(!billView());
     QVERIFY(!SaleProbe::isDisplayInStep(w));
-    child<QTableView>(w, "selectedProduct")->setCurrentIndex(w->tableModel()->index(0, 0));
+    child<QTableView>(w, "selectedProduct")->setCurrentIndex(SaleProbe::tableModel(w)->index(0, 0));
     SaleProbe::on_deleteSelectBtn_clicked(w);
-    QCOMPARE(w->saleOrder().bill().rows(), 1);
+    QCOMPARE(w->saleController().order().bill().rows(), 1);
     QVERIFY(!billView());
 
     // Once the bill is cleared, the display follows the next one.
     QTest::keyClick(child<QLineEdit>(w, "scanBarcode"), Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(w->saleOrder().bill().rows(), 0);
+    QCOMPARE(w->saleController().order().bill().rows(), 0);
     QVERIFY(SaleProbe::isDisplayInStep(w));
     scan(QStringLiteral("6901353600036"));
     SaleInfo *view = billView();
@@ -577,7 +577,7 @@ void TestCustomerDisplay::monitorWaitsOutABillDiscount()
     QVERIFY(displayWindow());
 
     QTest::mouseClick(child<QPushButton>(w, "billDiscount"), Qt::LeftButton);
-    QCOMPARE(w->saleOrder().billDiscountType, 1);
+    QCOMPARE(w->saleController().order().billDiscountType, 1);
     // Each key asks the display; the last one finds 0.00 due beside a discount of 12.80.
     QTest::keyClicks(child<QLineEdit>(w, "discountRateOrAmt"), QStringLiteral("12.80"));
     QCOMPARE(textOf(w, "fareceAmt"), QStringLiteral("0.00"));
@@ -586,7 +586,7 @@ void TestCustomerDisplay::monitorWaitsOutABillDiscount()
 
     // Once the bill is cleared, the display follows the next one.
     QTest::keyClick(child<QLineEdit>(w, "scanBarcode"), Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(w->saleOrder().bill().rows(), 0);
+    QCOMPARE(w->saleController().order().bill().rows(), 0);
     QVERIFY(SaleProbe::isDisplayInStep(w));
 }
 
@@ -609,7 +609,7 @@ void TestCustomerDisplay::monitorRemoved()
 
     // Later requests send nothing, and another check changes nothing.
     scan(QStringLiteral("6901353600036"));
-    QCOMPARE(w->saleOrder().bill().rows(), 2);
+    QCOMPARE(w->saleController().order().bill().rows(), 2);
     QVERIFY(!displayWindow());
     runScreenCheck(timers);
     QVERIFY(!displayWindow());
@@ -629,9 +629,9 @@ void TestCustomerDisplay::emptyGuestBillClosesTheView()
     QPointer<SaleInfo> view = billView();
     QVERIFY(view);
     auto *table = child<QTableView>(w, "selectedProduct");
-    table->setCurrentIndex(w->tableModel()->index(0, 0));
+    table->setCurrentIndex(SaleProbe::tableModel(w)->index(0, 0));
     SaleProbe::on_deleteSelectBtn_clicked(w);
-    QCOMPARE(w->saleOrder().bill().rows(), 0);
+    QCOMPARE(w->saleController().order().bill().rows(), 0);
 
     // The summary of the empty bill closes the view.
     const QJsonObject empty = customerdisplay::toldJson(view).last();
@@ -890,7 +890,7 @@ void TestCustomerDisplay::topUpBandOpensAtTheFormsAmount()
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
     SaleProbe::on_scanClient_returnPressed(w);
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0002"));
     QTest::mouseClick(child<QPushButton>(w, "pb_topup"), Qt::LeftButton);
     auto *form = w->findChild<ClientPayForm *>();
     QVERIFY(form);
@@ -1002,7 +1002,7 @@ void TestCustomerDisplay::payPicturesShowWhatThePhoneIsCharged()
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
     SaleProbe::on_scanClient_returnPressed(w);
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0002"));
     QTest::mouseClick(child<QPushButton>(w, "pb_topup"), Qt::LeftButton);
     auto *form = w->findChild<ClientPayForm *>();
     QVERIFY(form);
@@ -1033,7 +1033,7 @@ void TestCustomerDisplay::emptiedBillOfAMemberCountsNothing()
     auto *member = child<QLineEdit>(w, "scanClient");
     member->setText(QStringLiteral("8002"));
     SaleProbe::on_scanClient_returnPressed(w);
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0002"));
     SaleInfo *view = billView();
     QVERIFY(view);
     QCOMPARE(textOf(view, "countLabel"), QStringLiteral("2"));
@@ -1044,8 +1044,8 @@ void TestCustomerDisplay::emptiedBillOfAMemberCountsNothing()
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
     QVERIFY(prompter->saw(QStringLiteral("您清空了商品列表，是否退出会员")));
-    QCOMPARE(w->saleOrder().bill().rows(), 0);
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(w->saleController().order().bill().rows(), 0);
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0002"));
     QCOMPARE(billView(), view);
     QCOMPARE(customerdisplay::billRows(view), 0);
     QCOMPARE(textOf(view, "countLabel"), QStringLiteral("0"));

@@ -244,11 +244,11 @@ void TestFocusRoad::closedWindowHandsTheKeysBack()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     QTRY_VERIFY(!gone);
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
 
     // The next customer's first scan makes a line.
     scanKeys(kCola);
-    QTRY_COMPARE(sale->saleOrder().bill().rows(), 1);
+    QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0002"));
     QCOMPARE(Window::cell(0, Col::Quantity).toDouble(), 1.0);
     QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
@@ -304,7 +304,7 @@ void TestFocusRoad::failedSaveKeepsTheRefundKeys()
     QVERIFY(prompter->records().isEmpty());
     QCOMPARE(sale->findChild<AddSaleReturnBySale *>(), screen);
     QCOMPARE(screen->lineCount(), 2);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0001"));
 }
 
 void TestFocusRoad::failedSaveKeepsTheCheckoutKeys_data()
@@ -332,7 +332,7 @@ void TestFocusRoad::failedSaveKeepsTheCheckoutKeys()
                                  {QStringLiteral("Message"), QStringLiteral("单据已关闭")}});
     openActive();
     scanKeys(kCola);
-    QTRY_COMPARE(sale->saleOrder().bill().rows(), 1);
+    QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QPointer<Checkout> checkout = sale->findChild<Checkout *>();
     QVERIFY(checkout);
@@ -357,7 +357,7 @@ void TestFocusRoad::failedSaveKeepsTheCheckoutKeys()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!checkout);
         QVERIFY(!prompter->saw(QStringLiteral("还有商品未结算，不能交班!")));
-        QCOMPARE(sale->saleOrder().bill().rows(), 1);
+        QCOMPARE(sale->saleController().order().bill().rows(), 1);
         QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
         return;
     }
@@ -366,9 +366,9 @@ void TestFocusRoad::failedSaveKeepsTheCheckoutKeys()
     QTRY_VERIFY(prompter->saw(QStringLiteral("销售成功")));
     QCOMPARE(fx->office().requests(addSale).size(), 2);
     QTRY_VERIFY(!checkout);
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     scanKeys(kCola);
-    QTRY_COMPARE(sale->saleOrder().bill().rows(), 1);
+    QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
 }
 
@@ -472,13 +472,13 @@ void TestFocusRoad::storedValueAmountTakesTheDigits()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::ControlModifier);
         QTRY_COMPARE(focusName(), QStringLiteral("scanClient"));
         scanKeys(QStringLiteral("8001"));
-        QTRY_COMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
+        QTRY_COMPARE(sale->saleController().order().clientId, QStringLiteral("C0001"));
     };
     if (memberFirst)
         member();
     scanKeys(QStringLiteral("6901353600036"));
     scanKeys(QStringLiteral("6901353600036"));
-    QTRY_COMPARE(sale->saleOrder().bill().rows(), 1);
+    QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     if (!memberFirst)
         member();
     QTRY_COMPARE(focusName(), QStringLiteral("scanBarcode"));
@@ -515,7 +515,7 @@ void TestFocusRoad::wizardGivesTheKeysToTheShortcutList()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!list || list->isHidden());
     scanKeys(kCola);
-    QTRY_COMPARE(sale->saleOrder().bill().rows(), 1);
+    QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0002"));
 }
 
@@ -661,11 +661,11 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
         QTRY_COMPARE(due(), QStringLiteral("4.80"));
         prompter->answer(1);
         key(Qt::Key_F8);
-        QTRY_COMPARE(sale->saleOrder().bill().rows(), 0);
+        QTRY_COMPARE(sale->saleController().order().bill().rows(), 0);
         const bool swap = road.contains(QLatin1String("question"));
         if (swap) {
             scanKeys(kCola);
-            QTRY_COMPARE(sale->saleOrder().bill().rows(), 1);
+            QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
         }
         if (road.contains(QLatin1String("F9")))
             key(Qt::Key_F9);
@@ -693,7 +693,7 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
         QVERIFY(screen);
         QTRY_COMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
         key(Qt::Key_F1);
-        QVERIFY(!screen->returnOrder().isRelate);
+        QVERIFY(!screen->order.isRelate);
         scanKeys(kMilk);
         QTRY_COMPARE(screen->lineCount(), 1);
         QPointer<QWidget> gone = screen;
@@ -728,7 +728,7 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
             key(Qt::Key_H, Qt::ControlModifier);
             QTRY_COMPARE(focusName(), QStringLiteral("scanClient"));
             scanKeys(QStringLiteral("8002"));
-            QTRY_COMPARE(sale->saleOrder().clientId, QStringLiteral("C0002"));
+            QTRY_COMPARE(sale->saleController().order().clientId, QStringLiteral("C0002"));
             QTest::mouseClick(child<QPushButton>(sale.get(), "clientName"), Qt::LeftButton);
             QPointer<ClientInfo> card = sale->findChild<ClientInfo *>();
             QVERIFY(card);

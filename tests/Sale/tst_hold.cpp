@@ -161,7 +161,7 @@ void TestHold::press(int key)
 void TestHold::hold(const QList<Line> &lines, const QList<QJsonObject> &coupons)
 {
     putLines(sale.get(), lines);
-    sale->saleOrder().chosenCoupons = CouponRecords::chosen(coupons);
+    sale->saleController().order().chosenCoupons = CouponRecords::chosen(coupons);
     prompter->answer(1);
     press(Qt::Key_F8);
 }
@@ -182,17 +182,17 @@ void TestHold::holdThenTakeBackIntoAnEmptyScreen()
     QCOMPARE(body.value(QStringLiteral("ProductList")).toArray().size(), 2);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
 
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     QVERIFY(SaleProbe::hasHeldBill(sale));
     QVERIFY(!child<QWidget>(sale.get(), "quDanRemind")->isHidden());
-    QVERIFY(sale->saleOrder().chosenCoupons.isEmpty());
+    QVERIFY(sale->saleController().order().chosenCoupons.isEmpty());
     QCOMPARE(couponRows().size(), 2);
     QVERIFY(!heldIdRow().isEmpty());
     QCOMPARE(heldIdRow(), SaleProbe::heldSaleId(sale));
 
     press(Qt::Key_F9);
     QCOMPARE(linesOf(sale.get()), kLinesA);
-    QCOMPARE(couponIds(sale->saleOrder().chosenCoupons),
+    QCOMPARE(couponIds(sale->saleController().order().chosenCoupons),
              (QStringList{QStringLiteral("CP0001#0"), QStringLiteral("CP0002#1")}));
     QVERIFY(couponRows().isEmpty());
     QVERIFY(!SaleProbe::hasHeldBill(sale));
@@ -232,12 +232,12 @@ void TestHold::discountComesBackInItsMode()
                  mode == 1 ? 2000000 - typed.toDouble() : 2000000 * typed.toDouble() / 100);
     prompter->answer(1);
     press(Qt::Key_F8);
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     // The screen comes back in the other mode, so that the mode has to change.
-    sale->saleOrder().billDiscountType = 1 - mode;
+    sale->saleController().order().billDiscountType = 1 - mode;
 
     press(Qt::Key_F9);
-    QCOMPARE(sale->saleOrder().billDiscountType, mode);
+    QCOMPARE(sale->saleController().order().billDiscountType, mode);
     QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), shown);
 }
 
@@ -247,17 +247,17 @@ void TestHold::memberComesBack()
     putLines(sale.get(), kBillA);
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8003"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0003"));
     prompter->answer(1);
     press(Qt::Key_F8);
-    QCOMPARE(sale->saleOrder().clientId, QString());
+    QCOMPARE(sale->saleController().order().clientId, QString());
     QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("来宾"));
 
     press(Qt::Key_F9);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0003"));
     QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("王芳"));
     QCOMPARE(textOf(sale.get(), "scanClient"), QStringLiteral("8003"));
-    QCOMPARE(sale->saleOrder().clientDiscountRate, Rate::fromPercent(88.0));
+    QCOMPARE(sale->saleController().order().clientDiscountRate, Rate::fromPercent(88.0));
     QCOMPARE(SaleProbe::balanceType(sale), 2);
     QCOMPARE(textOf(sale.get(), "lbl_balance_title"), QStringLiteral("欠款"));
     QCOMPARE(textOf(sale.get(), "lbl_balance"), QStringLiteral("50.00"));
@@ -296,7 +296,7 @@ void TestHold::heldMembersBalanceGoesToTheCheckout()
     QVERIFY(!sale->saleController().memberOwes());
 
     press(Qt::Key_F9);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0003"));
     const CheckoutHandoff::SaleScreenState handed = sale->saleController().handoffState();
     QCOMPARE(handed.clientId, QStringLiteral("C0003"));
     QCOMPARE(handed.memberBalance, Money::fromFen(5000));
@@ -318,7 +318,7 @@ void TestHold::holdingAgainAsksFirst()
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 1);
     QCOMPARE(linesOf(sale.get()), kLinesB);
 
-    sale->saleOrder().chosenCoupons = CouponRecords::chosen(
+    sale->saleController().order().chosenCoupons = CouponRecords::chosen(
         QList<QJsonObject>{coupon(QStringLiteral("CP0009"), QStringLiteral("新券"))});
     prompter->answer(1);
     press(Qt::Key_F8);
@@ -354,14 +354,14 @@ void TestHold::takeBackOverABill()
     b1.insert(QStringLiteral("NO"), 0);
     QJsonObject b2 = coupon(QStringLiteral("B2"), QStringLiteral("丙"));
     b2.insert(QStringLiteral("NO"), 1);
-    sale->saleOrder().chosenCoupons = CouponRecords::chosen(QList<QJsonObject>{b1, b2});
+    sale->saleController().order().chosenCoupons = CouponRecords::chosen(QList<QJsonObject>{b1, b2});
 
     prompter->answerNonModal(answer.constData());
     press(Qt::Key_F9);
     QVERIFY(prompter->saw(QStringLiteral("当前单据还未结算，确定取单吗？")));
     QTRY_COMPARE(linesOf(sale.get()), onScreen);
     QCOMPARE(heldOnServer(*fx), held);
-    QCOMPARE(couponIds(sale->saleOrder().chosenCoupons), coupons);
+    QCOMPARE(couponIds(sale->saleController().order().chosenCoupons), coupons);
     QCOMPARE(couponIds(couponRows()), rows);
     QCOMPARE(SaleProbe::hasHeldBill(sale), !held.isEmpty());
     QCOMPARE(child<QWidget>(sale.get(), "quDanRemind")->isHidden(), held.isEmpty());
@@ -372,7 +372,7 @@ void TestHold::takeBackOverABill()
     if (!held.isEmpty()) {
         SaleProbe::directQuDan(sale);
         QCOMPARE(linesOf(sale.get()), kLinesB);
-        QCOMPARE(couponIds(sale->saleOrder().chosenCoupons),
+        QCOMPARE(couponIds(sale->saleController().order().chosenCoupons),
                  (QStringList{QStringLiteral("B1#0"), QStringLiteral("B2#1")}));
         QVERIFY(!SaleProbe::hasHeldBill(sale));
     }
@@ -401,7 +401,7 @@ void TestHold::swapWhenHoldingFails()
     openActive();
     hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
     putLines(sale.get(), kBillB);
-    sale->saleOrder().chosenCoupons = CouponRecords::chosen(
+    sale->saleController().order().chosenCoupons = CouponRecords::chosen(
         QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
     // The server takes no bill while it is down: neither the one on screen nor the
     // held one it just gave out.
@@ -411,7 +411,7 @@ void TestHold::swapWhenHoldingFails()
     SaleProbe::swapQuDan(sale);
     QVERIFY(prompter->saw(QStringLiteral("服务维护中")));
     QCOMPARE(linesOf(sale.get()), kLinesB);
-    QCOMPARE(couponIds(sale->saleOrder().chosenCoupons), QStringList{QStringLiteral("B1#7")});
+    QCOMPARE(couponIds(sale->saleController().order().chosenCoupons), QStringList{QStringLiteral("B1#7")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("A1#0")});
     QVERIFY(SaleProbe::hasHeldBill(sale));
 
@@ -422,14 +422,14 @@ void TestHold::swapWhenHoldingFails()
     openActive();
     QVERIFY(SaleProbe::hasHeldBill(sale));
     putLines(sale.get(), kBillB);
-    sale->saleOrder().chosenCoupons = CouponRecords::chosen(
+    sale->saleController().order().chosenCoupons = CouponRecords::chosen(
         QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
     prompter->answerNonModal("ok_sig");
     press(Qt::Key_F9);
     QTRY_COMPARE(linesOf(sale.get()), kLinesA);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleHangUpDetail")).size(), 0);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0014")});
-    QCOMPARE(couponIds(sale->saleOrder().chosenCoupons), QStringList{QStringLiteral("A1#0")});
+    QCOMPARE(couponIds(sale->saleController().order().chosenCoupons), QStringList{QStringLiteral("A1#0")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("B1#7")});
 
     // The copy went with it: the bill held now is B, on the server.
@@ -455,7 +455,7 @@ void TestHold::swapWhenAZeroLineStopsTheHold()
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004+P0009")});
     QVERIFY(!heldIdRow().isEmpty());
     QVERIFY(heldIdRow() != firstId);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     QVERIFY(SaleProbe::hasHeldBill(sale));
 
     sale->saleController().editCell(0, Col::Quantity, QStringLiteral("3"));
@@ -524,13 +524,13 @@ void TestHold::refusals()
 void TestHold::noCodeLineWithoutProductQueries()
 {
     openActive();
-    QCOMPARE(sale->saleOrder().noCodeProductId, QStringLiteral("P0000"));
+    QCOMPARE(sale->saleController().order().noCodeProductId, QStringLiteral("P0000"));
     hold({{QStringLiteral("P0000"), QString(), QStringLiteral("无码收银"), 8, 1},
           {QStringLiteral("P0004"), QStringLiteral("6970902010336"),
            QStringLiteral("乐事薯片原味70g"), 7.5, 1}});
     fx->office().clearLog();
     press(Qt::Key_F9);
-    QCOMPARE(sale->saleOrder().bill().rows(), 2);
+    QCOMPARE(sale->saleController().order().bill().rows(), 2);
     for (const char *action :
          {"Product/QueryProductCanPointMain", "Product/QueryProductDiscount"}) {
         const auto asked = fx->office().requests(QLatin1String(action));
@@ -539,7 +539,7 @@ void TestHold::noCodeLineWithoutProductQueries()
                  QStringLiteral("P0004"));
     }
     // "IsAllowPointNoCode" is 1 in the demo shop.
-    QCOMPARE(sale->tableModel()->index(0, Col::CanPoint).data().toString(), QStringLiteral("1"));
+    QCOMPARE(SaleProbe::tableModel(sale)->index(0, Col::CanPoint).data().toString(), QStringLiteral("1"));
 }
 
 void TestHold::stalledServerAsksOnceAndKeepsTheBill()
@@ -584,12 +584,12 @@ void TestHold::stalledServerAsksOnceAndKeepsTheBill()
     // As held, at the member's rate of 88: 2 x 6.60 + 11.26 (12.80 x 0.88 = 11.264).
     QCOMPARE(textOf(sale.get(), "totalAmt"), QStringLiteral("24.46"));
     for (int row = 0; row < 2; ++row) {
-        QCOMPARE(sale->tableModel()->index(row, Col::CanPoint).data().toString(),
+        QCOMPARE(SaleProbe::tableModel(sale)->index(row, Col::CanPoint).data().toString(),
                  QStringLiteral("0"));
-        QCOMPARE(sale->tableModel()->index(row, Col::IsAllowDiscount).data().toString(),
+        QCOMPARE(SaleProbe::tableModel(sale)->index(row, Col::IsAllowDiscount).data().toString(),
                  QStringLiteral("0"));
     }
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0003"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0003"));
 }
 
 void TestHold::couponTextsUnchanged()
@@ -598,8 +598,8 @@ void TestHold::couponTextsUnchanged()
     const QJsonObject odd = coupon(QStringLiteral("Q1"), QStringLiteral("满\"100\"减'20'; drop"));
     hold(kBillA, {odd});
     press(Qt::Key_F9);
-    QCOMPARE(sale->saleOrder().chosenCoupons.size(), 1);
-    QCOMPARE(sale->saleOrder().chosenCoupons.first().activityName,
+    QCOMPARE(sale->saleController().order().chosenCoupons.size(), 1);
+    QCOMPARE(sale->saleController().order().chosenCoupons.first().activityName,
              odd.value(QStringLiteral("ActivityName")).toString());
 }
 
@@ -665,14 +665,14 @@ void TestHold::heldLabelLineKeepsItsAmount()
     box->setFocus();
     QTest::keyClicks(box, label);
     QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(cell(0, Col::Quantity), count);
     QCOMPARE(cell(0, Col::Amount), amount);
     QCOMPARE(textOf(sale.get(), "fareceAmt"), amount);
 
     prompter->answer(1);
     press(Qt::Key_F8);
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     const QJsonObject held = fx->office()
                                  .lastRequest(QStringLiteral("Sale/AddSaleHangUp"))
                                  .json.value(QStringLiteral("ProductList"))
@@ -682,7 +682,7 @@ void TestHold::heldLabelLineKeepsItsAmount()
     QCOMPARE(Money::fromYuan(held.value(QStringLiteral("SaleAmt")).toDouble()).text(), amount);
 
     press(Qt::Key_F9);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(cell(0, Col::Quantity), count);
     QCOMPARE(cell(0, Col::Amount), amount);
     QCOMPARE(textOf(sale.get(), "totalAmt"), amount);

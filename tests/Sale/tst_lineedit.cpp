@@ -81,7 +81,7 @@ void TestLineEdit::cleanup()
 void TestLineEdit::clickCell(int row, int column)
 {
     auto *view = child<QTableView>(sale.get(), "selectedProduct");
-    const QModelIndex index = sale->tableModel()->index(row, column);
+    const QModelIndex index = SaleProbe::tableModel(sale)->index(row, column);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       view->visualRect(index).center());
 }
@@ -167,9 +167,9 @@ void TestLineEdit::editorRecordOfALine()
     addLine(product(QStringLiteral("A"), {{QStringLiteral("BarCode"), QStringLiteral("69A-1")},
                                           {QStringLiteral("Count"), 5},
                                           {QStringLiteral("CurStoreCount"), 40}}));
-    w->saleOrder().noCodeProductId = QStringLiteral("NC-1");
+    w->saleController().order().noCodeProductId = QStringLiteral("NC-1");
     SaleProbe::editSelectMode(w) = 1;
-    SaleProbe::tableDoubleClick(w, w->tableModel()->index(0, 0));
+    SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(0, 0));
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     const QJsonObject r = editor->rules().record();
@@ -193,7 +193,7 @@ void TestLineEdit::editorRecordOfALine()
 
     // An empty row opens nothing.
     delete editor;
-    SaleProbe::tableDoubleClick(w, w->tableModel()->index(4, 0));
+    SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(4, 0));
     QVERIFY(!w->findChild<SaleEditProduct *>());
 }
 
@@ -250,7 +250,7 @@ void TestLineEdit::editAppliedToTheLine()
     SaleProbe::editSelectMode(w) = field == QLatin1String("discount")             ? 2
                                    : field == QLatin1String("afterDiscountPrice") ? 3
                                                                                   : 1;
-    SaleProbe::tableDoubleClick(w, w->tableModel()->index(1, Col::ProductName));
+    SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(1, Col::ProductName));
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     auto *edit = child<QLineEdit>(editor, qPrintable(field));
@@ -288,13 +288,13 @@ void TestLineEdit::removeKeepsANeighbourCurrent()
     const QStringList ids{"A", "B", "C", "D", "E"};
     for (const QString &id : ids)
         addLine(product(id));
-    const int rows = w->tableModel()->rowCount();
+    const int rows = SaleProbe::tableModel(w)->rowCount();
     auto *view = child<QTableView>(w, "selectedProduct");
-    view->setCurrentIndex(w->tableModel()->index(removed, 0));
+    view->setCurrentIndex(SaleProbe::tableModel(w)->index(removed, 0));
 
     SaleProbe::removeSelectedRow(w, QString::number(removed));
-    QCOMPARE(w->saleOrder().bill().rows(), 4);
-    QCOMPARE(w->tableModel()->rowCount(), rows); // the table keeps its height
+    QCOMPARE(w->saleController().order().bill().rows(), 4);
+    QCOMPARE(SaleProbe::tableModel(w)->rowCount(), rows); // the table keeps its height
     QCOMPARE(cell(view->currentIndex().row(), Col::ProductId), current);
     QStringList left;
     for (int row = 0; row < 4; ++row) {
@@ -324,24 +324,24 @@ void TestLineEdit::removingTheLastLine()
     SaleProbe::linesPanel(w)->setDeleteButtonEnabled(true);
     child<QLineEdit>(w, "discountRateOrAmt")->setText(QStringLiteral("90"));
     if (member) {
-        w->saleOrder().clientId = QStringLiteral("C0001");
-        w->saleOrder().clientDiscountRate = Rate::fromPercent(95);
+        w->saleController().order().clientId = QStringLiteral("C0001");
+        w->saleController().order().clientDiscountRate = Rate::fromPercent(95);
     }
-    const int rows = w->tableModel()->rowCount();
+    const int rows = SaleProbe::tableModel(w)->rowCount();
     prompter->answer(0); // "继续消费"
     SaleProbe::removeSelectedRow(w, QStringLiteral("0"));
-    QCOMPARE(w->saleOrder().bill().rows(), 0);
-    QCOMPARE(w->tableModel()->rowCount(), rows);
+    QCOMPARE(w->saleController().order().bill().rows(), 0);
+    QCOMPARE(SaleProbe::tableModel(w)->rowCount(), rows);
     QVERIFY(child<QLineEdit>(w, "discountRateOrAmt")->text().isEmpty());
     QVERIFY(!child<QPushButton>(w, "deleteSelectBtn")->isEnabled());
     QCOMPARE(child<QPushButton>(w, "checkoutButton")->styleSheet(),
              QStringLiteral("background-color:transparent;"));
     QVERIFY(child<QLabel>(w, "lblfcrshow")->isHidden());
-    QCOMPARE(w->saleOrder().fullReduDisType, 0);
+    QCOMPARE(w->saleController().order().fullReduDisType, 0);
     QCOMPARE(prompter->texts(Prompter::Confirm),
              member ? QStringList{QStringLiteral("您清空了商品列表，是否退出会员")}
                     : QStringList());
-    QCOMPARE(w->saleOrder().clientId.isEmpty(), !member);
+    QCOMPARE(w->saleController().order().clientId.isEmpty(), !member);
 }
 
 void TestLineEdit::removeFromTheEditor()
@@ -349,11 +349,11 @@ void TestLineEdit::removeFromTheEditor()
     Sale *w = open();
     addLine(product(QStringLiteral("A")));
     addLine(product(QStringLiteral("B")));
-    SaleProbe::tableDoubleClick(w, w->tableModel()->index(1, 0));
+    SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(1, 0));
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     QTest::mouseClick(child<QPushButton>(editor, "removeRow"), Qt::LeftButton);
-    QCOMPARE(w->saleOrder().bill().rows(), 1);
+    QCOMPARE(w->saleController().order().bill().rows(), 1);
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
     QVERIFY(cell(1, Col::ProductId).isEmpty());
 }
@@ -369,19 +369,19 @@ void TestLineEdit::deleteButton()
 
     // Offline: nothing, also with a line selected.
     HttpClient::setForcedConnection(0);
-    view->setCurrentIndex(w->tableModel()->index(1, 0));
+    view->setCurrentIndex(SaleProbe::tableModel(w)->index(1, 0));
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(w->saleOrder().bill().rows(), 2);
+    QCOMPARE(w->saleController().order().bill().rows(), 2);
 
     HttpClient::setForcedConnection(1);
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(w->saleOrder().bill().rows(), 1);
+    QCOMPARE(w->saleController().order().bill().rows(), 1);
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
 
     // A blank row selected: nothing to remove.
-    view->setCurrentIndex(w->tableModel()->index(3, 0));
+    view->setCurrentIndex(SaleProbe::tableModel(w)->index(3, 0));
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(w->saleOrder().bill().rows(), 1);
+    QCOMPARE(w->saleController().order().bill().rows(), 1);
 }
 
 void TestLineEdit::badRowTextRemovesNothing()
@@ -390,7 +390,7 @@ void TestLineEdit::badRowTextRemovesNothing()
     addLine(product(QStringLiteral("A")));
     for (const char *text : {"", "x", "-1", "1", "99"})
         SaleProbe::removeSelectedRow(w, QLatin1String(text));
-    QCOMPARE(w->saleOrder().bill().rows(), 1);
+    QCOMPARE(w->saleController().order().bill().rows(), 1);
     QCOMPARE(cell(0, Col::ProductId), QStringLiteral("A"));
 }
 

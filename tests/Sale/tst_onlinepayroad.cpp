@@ -383,7 +383,7 @@ void TestOnlinePayRoad::storedValuePlusAlipay()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8002"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0002"));
     const QList<Line> bill{{QStringLiteral("P0004"), QStringLiteral("6970902010336"),
                             QStringLiteral("乐事薯片原味70g"), 10, 8}};
     putLines(sale.get(), bill);

@@ -45,7 +45,7 @@ void TestPrintSettingsRoad::switchedOffFromTheSaleScreen()
     sale->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(sale.get()));
     // The start-up check that runs once after a second has found the no-code product.
-    QTRY_VERIFY_WITH_TIMEOUT(!sale->saleOrder().noCodeProductId.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sale->saleController().order().noCodeProductId.isEmpty(), 5000);
     prompter->clear();
     fx->office().clearLog();
 

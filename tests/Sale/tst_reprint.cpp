@@ -441,7 +441,7 @@ void TestReprint::bothReprintsPrintTheSalesReceipt()
     open();
     sale->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(sale.get()));
-    QVERIFY(QTest::qWaitFor([this] { return !sale->saleOrder().noCodeProductId.isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([this] { return !sale->saleController().order().noCodeProductId.isEmpty(); }));
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
     for (const char *code : {"6901353600036", "6902888005006", "6902888005006", "6902888005006"}) {
         scan->setFocus();
@@ -449,12 +449,12 @@ void TestReprint::bothReprintsPrintTheSalesReceipt()
         QTest::keyClick(scan, Qt::Key_Return);
     }
     QCOMPARE(textOf(sale.get(), "totalAmt"), QStringLiteral("124.60"));
-    QCOMPARE(sale->saleOrder().fullReduAmt, Money::fromFen(1000));
-    if (sale->saleOrder().billDiscountType != mode) {
+    QCOMPARE(sale->saleController().order().fullReduAmt, Money::fromFen(1000));
+    if (sale->saleController().order().billDiscountType != mode) {
         scan->setFocus();
         QTest::keyClick(scan, Qt::Key_Y, Qt::ControlModifier);
     }
-    QCOMPARE(sale->saleOrder().billDiscountType, mode);
+    QCOMPARE(sale->saleController().order().billDiscountType, mode);
     auto *input = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     input->setFocus();
     input->selectAll();

@@ -235,7 +235,7 @@ void TestSaleFrame::columnWidths()
     // a whole 13-digit code fits its cell, measured as the table draws it (the cell is the
     // column less its grid line)
     const int barcode = table->columnWidth(Col::BarCode);
-    const int needed = table->sizeHintForIndex(w->tableModel()->index(0, Col::BarCode)).width() + 1;
+    const int needed = table->sizeHintForIndex(SaleProbe::tableModel(w)->index(0, Col::BarCode)).width() + 1;
     QVERIFY(table->showGrid());
     QVERIFY2(barcode >= table->fontMetrics().horizontalAdvance(code),
              qPrintable(QString::number(barcode)));
@@ -275,24 +275,24 @@ void TestSaleFrame::blankRowsAcrossMaximiseAndRestore()
     Sale *w = open();
     auto *table = child<QTableView>(w, "selectedProduct");
     QCOMPARE(table->height(), 430);
-    QCOMPARE(w->tableModel()->rowCount(), 10);
+    QCOMPARE(SaleProbe::tableModel(w)->rowCount(), 10);
     // Lines of the no-code product, rung through the sale's controller: past the grid's
     // ten rows the table grows with them.
     for (int k = 0; k < lines; ++k)
         w->saleController().addNoCodeAmount(Money::fromFen(100), false);
-    QCOMPARE(w->saleOrder().bill().rows(), lines);
-    QCOMPARE(w->tableModel()->rowCount(), qMax(10, lines));
+    QCOMPARE(w->saleController().order().bill().rows(), lines);
+    QCOMPARE(SaleProbe::tableModel(w)->rowCount(), qMax(10, lines));
 
     SaleProbe::on_maximun_clicked(w);
     QVERIFY(TillPreferences::current().mainWindowMaximised());
-    QCOMPARE(w->tableModel()->rowCount(), rowsMaximised);
+    QCOMPARE(SaleProbe::tableModel(w)->rowCount(), rowsMaximised);
     QCOMPARE(w->size(), QSize(1366, screenHeight));
     QCOMPARE(w->pos(), QPoint(0, 0));
     QCOMPARE(table->width(), 1346);
 
     SaleProbe::on_maximun_clicked(w);
     QVERIFY(!TillPreferences::current().mainWindowMaximised());
-    QCOMPARE(w->tableModel()->rowCount(), rowsRestored);
+    QCOMPARE(SaleProbe::tableModel(w)->rowCount(), rowsRestored);
     QCOMPARE(w->size(), QSize(1024, 768));
     QCOMPARE(w->pos(), QPoint((1366 - 1024) / 2, (screenHeight - 768) / 2));
     QCOMPARE(table->width(), 1010);

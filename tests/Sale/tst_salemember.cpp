@@ -248,8 +248,8 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
                           listReply({serverMember(rate, -35.5)}));
     bindByEnter(QStringLiteral("9001"));
 
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("T9001"));
-    QCOMPARE(w->saleOrder().clientDiscountRate, Rate::fromPercent(rate));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("T9001"));
+    QCOMPARE(w->saleController().order().clientDiscountRate, Rate::fromPercent(rate));
     QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("测试会员"));
     QCOMPARE(child<QLineEdit>(w, "scanClient")->text(), QStringLiteral("9001"));
     QCOMPARE(child<QLabel>(w, "allIntegral")->text(), QStringLiteral("42"));
@@ -282,8 +282,8 @@ void TestSaleMember::bindPricesTheLinesAndUnbindRestores()
     auto *scan = child<QLineEdit>(w, "scanClient");
     scan->selectAll();
     QTest::keyClick(scan, Qt::Key_Backspace);
-    QVERIFY(w->saleOrder().clientId.isEmpty());
-    QCOMPARE(w->saleOrder().clientDiscountRate, Rate::fromPercent(100.0));
+    QVERIFY(w->saleController().order().clientId.isEmpty());
+    QCOMPARE(w->saleController().order().clientDiscountRate, Rate::fromPercent(100.0));
     QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("来宾"));
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
     QCOMPARE(child<QLabel>(w, "lbl_balance")->text(), QString());
@@ -345,8 +345,8 @@ void TestSaleMember::stoppedMemberIsRefused()
     bindByEnter(QStringLiteral("8004"));
     QVERIFY(prompter->saw(QStringLiteral("会员8004已停用")));
     QCOMPARE(prompter->last().severity, 2);
-    QVERIFY(w->saleOrder().clientId.isEmpty());
-    QCOMPARE(w->saleOrder().clientDiscountRate, Rate::fromPercent(100.0));
+    QVERIFY(w->saleController().order().clientId.isEmpty());
+    QCOMPARE(w->saleController().order().clientDiscountRate, Rate::fromPercent(100.0));
     QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("来宾"));
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("100.00"));
 
@@ -355,7 +355,7 @@ void TestSaleMember::stoppedMemberIsRefused()
     member.insert(QStringLiteral("clientstate"), QStringLiteral("1"));
     fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"), listReply({member}));
     bindByEnter(QStringLiteral("9001"));
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("T9001"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("T9001"));
 }
 
 void TestSaleMember::noMatchAndFailedQuery()
@@ -363,7 +363,7 @@ void TestSaleMember::noMatchAndFailedQuery()
     logIn(QStringLiteral("0"));
     Sale *w = open();
     bindByEnter(QStringLiteral("8001"));
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0001"));
 
     auto *scan = child<QLineEdit>(w, "scanClient");
     {
@@ -375,13 +375,13 @@ void TestSaleMember::noMatchAndFailedQuery()
         timers.advance(500);
         QCOMPARE(scan->text(), QString());
     }
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0001")); // the bound member stays
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0001")); // the bound member stays
 
     fx->office().setRefusal(QStringLiteral("ClientInfo/QueryClientInfo"));
     bindByEnter(QStringLiteral("8005"));
     QVERIFY(prompter->saw(QStringLiteral("获取会员信息失败")));
     QCOMPARE(prompter->last().severity, 3);
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0001"));
     QCOMPARE(child<QPushButton>(w, "clientName")->text(), QStringLiteral("张伟"));
 
     // Offline, Enter does nothing at all.
@@ -390,7 +390,7 @@ void TestSaleMember::noMatchAndFailedQuery()
     HttpClient::setForcedConnection(0);
     bindByEnter(QStringLiteral("8005"));
     QVERIFY(fx->office().requests(QStringLiteral("ClientInfo/QueryClientInfo")).isEmpty());
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0001"));
 }
 
 void TestSaleMember::severalHitsOpenThePicker()
@@ -406,11 +406,11 @@ void TestSaleMember::severalHitsOpenThePicker()
     QCOMPARE(table->model()->rowCount(), 2);
     QCOMPARE(table->model()->index(1, TableModelFactory::ClientCol::ClientCode).data().toString(),
              QStringLiteral("8005"));
-    QVERIFY(w->saleOrder().clientId.isEmpty());
+    QVERIFY(w->saleController().order().clientId.isEmpty());
 
     table->setCurrentIndex(table->model()->index(1, 0));
     QTest::keyClick(table, Qt::Key_Return);
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0005"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0005"));
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("95.00"));
     QTRY_VERIFY(!w->findChild<SelectClient *>());
 }
@@ -421,7 +421,7 @@ void TestSaleMember::birthdayWeChatAndBalance()
     ShopSettings::current().setMicroPayOn(true);
     Sale *w = open();
     bindByEnter(QStringLiteral("13800138001")); // 张伟's phone: birthday today, WeChat
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0001"));
     QVERIFY(child<QLabel>(w, "clientWarn")->isVisible());
     QVERIFY(child<QLabel>(w, "lbl_weixin")->isVisible());
     QCOMPARE(child<QLabel>(w, "lbl_balance_title")->text(), QStringLiteral("余额"));
@@ -512,7 +512,7 @@ void TestSaleMember::rateEditedInTheCard()
     SaleProbe::slot_editClient(w, {{QStringLiteral("ClientName"), QStringLiteral("张敏敏")},
                                    {QStringLiteral("ClientCode"), QStringLiteral("8005A")},
                                    {QStringLiteral("Rate"), 80}});
-    QCOMPARE(w->saleOrder().clientDiscountRate, Rate::fromPercent(80.0));
+    QCOMPARE(w->saleController().order().clientDiscountRate, Rate::fromPercent(80.0));
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(cell(Ordinary, Col::AfterDiscountPrice), QStringLiteral("8.00"));
     QCOMPARE(cell(Ordinary, Col::Remark), QStringLiteral("【会员折扣】"));
@@ -522,7 +522,7 @@ void TestSaleMember::rateEditedInTheCard()
     // An edit without a rate changes no price.
     SaleProbe::slot_editClient(w, {{QStringLiteral("ClientName"), QStringLiteral("张敏")},
                                    {QStringLiteral("ClientCode"), QStringLiteral("8005")}});
-    QCOMPARE(w->saleOrder().clientDiscountRate, Rate::fromPercent(80.0));
+    QCOMPARE(w->saleController().order().clientDiscountRate, Rate::fromPercent(80.0));
     QCOMPARE(cell(Ordinary, Col::DiscountRate), QStringLiteral("80.00"));
 }
 
@@ -546,7 +546,7 @@ void TestSaleMember::droppingTheMemberAfterTheBillWasEmptied()
     w->confirmEmptyClient();
     QCOMPARE(prompter->texts(Prompter::Confirm),
              QStringList{QStringLiteral("您清空了商品列表，是否退出会员")});
-    QCOMPARE(!w->saleOrder().clientId.isEmpty(), memberStays);
+    QCOMPARE(!w->saleController().order().clientId.isEmpty(), memberStays);
     QCOMPARE(child<QPushButton>(w, "clientName")->text(),
              memberStays ? QStringLiteral("张伟") : QStringLiteral("来宾"));
     QCOMPARE(child<QLineEdit>(w, "scanClient")->text(),
@@ -572,7 +572,7 @@ void TestSaleMember::pointsGoWithTheEmptiedBill()
     logIn(QStringLiteral("0"));
     Sale *w = open();
     bindByEnter(QStringLiteral("8001"));
-    QVERIFY(!w->saleOrder().clientId.isEmpty());
+    QVERIFY(!w->saleController().order().clientId.isEmpty());
     // Two lines of 10.00: a point for every 10 yuan.
     addLine(product(QStringLiteral("A")));
     addLine(product(QStringLiteral("B")));
@@ -599,21 +599,21 @@ void TestSaleMember::pointsGoWithTheEmptiedBill()
     } else if (road == QLatin1String("cleared")) {
         prompter->answer(2); // 继续消费
         w->runShortcutAction(ShortcutAction::ClearBill);
-        QVERIFY(!w->saleOrder().clientId.isEmpty());
+        QVERIFY(!w->saleController().order().clientId.isEmpty());
     } else if (road == QLatin1String("removed")) {
         prompter->answer(2);
         SaleProbe::removeSelectedRow(w, QStringLiteral("1"));
         QCOMPARE(child<QLabel>(w, "integral")->text(), QStringLiteral("1"));
         SaleProbe::removeSelectedRow(w, QStringLiteral("0"));
-        QVERIFY(!w->saleOrder().clientId.isEmpty());
+        QVERIFY(!w->saleController().order().clientId.isEmpty());
     } else {
         QVERIFY(w->holdCurrentBill());
     }
-    QCOMPARE(w->saleOrder().bill().rows(), 0);
+    QCOMPARE(w->saleController().order().bill().rows(), 0);
     QCOMPARE(child<QLabel>(w, "integral")->text(), QString());
 
     // The next bill starts from nothing too.
-    if (!w->saleOrder().clientId.isEmpty()) {
+    if (!w->saleController().order().clientId.isEmpty()) {
         w->calTotalAmt();
         QCOMPARE(child<QLabel>(w, "integral")->text(), QString());
     }
@@ -631,7 +631,7 @@ void TestSaleMember::nameButton()
     QCOMPARE(child<QTableView>(picker, "clientTableView")->model()->rowCount(), 7);
     QTest::keyClick(child<QTableView>(picker, "clientTableView"), Qt::Key_Escape);
     QTRY_VERIFY(!w->findChild<SelectClient *>());
-    QVERIFY(w->saleOrder().clientId.isEmpty());
+    QVERIFY(w->saleController().order().clientId.isEmpty());
 
     // A member: the card; choosing again lets the member go and lists every member.
     bindByEnter(QStringLiteral("8001"));
@@ -639,7 +639,7 @@ void TestSaleMember::nameButton()
     auto *card = w->findChild<ClientInfo *>();
     QVERIFY(card);
     QTest::mouseClick(child<QPushButton>(card, "btn_rechose"), Qt::LeftButton);
-    QVERIFY(w->saleOrder().clientId.isEmpty());
+    QVERIFY(w->saleController().order().clientId.isEmpty());
     QTRY_VERIFY(!w->findChild<ClientInfo *>());
     picker = w->findChild<SelectClient *>();
     QVERIFY(picker);
@@ -647,7 +647,7 @@ void TestSaleMember::nameButton()
     QCOMPARE(table->model()->rowCount(), 7);
     table->setCurrentIndex(table->model()->index(2, 0));
     QTest::mouseClick(child<QPushButton>(picker, "addClient"), Qt::LeftButton);
-    QCOMPARE(w->saleOrder().clientId, QStringLiteral("C0003"));
+    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0003"));
 
     // Offline the button does nothing.
     HttpClient::setForcedConnection(0);

@@ -125,7 +125,7 @@ void TestSaleOverlays::lockAndUnlock()
     QVERIFY(!w->findChild<Checkout *>());
     QVERIFY(prompter->records().isEmpty());
     QVERIFY(scan->text().isEmpty());
-    QCOMPARE(w->saleOrder().bill().rows(), 1);
+    QCOMPARE(w->saleController().order().bill().rows(), 1);
     QCOMPARE(QApplication::focusWidget(), password);
 
     // A wrong password keeps it locked.
@@ -141,7 +141,7 @@ void TestSaleOverlays::lockAndUnlock()
     QTest::keyClick(password, Qt::Key_Return);
     QTRY_VERIFY(cover.isNull());
     QVERIFY(!SaleProbe::isLockScreen(w));
-    QCOMPARE(w->saleOrder().bill().rows(), 1);
+    QCOMPARE(w->saleController().order().bill().rows(), 1);
     QCOMPARE(w->focusWidget(), scan);
     pressOn(scan, Qt::Key_Space);
     QVERIFY(w->findChild<Checkout *>());

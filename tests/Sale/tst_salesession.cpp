@@ -325,15 +325,15 @@ void TestSaleSession::otherConfigurationCodes()
            {QStringLiteral("IsWXpay"), QStringLiteral("0")},
            {QStringLiteral("AlipayType"), QStringLiteral("2")}});
     Sale *w = open();
-    QCOMPARE(w->saleOrder().pointRule, 12.5);
-    QCOMPARE(w->saleOrder().isAllowMemberFold, 1);
-    QCOMPARE(w->saleOrder().isAllowNegativeInventory, 1);
+    QCOMPARE(w->saleController().order().pointRule, 12.5);
+    QCOMPARE(w->saleController().order().isAllowMemberFold, 1);
+    QCOMPARE(w->saleController().order().isAllowNegativeInventory, 1);
     QCOMPARE(ShopSettings::current().alipay(), 1);
     QCOMPARE(ShopSettings::current().weChatPay(), 0);
     QCOMPARE(ShopSettings::current().alipayType(), 2);
-    QCOMPARE(w->saleOrder().clientDiscountRate, Rate::fromPercent(100.0));
-    QCOMPARE(w->saleOrder().billDiscountType, 0);
-    QCOMPARE(w->saleOrder().bill().rows(), 0);
+    QCOMPARE(w->saleController().order().clientDiscountRate, Rate::fromPercent(100.0));
+    QCOMPARE(w->saleController().order().billDiscountType, 0);
+    QCOMPARE(w->saleController().order().bill().rows(), 0);
 }
 
 void TestSaleSession::accountBookState_data()
@@ -746,7 +746,7 @@ void TestSaleSession::noCodeProduct()
         QCOMPARE(prompter->last().severity, 3);
     }
     if (hasProduct)
-        QCOMPARE(w->saleOrder().noCodeProductId, QStringLiteral("NC-1"));
+        QCOMPARE(w->saleController().order().noCodeProductId, QStringLiteral("NC-1"));
     const auto tags =
         db.query(QStringLiteral("select value, remark from kzr_CacheTag where contactid = ? "
                                 "and name = 'ISCLEARLOCALDATA'"),
@@ -789,7 +789,7 @@ void TestSaleSession::closing()
     Sale *w = open();
     for (int k = 0; k < lines; ++k)
         w->saleController().addNoCodeAmount(Money::fromFen(100), false);
-    QCOMPARE(w->saleOrder().bill().rows(), lines);
+    QCOMPARE(w->saleController().order().bill().rows(), lines);
     prompter->clear();
 
     QTest::mouseClick(child<QPushButton>(w, "close"), Qt::LeftButton);
@@ -810,7 +810,7 @@ void TestSaleSession::closeEventKeepsAnOpenBook()
     Sale *w = open();
     for (int k = 0; k < 2; ++k)
         w->saleController().addNoCodeAmount(Money::fromFen(100), false);
-    QCOMPARE(w->saleOrder().bill().rows(), 2);
+    QCOMPARE(w->saleController().order().bill().rows(), 2);
     QVERIFY(!w->close());
     QVERIFY(w->isVisible());
     QVERIFY(prompter->saw(kBillOpen));

@@ -4,6 +4,7 @@
 // after the save that never undo it; coupons used only once the sale is stored; the
 // receipt's balance and arrears; which jobs go to the printer.
 
+#include "Rounding.h"
 #include "salewindow.h"
 
 #include "Checkout/checkout.h"
@@ -157,7 +158,7 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
     // An amount off the bill.
     scan->setFocus();
     QTest::keyClick(scan, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(sale->saleOrder().billDiscountType, 1);
+    QCOMPARE(sale->saleController().order().billDiscountType, 1);
     auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     discount->setFocus();
     QTest::keyClicks(discount, QStringLiteral("5"));
@@ -235,8 +236,8 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
     QVERIFY(usb.endsWith(QByteArray::fromHex("0d1b401b40 1d564100 0d1b401b40 1b70003cff")));
 
     // An empty bill, ready for the next customer.
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
-    QCOMPARE(sale->tableModel()->index(0, Col::ProductId).data().toString(), QString());
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
+    QCOMPARE(SaleProbe::tableModel(sale)->index(0, Col::ProductId).data().toString(), QString());
     QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), QString());
     QTRY_VERIFY(!sale->findChild<Checkout *>());
     QVERIFY(!APPConstants::isOrdering);
@@ -256,7 +257,7 @@ void TestSaveSale::memberSaleWithTheMembersTender()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0001"));
 
     SaleProbe::on_checkoutButton_clicked(sale);
     auto *checkout = sale->findChild<Checkout *>();
@@ -270,8 +271,8 @@ void TestSaveSale::memberSaleWithTheMembersTender()
     // The member pays from stored value by default.
     QCOMPARE(body.value(QStringLiteral("payType")), QJsonValue(QStringLiteral("3")));
     QCOMPARE(body.value(QStringLiteral("PreAmt")).toDouble(), due);
-    QCOMPARE(Common::roundTo(body.value(QStringLiteral("RemainPreAmt")).toDouble(), 2),
-             Common::roundTo(500 - due, 2));
+    QCOMPARE(testsupport::roundTo(body.value(QStringLiteral("RemainPreAmt")).toDouble(), 2),
+             testsupport::roundTo(500 - due, 2));
 
     QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/PushMessage")).size(), 1);
     QTRY_COMPARE(fx->office().requests(QStringLiteral("Common/SmsPushMessage")).size(), 1);
@@ -279,13 +280,13 @@ void TestSaveSale::memberSaleWithTheMembersTender()
     QCOMPARE(wechat.value(QStringLiteral("ClientId")).toString(), QStringLiteral("C0001"));
     QCOMPARE(wechat.value(QStringLiteral("BusinessNo")).toString(),
              lastStoredSale(*fx).value(QStringLiteral("SaleNo")).toString());
-    QCOMPARE(Common::roundTo(wechat.value(QStringLiteral("RemainAmt")).toDouble(), 2),
-             Common::roundTo(500 - due, 2));
+    QCOMPARE(testsupport::roundTo(wechat.value(QStringLiteral("RemainAmt")).toDouble(), 2),
+             testsupport::roundTo(500 - due, 2));
     const QJsonObject receipt = printer()->runs().last().jobs.first().toObject();
     QCOMPARE(receipt.value(QStringLiteral("ClientCode")).toString(), QStringLiteral("8001"));
 
     // The next customer is a guest.
-    QCOMPARE(sale->saleOrder().clientId, QString());
+    QCOMPARE(sale->saleController().order().clientId, QString());
     QCOMPARE(textOf(sale.get(), "clientName"), QStringLiteral("来宾"));
     QCOMPARE(textOf(sale.get(), "scanClient"), QString());
 }
@@ -297,7 +298,7 @@ void TestSaveSale::memberFiguresComeFromTheBoundMember()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8002")); // 李娜: rate 100, 35 points, no WeChat
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0002"));
     // The cashier starts on another member's number and settles without looking it up:
     // the bill is still 李娜's.
     member->setText(QStringLiteral("80"));
@@ -332,7 +333,7 @@ void TestSaveSale::checkoutIsHandedTheBoundMember()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8002")); // 李娜
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0002"));
     member->setText(QStringLiteral("80"));
 
     QTest::mouseClick(child<QPushButton>(sale.get(), "checkoutButton"), Qt::LeftButton);
@@ -393,7 +394,7 @@ void TestSaveSale::refusedSaveKeepsBillAndDialog()
     QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 2);
     QCOMPARE(storedSales(*fx), seeded + 1);
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
 }
 
 void TestSaveSale::unsureSaveSettledAgainStoresOnce_data()
@@ -416,7 +417,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0001"));
     const double before = balance();
     QCOMPARE(before, 500.0);
 
@@ -442,7 +443,7 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     QCOMPARE(linesOf(sale.get()),
              (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
     QCOMPARE(sale->findChild<Checkout *>(), checkout);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0001"));
 
     fx->office().clearOverrides();
     QTest::keyClick(tender, Qt::Key_Return);
@@ -456,8 +457,8 @@ void TestSaveSale::unsureSaveSettledAgainStoresOnce()
     QCOMPARE(sent.at(1).json.value(QStringLiteral("TillBillId")).toString(), id);
     // One sale stored, the member charged once.
     QCOMPARE(storedSales(*fx), seeded + 1);
-    QCOMPARE(Common::roundTo(balance(), 2), Common::roundTo(before - due, 2));
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(testsupport::roundTo(balance(), 2), testsupport::roundTo(before - due, 2));
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
 
     // The next bill is another sale under another id.
     putLines(sale.get(), {kBill.first()});
@@ -493,7 +494,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0001"));
     putLines(sale.get(), kBill);
     SaleProbe::linesPanel(sale)->setDeleteButtonEnabled(true); // as a scanned line leaves it
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
@@ -515,7 +516,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     prompter->clear();
 
     auto *table = child<QTableView>(sale.get(), "selectedProduct");
-    table->setCurrentIndex(sale->tableModel()->index(0, 0));
+    table->setCurrentIndex(SaleProbe::tableModel(sale)->index(0, 0));
     auto *noCode = child<QLineEdit>(sale.get(), "noCodeCash");
     auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     if (attempt == QLatin1String("scan a product")) {
@@ -544,7 +545,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
         QTest::keyClicks(discount, QStringLiteral("90"));
     } else if (attempt == QLatin1String("reduction mode button")) {
         QTest::mouseClick(child<QPushButton>(sale.get(), "billDiscount"), Qt::LeftButton);
-        QCOMPARE(sale->saleOrder().billDiscountType, 0);
+        QCOMPARE(sale->saleController().order().billDiscountType, 0);
     } else if (attempt == QLatin1String("hold key")) {
         QTest::keyClick(scan, Qt::Key_F8);
     } else if (attempt == QLatin1String("hold button")) {
@@ -554,7 +555,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     QVERIFY(prompter->texts(Prompter::Confirm).isEmpty());
     QCOMPARE(linesOf(sale.get()),
              (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
-    QCOMPARE(sale->saleOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0001"));
     QCOMPARE(member->text(), QStringLiteral("8001"));
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
     QCOMPARE(discount->text(), QStringLiteral("100")); // as the checkout left it
@@ -565,7 +566,7 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     settleAgainAsTheSameSale(scan, seeded, 2);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
 
     // The lock has lifted with the outcome: the next bill takes goods again.
     prompter->clear();
@@ -712,7 +713,7 @@ void TestSaveSale::errorsAfterTheSaveAreOnlyReported()
     QVERIFY(prompter->saw(QStringLiteral("销售已保存，小票打印失败：打印机故障")));
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     QVERIFY(!prompter->saw(QStringLiteral("保存销售单失败")));
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
 
     // Nothing is left to settle a second time.
     SaleProbe::saveBill(sale, cashResult("35.5", "50"));
@@ -733,7 +734,7 @@ void TestSaveSale::noPrinterLeavesTheSaleSaved()
     QCOMPARE(prompter->texts(Prompter::Alert).count(QStringLiteral("未找到打印机")), 1);
     QVERIFY(prompter->saw(QStringLiteral("销售成功")));
     QCOMPARE(storedSales(*fx), seeded + 1);
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
 }
 
 void TestSaveSale::couponsUsedOnlyOnceStored()
@@ -852,7 +853,7 @@ void TestSaveSale::newPointRuleBeforeTheRecord()
     const QJsonObject body = fx->office().lastRequest(QStringLiteral("Sale/AddSale")).json;
     for (const QJsonValue &line : body.value(QStringLiteral("ProductList")).toArray())
         QCOMPARE(line.toObject().value(QStringLiteral("PointRule")).toDouble(), 5.0);
-    QCOMPARE(sale->saleOrder().pointRule, 5.0);
+    QCOMPARE(sale->saleController().order().pointRule, 5.0);
 }
 
 void TestSaveSale::serverDateInTheTextMessage()
@@ -891,7 +892,7 @@ void TestSaveSale::emptyRateReadsHundred()
 {
     openActive();
     putLines(sale.get(), kBill);
-    sale->saleOrder().billDiscountType = 0;
+    sale->saleController().order().billDiscountType = 0;
     child<QLineEdit>(sale.get(), "discountRateOrAmt")->clear();
     const QJsonObject bill = SaleProbe::getNeedSaveData(sale);
     QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), QStringLiteral("100"));
@@ -922,7 +923,7 @@ void TestSaveSale::noRateIsNoDiscountAtCheckout()
         QTest::keyClick(scan, Qt::Key_Return);
     }
     QCOMPARE(textOf(sale.get(), "totalAmt"), QStringLiteral("35.50"));
-    QCOMPARE(sale->saleOrder().billDiscountType, 0);
+    QCOMPARE(sale->saleController().order().billDiscountType, 0);
     auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     discount->setFocus();
     QTest::keyClicks(discount, typed);
@@ -959,7 +960,7 @@ void TestSaveSale::settlementOfAnotherAmountIsNotSaved()
     QVERIFY(prompter->saw(QStringLiteral("结算金额与单据不符，请重新结算")));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QCOMPARE(storedSales(*fx), before);
-    QCOMPARE(sale->saleOrder().bill().rows(), 2);
+    QCOMPARE(sale->saleController().order().bill().rows(), 2);
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("35.50"));
 
     // Rounded away at the checkout (35.50 collected as 35, 0.50 dropped), it is the bill's.
@@ -981,7 +982,7 @@ void TestSaveSale::rateAfterAWholeBillReduction()
         QTest::keyClick(scan, Qt::Key_Return);
     }
     QCOMPARE(textOf(sale.get(), "totalAmt").toDouble(), 124.6);
-    QCOMPARE(sale->saleOrder().fullReduAmt, Money::fromFen(1000));
+    QCOMPARE(sale->saleController().order().fullReduAmt, Money::fromFen(1000));
     // 90 percent of 114.6
     giveDiscount(sale.get(), 0, QStringLiteral("90"), 103.14);
 

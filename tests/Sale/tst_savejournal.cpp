@@ -945,7 +945,7 @@ void TestSaveJournal::replayNeverHoldsTheWindow()
     scan->setFocus();
     QTest::keyClicks(scan, QStringLiteral("6901273020013"));
     QTest::keyClick(scan, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(sale->saleOrder().bill().rows(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(sale->saleController().order().bill().rows(), 1, 2000);
     QVERIFY(sale->saveReplay->sending());
     QVERIFY(!sale->saveReplay->started());
     QTRY_VERIFY_WITH_TIMEOUT(sale->saveReplay->started(), 10000);
@@ -980,14 +980,14 @@ void TestSaveJournal::unwritableJournalRefusesTheSale()
     scan->setFocus();
     QTest::keyClicks(scan, QStringLiteral("6901273020013"));
     QTest::keyClick(scan, Qt::Key_Return);
-    QTRY_COMPARE(sale->saleOrder().bill().rows(), 1);
+    QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     ringCashSale();
     QTRY_VERIFY(prompter->saw(QStringLiteral(
         "本机无法记下这张单据（磁盘已满或文件夹只读），单据未发送，请处理后重新结算")));
     QVERIFY(!prompter->saw(QStringLiteral("销售成功")));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
     QCOMPARE(storedCount(*fx, "sales"), seeded);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
 
     QVERIFY(QDir(path).removeRecursively());
     ringCashSale();

@@ -228,7 +228,7 @@ Sale *TestScanRoad::open(const QString &edition, const QString &rule, const QJso
 {
     logIn(edition, rule, config);
     showActive();
-    sale->saleOrder().noCodeProductId = QStringLiteral("P0000");
+    sale->saleController().order().noCodeProductId = QStringLiteral("P0000");
     fx->office().clearLog();
     prompter->clear();
     return sale.get();
@@ -249,7 +249,7 @@ void TestScanRoad::scan(const QString &code)
 
 QString TestScanRoad::cell(int row, int column) const
 {
-    return sale->tableModel()->index(row, column).data().toString();
+    return SaleProbe::tableModel(sale)->index(row, column).data().toString();
 }
 
 Line TestScanRoad::line(int row) const
@@ -288,7 +288,7 @@ void TestScanRoad::scanTwiceGivesOneLine()
     scan(QStringLiteral("6900000000010"));
     scan(QStringLiteral("6900000000010"));
 
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     const Line l = line(0);
     QCOMPARE(l.count, QStringLiteral("2.000"));
     QCOMPARE(l.price, QStringLiteral("10.00"));
@@ -373,7 +373,7 @@ void TestScanRoad::stockRefusals()
     QList<QStringList> before;
     for (int i = 0; i < codes.size(); ++i) {
         if (i == codes.size() - refused) {
-            for (int row = 0; row < sale->tableModel()->rowCount(); ++row) {
+            for (int row = 0; row < SaleProbe::tableModel(sale)->rowCount(); ++row) {
                 QStringList cells;
                 for (int c = 0; c < Col::ColumnCount; ++c)
                     cells << cell(row, c);
@@ -382,7 +382,7 @@ void TestScanRoad::stockRefusals()
         }
         scan(codes.at(i));
     }
-    QCOMPARE(sale->saleOrder().bill().rows(), counts.size());
+    QCOMPARE(sale->saleController().order().bill().rows(), counts.size());
     for (int row = 0; row < counts.size(); ++row)
         QCOMPARE(cell(row, Col::Quantity), counts.at(row));
     QStringList expected;
@@ -502,13 +502,13 @@ void TestScanRoad::promotions()
     open(edition);
     if (memberRate > 0) {
         // Binding a member is another road; its state is what the pricing reads.
-        sale->saleOrder().clientId = QStringLiteral("M-TEST");
-        sale->saleOrder().clientDiscountRate = Rate::fromPercent(memberRate);
+        sale->saleController().order().clientId = QStringLiteral("M-TEST");
+        sale->saleController().order().clientDiscountRate = Rate::fromPercent(memberRate);
     }
-    sale->saleOrder().isAllowMemberFold = fold;
+    sale->saleController().order().isAllowMemberFold = fold;
 
     scan(code);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     const Line l = line(0);
     QCOMPARE(l.rate, rate);
     QCOMPARE(l.after, after);
@@ -630,7 +630,7 @@ void TestScanRoad::scaleLabels()
         // the plain hits first, the weighed product last
         QCOMPARE(table->item(0, 4)->text(), QStringLiteral("计数"));
         QCOMPARE(table->item(chooserRows - 1, 4)->text(), QStringLiteral("计重"));
-        QCOMPARE(sale->saleOrder().bill().rows(), 0);
+        QCOMPARE(sale->saleController().order().bill().rows(), 0);
         chooser->slot_rowClick(choice, 0);
         QPointer<EleScale> alive(chooser);
         chooser->slot_confirm();
@@ -638,7 +638,7 @@ void TestScanRoad::scaleLabels()
         QVERIFY(!alive);
     }
 
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     const Line l = line(0);
     QCOMPARE(l.barCode, barCode);
     QCOMPARE(l.count, count);
@@ -668,7 +668,7 @@ void TestScanRoad::chooserClosedWithoutChoice()
     QTest::keyClick(chooser, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!sale->findChild<EleScale *>());
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->text().isEmpty());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
 }
@@ -691,7 +691,7 @@ void TestScanRoad::promotionFetchFails()
         fx->office().setRefusal(QStringLiteral("Product/QueryProductListDiscount"), 500);
     scan(QStringLiteral("2010002006985"));
 
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     QCOMPARE(text("totalAmt"), QString());
     QCOMPARE(prompter->records().size(), 1);
     QCOMPARE(prompter->last().severity, 3);
@@ -727,7 +727,7 @@ void TestScanRoad::severalHitsOpenThePicker()
     auto *table = child<QTableView>(picker, "productTableView");
     QCOMPARE(table->model()->rowCount(), hits);
     QVERIFY(table->hasFocus());
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
 
     table->setCurrentIndex(table->model()->index(hits - 1, 0));
     const QString chosen = table->model()
@@ -735,7 +735,7 @@ void TestScanRoad::severalHitsOpenThePicker()
                                .data()
                                .toString();
     QTest::keyClick(table, Qt::Key_Return);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(cell(0, Col::BarCode), chosen);
     // A product from a list has its promotion looked up.
     QCOMPARE(fx->office().requests(QStringLiteral("Product/QueryProductListDiscount")).size(), 1);
@@ -755,7 +755,7 @@ void TestScanRoad::noHitAndFailedQuery()
     QCOMPARE(prompter->records().size(), 1);
     QCOMPARE(prompter->last().severity, 3);
     QCOMPARE(prompter->last().text, QStringLiteral("获取商品信息失败"));
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     // The code stays a moment for the cashier to see, then goes.
     QCOMPARE(child<QLineEdit>(sale.get(), "scanBarcode")->text(), QStringLiteral("6901939621288"));
     timers.advance(500);
@@ -798,14 +798,14 @@ void TestScanRoad::priceThatIsNoNumberRefused()
         QTest::keyClick(table, Qt::Key_Return);
     }
     if (shown.isEmpty()) {
-        QCOMPARE(sale->saleOrder().bill().rows(), 0);
+        QCOMPARE(sale->saleController().order().bill().rows(), 0);
         QCOMPARE(banners(),
                  QStringList{QStringLiteral(
                      "商品“价格错误商品”的售价有误，无法销售，请在后台检查该商品的售价")});
         QCOMPARE(prompter->last().severity, 3);
         QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
     } else {
-        QCOMPARE(sale->saleOrder().bill().rows(), 1);
+        QCOMPARE(sale->saleController().order().bill().rows(), 1);
         QCOMPARE(cell(0, Col::Price), shown);
         QVERIFY(banners().isEmpty());
     }
@@ -829,7 +829,7 @@ void TestScanRoad::storedPriceThatIsNoNumberRefused()
                    QStringLiteral("ProductSalePrice"), stored);
     });
     scan(QStringLiteral("6901939621288"));
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     QCOMPARE(banners(), QStringList{QStringLiteral(
                             "商品“百事可乐330ml”的售价有误，无法销售，请在后台检查该商品的售价")});
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
@@ -844,11 +844,11 @@ void TestScanRoad::memberPaysOnePriceWhateverTheOrder()
     QCOMPARE(line(0).amount, QStringLiteral("5.00"));
     child<QLineEdit>(sale.get(), "scanClient")->setText(QStringLiteral("8005"));
     SaleProbe::on_scanClient_returnPressed(sale);
-    QTRY_COMPARE(sale->saleOrder().clientId, QStringLiteral("C0005"));
+    QTRY_COMPARE(sale->saleController().order().clientId, QStringLiteral("C0005"));
     QCOMPARE(line(0).rate, QStringLiteral("95.00"));
     QCOMPARE(line(0).amount, QStringLiteral("4.75"));
     scan(QStringLiteral("6901939621288"));
-    QCOMPARE(sale->saleOrder().bill().rows(), 2);
+    QCOMPARE(sale->saleController().order().bill().rows(), 2);
     QCOMPARE(line(1).rate, QStringLiteral("95.00"));
     QCOMPARE(line(1).after, QStringLiteral("2.85"));
     QCOMPARE(line(1).amount, QStringLiteral("2.85"));
@@ -868,7 +868,7 @@ void TestScanRoad::offlineScanEmptiesTheField()
     // The next code starts in an empty field and goes through as it is.
     HttpClient::setForcedConnection(1);
     scan(QStringLiteral("6901939621288"));
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(cell(0, Col::BarCode), QStringLiteral("6901939621288"));
     // Only the online scan asked (the scale road asks twice for one code), each time for
     // the code alone.
@@ -917,7 +917,7 @@ void TestScanRoad::stalledServerOneRequestOneMessage()
     QCOMPARE(prompter->records().size(), 1);
     QCOMPARE(prompter->last().severity, 3);
     QCOMPARE(prompter->last().text, QStringLiteral("获取商品信息失败"));
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     QVERIFY(fx->office().requests(QStringLiteral("Product/QueryProductListDiscount")).isEmpty());
 }
 
@@ -1086,7 +1086,7 @@ void TestScanRoad::barcodeField()
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(field->hasFocus());
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
 
     // The field is emptied after a scan; the next code typed meanwhile is not cut when the
     // moment the scanned code stays is over.
@@ -1242,7 +1242,7 @@ void TestScanRoad::billDiscount()
     auto *field = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     if (amountMode) {
         QTest::mouseClick(child<QPushButton>(sale.get(), "billDiscount"), Qt::LeftButton);
-        QCOMPARE(sale->saleOrder().billDiscountType, 1);
+        QCOMPARE(sale->saleController().order().billDiscountType, 1);
         QCOMPARE(text("discountChar"), QStringLiteral("元"));
         QCOMPARE(field->placeholderText(), QStringLiteral("输入整单优惠"));
         QVERIFY(child<QPushButton>(sale.get(), "billDiscount")
@@ -1259,7 +1259,7 @@ void TestScanRoad::billDiscount()
 
     // switching the mode empties the discount: the whole total is due again
     QTest::mouseClick(child<QPushButton>(sale.get(), "billDiscount"), Qt::LeftButton);
-    QCOMPARE(sale->saleOrder().billDiscountType, amountMode ? 0 : 1);
+    QCOMPARE(sale->saleController().order().billDiscountType, amountMode ? 0 : 1);
     QVERIFY(field->text().isEmpty());
     QCOMPARE(text("fareceAmt"), QStringLiteral("15.00"));
 }
@@ -1346,7 +1346,7 @@ void TestScanRoad::pointsOfTheBill()
     scan(QStringLiteral("6902888005006")); // 39.90
     QCOMPARE(text("integral"), QString()); // a guest earns nothing
 
-    sale->saleOrder().clientId = QStringLiteral("M-TEST");
+    sale->saleController().order().clientId = QStringLiteral("M-TEST");
     sale->calTotalAmt();
     QCOMPARE(text("integral"), QStringLiteral("3")); // 39.90 at one point per 10
     QTest::keyClicks(child<QLineEdit>(sale.get(), "discountRateOrAmt"), QStringLiteral("50"));
@@ -1380,8 +1380,8 @@ void TestScanRoad::noCodeLines()
     QFETCH(QString, remark);
     open();
     if (memberRate > 0) {
-        sale->saleOrder().clientId = QStringLiteral("M-TEST");
-        sale->saleOrder().clientDiscountRate = Rate::fromPercent(memberRate);
+        sale->saleController().order().clientId = QStringLiteral("M-TEST");
+        sale->saleController().order().clientDiscountRate = Rate::fromPercent(memberRate);
     }
     SaleProbe::noCodeAllowDiscount(sale) = allowDiscount;
     auto *field = child<QLineEdit>(sale.get(), "noCodeCash");
@@ -1389,7 +1389,7 @@ void TestScanRoad::noCodeLines()
         QTest::keyClicks(field, QStringLiteral("10"));
         QTest::keyClick(field, Qt::Key_Return);
     }
-    QCOMPARE(sale->saleOrder().bill().rows(), 2); // never merged
+    QCOMPARE(sale->saleController().order().bill().rows(), 2); // never merged
     for (int row = 0; row < 2; ++row) {
         const Line l = line(row);
         QCOMPARE(cell(row, Col::ProductName), QStringLiteral("无码收银"));
@@ -1514,10 +1514,10 @@ void TestScanRoad::keypadOpeners()
     QTest::mouseClick(child<QPushButton>(keypad, "Number_confirm"), Qt::LeftButton);
     QVERIFY(!keypad->isVisible());
     if (target == QLatin1String("scanBarcode")) {
-        QCOMPARE(sale->saleOrder().bill().rows(), 1);
+        QCOMPARE(sale->saleController().order().bill().rows(), 1);
         QCOMPARE(cell(0, Col::BarCode), accepted);
     } else if (target == QLatin1String("noCodeCash")) {
-        QCOMPARE(sale->saleOrder().bill().rows(), 1);
+        QCOMPARE(sale->saleController().order().bill().rows(), 1);
         QCOMPARE(cell(0, Col::Price), QStringLiteral("123456.78"));
     } else if (target == QLatin1String("scanClient")) {
         const auto asked = fx->office().requests(QStringLiteral("ClientInfo/QueryClientInfo"));
@@ -1525,7 +1525,7 @@ void TestScanRoad::keypadOpeners()
         QCOMPARE(asked.first().json.value(QStringLiteral("ClientKey")).toString(), accepted);
     } else {
         QCOMPARE(text("discountRateOrAmt"), accepted);
-        QCOMPARE(sale->saleOrder().bill().rows(), 0);
+        QCOMPARE(sale->saleController().order().bill().rows(), 0);
     }
 }
 
@@ -1576,7 +1576,7 @@ void TestScanRoad::billDiscountNeedsItsRight()
 void TestScanRoad::gridRowsAsTheCashierRings()
 {
     open();
-    QAbstractItemModel *model = sale->tableModel();
+    QAbstractItemModel *model = SaleProbe::tableModel(sale);
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     auto *view = sale->findChild<QTableView *>(QStringLiteral("selectedProduct"));
     const int grid = model->rowCount();
@@ -1589,7 +1589,7 @@ void TestScanRoad::gridRowsAsTheCashierRings()
         QTest::keyClicks(noCode, QString::number(yuan));
         QTest::keyClick(noCode, Qt::Key_Return);
     }
-    QCOMPARE(sale->saleOrder().bill().rows(), 9);
+    QCOMPARE(sale->saleController().order().bill().rows(), 9);
     QCOMPARE(model->rowCount(), 10);
     QCOMPARE(cell(8, Col::Amount), QStringLiteral("9.00"));
     QVERIFY(emptyBelow(9));
@@ -1598,11 +1598,11 @@ void TestScanRoad::gridRowsAsTheCashierRings()
     // it, and the second makes the first a gift: its paid part comes in above it.
     scan(QStringLiteral("6923452000098"));
     scan(QStringLiteral("6923452000098"));
-    QCOMPARE(sale->saleOrder().bill().rows(), 10);
+    QCOMPARE(sale->saleController().order().bill().rows(), 10);
     QCOMPARE(model->rowCount(), 10);
     scan(QStringLiteral("6901817000426"));
     scan(QStringLiteral("6901817000426"));
-    QCOMPARE(sale->saleOrder().bill().rows(), 12);
+    QCOMPARE(sale->saleController().order().bill().rows(), 12);
     QCOMPARE(model->rowCount(), 12);
     QCOMPARE(cell(9, Col::Quantity), QStringLiteral("2.000"));
     QCOMPARE(cell(10, Col::BarCode), QStringLiteral("6901817000426"));
@@ -1614,7 +1614,7 @@ void TestScanRoad::gridRowsAsTheCashierRings()
     // The first line removed: the lines move up, the table keeps its twelve rows.
     view->setCurrentIndex(model->index(0, 0));
     QTest::mouseClick(child<QPushButton>(sale.get(), "deleteSelectBtn"), Qt::LeftButton);
-    QCOMPARE(sale->saleOrder().bill().rows(), 11);
+    QCOMPARE(sale->saleController().order().bill().rows(), 11);
     QCOMPARE(model->rowCount(), 12);
     QCOMPARE(cell(0, Col::Amount), QStringLiteral("2.00"));
     QCOMPARE(cell(0, Col::Ordinal), QStringLiteral("1"));
@@ -1624,7 +1624,7 @@ void TestScanRoad::gridRowsAsTheCashierRings()
     auto *box = child<QLineEdit>(sale.get(), "scanBarcode");
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     QCOMPARE(model->rowCount(), 12);
     QVERIFY(emptyBelow(0));
     QCOMPARE(text("totalAmt"), QStringLiteral("0.00"));
@@ -1632,7 +1632,7 @@ void TestScanRoad::gridRowsAsTheCashierRings()
     // The next line takes the first row.
     QTest::keyClicks(noCode, QStringLiteral("5"));
     QTest::keyClick(noCode, Qt::Key_Return);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(model->rowCount(), 12);
     QCOMPARE(cell(0, Col::Amount), QStringLiteral("5.00"));
     QCOMPARE(text("totalAmt"), QStringLiteral("5.00"));
@@ -1648,13 +1648,13 @@ void TestScanRoad::screenshots()
         QSKIP("set CASHIER_SHOTS to a folder to get pictures of the sale lines and the chooser");
     for (const QString &edition : {QStringLiteral("0"), QStringLiteral("1")}) {
         open(edition);
-        sale->saleOrder().clientId = QStringLiteral("M-TEST");
-        sale->saleOrder().clientDiscountRate = Rate::fromPercent(90);
-        sale->saleOrder().isAllowMemberFold = 1;
+        sale->saleController().order().clientId = QStringLiteral("M-TEST");
+        sale->saleController().order().clientDiscountRate = Rate::fromPercent(90);
+        sale->saleController().order().isAllowMemberFold = 1;
         for (const char *code : {"6970902010336", "6970902010336", "6901939621271", "6902888005006",
                                  "6901273020013", "6901939621288"})
             scan(QString::fromLatin1(code));
-        sale->saleOrder().clientId.clear();
+        sale->saleController().order().clientId.clear();
         QTest::keyClicks(child<QLineEdit>(sale.get(), "noCodeCash"), QStringLiteral("12.5"));
         QTest::keyClick(child<QLineEdit>(sale.get(), "noCodeCash"), Qt::Key_Return);
         QTest::qWait(600);

@@ -289,11 +289,11 @@ void TestShortcuts::everyKeyReachesItsAction()
     if (withLines) {
         putLines(sale.get(), kThreeLines);
         sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
-            ->setCurrentIndex(sale->tableModel()->index(1, 0));
+            ->setCurrentIndex(SaleProbe::tableModel(sale)->index(1, 0));
     }
     prompter->answer(0);
     const Key key = ShortcutTable::current().key(action);
-    sale->saleOrder().billDiscountType = action == 7 ? 1 : 0;
+    sale->saleController().order().billDiscountType = action == 7 ? 1 : 0;
     press(child<QWidget>(sale.get(), start.toLatin1().constData()), key.key,
           Qt::KeyboardModifiers(key.modifier));
 
@@ -310,9 +310,9 @@ void TestShortcuts::everyKeyReachesItsAction()
         QCOMPARE(editor->rules().record().value(QStringLiteral("DefaultProductEditSelect")).toInt(),
                  arg.toInt());
     } else if (what == QLatin1String("lines")) {
-        QCOMPARE(sale->saleOrder().bill().rows(), arg.toInt());
+        QCOMPARE(sale->saleController().order().bill().rows(), arg.toInt());
     } else if (what == QLatin1String("discount")) {
-        QCOMPARE(sale->saleOrder().billDiscountType, arg.toInt());
+        QCOMPARE(sale->saleController().order().billDiscountType, arg.toInt());
     } else if (what == QLatin1String("checkout")) {
         QVERIFY(sale->findChild<Checkout *>());
     } else if (what == QLatin1String("window")) {
@@ -370,19 +370,19 @@ void TestShortcuts::deleteLeavesTheMemberField()
     openActive();
     putLines(sale.get(), kThreeLines);
     sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
-        ->setCurrentIndex(sale->tableModel()->index(0, 0));
+        ->setCurrentIndex(SaleProbe::tableModel(sale)->index(0, 0));
     auto *member = child<QLineEdit>(sale.get(), "scanClient");
     member->setText(QStringLiteral("8001"));
     member->setCursorPosition(0);
     press(member, Qt::Key_Delete);
-    QCOMPARE(sale->saleOrder().bill().rows(), 3);
+    QCOMPARE(sale->saleController().order().bill().rows(), 3);
     QCOMPARE(member->text(), QStringLiteral("001"));
 
     // An empty row below the lines is no line either.
     sale->findChild<QTableView *>(QStringLiteral("selectedProduct"))
-        ->setCurrentIndex(sale->tableModel()->index(5, 0));
+        ->setCurrentIndex(SaleProbe::tableModel(sale)->index(5, 0));
     press(child<QLineEdit>(sale.get(), "scanBarcode"), Qt::Key_Delete);
-    QCOMPARE(sale->saleOrder().bill().rows(), 3);
+    QCOMPARE(sale->saleController().order().bill().rows(), 3);
 }
 
 void TestShortcuts::twoEntriesOnOneKeyBothRun()
@@ -421,7 +421,7 @@ void TestShortcuts::upAndDownGoRoundTheLines()
     openActive();
     putLines(sale.get(), kThreeLines);
     auto *view = sale->findChild<QTableView *>(QStringLiteral("selectedProduct"));
-    view->setCurrentIndex(from < 0 ? QModelIndex() : sale->tableModel()->index(from, 0));
+    view->setCurrentIndex(from < 0 ? QModelIndex() : SaleProbe::tableModel(sale)->index(from, 0));
     QWidget *target =
         tableFocused ? static_cast<QWidget *>(view) : child<QLineEdit>(sale.get(), "scanBarcode");
     press(target, key);

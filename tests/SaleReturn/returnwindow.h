@@ -4,6 +4,7 @@
 // running back office, the return screen opened from it by its "退货" button, and the
 // seeded sales the screen is tried on.
 
+#include "Rounding.h"
 #include "../Sale/salewindow.h"
 
 #include "Print/print.h"
@@ -101,7 +102,7 @@ inline QString postSale(const SoldBill &b)
     if (!list.isEmpty()) {
         QJsonObject last = list.last().toObject();
         last.insert(QStringLiteral("AfterAmt"),
-                    Common::roundTo(last.value(QStringLiteral("AfterAmt")).toDouble() + due -
+                    testsupport::roundTo(last.value(QStringLiteral("AfterAmt")).toDouble() + due -
                                         b.fraction - chargedSum,
                                     2));
         list.replace(list.size() - 1, last);

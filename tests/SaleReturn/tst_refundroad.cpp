@@ -5,6 +5,7 @@
 // the screen closes; the checks of the settle button; a refused or unanswered save keeps
 // everything and settling again stores the return once.
 
+#include "Rounding.h"
 #include "returnwindow.h"
 
 #include "AccountData.h"
@@ -284,7 +285,7 @@ void TestRefundRoad::storedValueNeedsAMember()
     const QString no = postSale({{QStringLiteral("P0002"), 10, 1}}, 10, 0);
     openReturn();
     enterBill(no);
-    QVERIFY(screen->returnOrder().clientId.isEmpty());
+    QVERIFY(screen->order.clientId.isEmpty());
     // A settlement onto a stored-value card reaching the save of a guest's return.
     Returns::RefundSettlement onCard;
     onCard.tenders = {CheckoutRules::StoredValue};
@@ -308,7 +309,7 @@ void TestRefundRoad::reductionSharedOverTheLines()
     enterBill(no);
     QCOMPARE(text("fareceAmt"), QStringLiteral("30.00"));
     QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
-    QCOMPARE(screen->returnOrder().reductionByAmount, 1);
+    QCOMPARE(screen->order.reductionByAmount, 1);
     reduction()->setText(QStringLiteral("10"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("20.00"));
 
@@ -392,7 +393,7 @@ void TestRefundRoad::refusedAndUnansweredSaves()
     // Dialog, lines and member stay; nothing went to the sale screen or the printer.
     QVERIFY(dialog() && dialog()->isVisible());
     QCOMPARE(screen->lineCount(), 2);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0001"));
     QCOMPARE(text("clientName"), QStringLiteral("张伟"));
     QCOMPARE(returned.size(), 0);
     QVERIFY(jobs.isEmpty());
@@ -473,7 +474,7 @@ void TestRefundRoad::unsureReturnIsLocked()
     QVERIFY(sale->findChild<AddSaleReturnBySale *>());
     QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(0, RCol::ReturnQuantity).toDouble(), 1.0);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0001"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("16.70"));
 
     QVERIFY(settleKey());
@@ -707,7 +708,7 @@ void TestRefundRoad::rateReturnRecordsWhatIsRefunded()
     QCOMPARE(bill.value(QStringLiteral("DiscountRate")).toDouble(), 90.0);
     QCOMPARE(bill.value(QStringLiteral("ReturnAmt")).toDouble(), price);
     // What is refunded before the rounding, to the fen: what the line comes to.
-    const double refunded = Common::roundTo(price - off, 2);
+    const double refunded = testsupport::roundTo(price - off, 2);
     QCOMPARE(bill.value(QStringLiteral("DiscountAmt")).toDouble(), refunded);
     const QJsonObject line = bill.value(QStringLiteral("ProductList")).toArray().at(0).toObject();
     QCOMPARE(line.value(QStringLiteral("AfterAmt")).toDouble(), refunded);
@@ -1025,7 +1026,7 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
 {
     openReturn();
     key(Qt::Key_F1); // a return without a sale
-    QVERIFY(!screen->returnOrder().isRelate);
+    QVERIFY(!screen->order.isRelate);
     {
         // The code leaves the field a moment after the scan (the clock moved past it).
         Clock::Timers timers;
@@ -1053,7 +1054,7 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
     QTest::mouseClick(child<QPushButton>(picker, "cancle_btn"), Qt::LeftButton);
     QTRY_VERIFY(!picker);
     QVERIFY(d->tender().cash && !d->tender().stored);
-    QVERIFY(screen->returnOrder().clientId.isEmpty());
+    QVERIFY(screen->order.clientId.isEmpty());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
 
     // Again, by F3: the card number, then the member found.
@@ -1072,7 +1073,7 @@ void TestRefundRoad::freeReturnPicksAMemberForStoredValue()
 
     // The member is bound on the return screen at once, its rate (95) on the line, and
     // the stored value takes the whole due.
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0001"));
     QCOMPARE(text("clientName"), QStringLiteral("张伟"));
     QCOMPARE(text("scanClient"), QStringLiteral("8001"));
     QCOMPARE(text("lbl_balance"), QStringLiteral("500.00"));

@@ -182,14 +182,14 @@ void TestReturnEdit::removingLinesOneByOne()
     QCOMPARE(cell(0, RCol::ProductId), QString());
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
-    QCOMPARE(screen->returnOrder().reductionByAmount, 0);
+    QCOMPARE(screen->order.fullReduAmt, Money());
+    QCOMPARE(screen->order.reductionByAmount, 0);
     QCOMPARE(reduction()->placeholderText(), QStringLiteral("100"));
     QCOMPARE(reduction()->text(), QString());
     QCOMPARE(scan()->text(), QString());
     for (const char *name : {"deleteSelectBtn", "allSelect", "batchRemove"})
         QVERIFY(!child<QPushButton>(screen, name)->isEnabled());
-    QCOMPARE(screen->returnOrder().clientId, QString());
+    QCOMPARE(screen->order.clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(seen(kKeepMember), 0);
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
@@ -209,11 +209,11 @@ void TestReturnEdit::removingTheOnlyFreeLineAsksAboutTheMember()
     QFETCH(QString, name);
     openReturn();
     key(Qt::Key_F1);
-    QVERIFY(!screen->returnOrder().isRelate);
+    QVERIFY(!screen->order.isRelate);
     auto *member = child<QLineEdit>(screen, "scanClient");
     member->setText(QStringLiteral("8001"));
     QTest::keyClick(member, Qt::Key_Return);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0001"));
     scan()->setText(QStringLiteral("6903160001013"));
     QTest::keyClick(scan(), Qt::Key_Return);
     QCOMPARE(screen->lineCount(), 1);
@@ -222,7 +222,7 @@ void TestReturnEdit::removingTheOnlyFreeLineAsksAboutTheMember()
     QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(seen(kKeepMember), 1);
     QCOMPARE(text("clientName"), name);
-    QCOMPARE(screen->returnOrder().clientId.isEmpty(), answer == 0);
+    QCOMPARE(screen->order.clientId.isEmpty(), answer == 0);
     QCOMPARE(QApplication::focusWidget(), scan());
 }
 
@@ -295,7 +295,7 @@ void TestReturnEdit::deleteKeys()
     prompter->clear();
     key(Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(screen->lineCount(), 0);
-    QCOMPARE(screen->returnOrder().clientId, QString());
+    QCOMPARE(screen->order.clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QVERIFY(prompter->records().isEmpty());
 
@@ -352,7 +352,7 @@ void TestReturnEdit::keypadTargets()
     QTest::mouseClick(child<QPushButton>(screen, "Client_Key"), Qt::LeftButton);
     QCOMPARE(title(), QStringLiteral("扫描会员"));
     emit keypad->inputMessage(QStringLiteral("8002"));
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0002"));
 
     // With the keypad switch on, a press on an input opens it for that input; a press on
     // the table opens it for nothing, and its result is dropped.
@@ -460,7 +460,7 @@ void TestReturnEdit::lookOfTheScreen()
 
     prompter->answer(1);
     key(Qt::Key_F1);
-    QVERIFY(screen->returnOrder().isRelate);
+    QVERIFY(screen->order.isRelate);
     enterBill(kFullReduction);
     QVERIFY(child<QWidget>(screen, "batchRemove")->isVisible());
     QVERIFY(!child<QWidget>(screen, "noCodeArea")->isVisible());

@@ -88,7 +88,7 @@ private:
     void toFree()
     {
         key(Qt::Key_F1);
-        QVERIFY(!screen->returnOrder().isRelate);
+        QVERIFY(!screen->order.isRelate);
     }
     void scanCode(const QString &code)
     {
@@ -287,7 +287,7 @@ void TestReturnFree::memberRateOnEveryLine()
 
     fx->office().setReply(QStringLiteral("ClientInfo/QueryClientInfo"), memberReply());
     memberKey(QStringLiteral("8090"));
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0090"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0090"));
     QCOMPARE(screen->controller->memberRate(), Rate::fromBasisPoints(9000));
     QCOMPARE(text("clientName"), QStringLiteral("周九"));
     // Each line on its own: the product without discount keeps 100, the line after it
@@ -318,7 +318,7 @@ void TestReturnFree::memberRateOnEveryLine()
     member()->clear();
     QTest::keyClick(member(), Qt::Key_Return);
     QVERIFY(fx->office().requests(QStringLiteral("ClientInfo/QueryClientInfo")).isEmpty());
-    QCOMPARE(screen->returnOrder().clientId, QString());
+    QCOMPARE(screen->order.clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(QApplication::focusWidget(), scan());
     for (int row = 0; row < 6; ++row)
@@ -340,7 +340,7 @@ void TestReturnFree::memberPriceGoesWithAMemberOfFullRate()
     member()->setFocus();
     member()->selectAll();
     QTest::keyClick(member(), Qt::Key_Backspace);
-    QCOMPARE(screen->returnOrder().clientId, QString());
+    QCOMPARE(screen->order.clientId, QString());
     QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("100.00"));
     QCOMPARE(cell(0, RCol::AfterDiscountPrice), QStringLiteral("39.90"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("39.90"));
@@ -369,7 +369,7 @@ void TestReturnFree::memberLooksAndLookups()
     memberKey(QStringLiteral("8004"));
     QCOMPARE(prompter->last().text, QStringLiteral("会员8004已停用"));
     QCOMPARE(prompter->last().severity, 2);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0090"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0090"));
 
     // Several members: the picker, whose choice binds.
     memberKey(QStringLiteral("13700137000"));
@@ -378,7 +378,7 @@ void TestReturnFree::memberLooksAndLookups()
     auto *view = child<QTableView>(picker, "clientTableView");
     view->setCurrentIndex(view->model()->index(0, 0));
     QTest::mouseClick(child<QPushButton>(picker, "addClient"), Qt::LeftButton);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0007"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0007"));
     QCOMPARE(text("clientName"), QStringLiteral("赵敏"));
     QCOMPARE(text("lbl_balance_title"), QStringLiteral("余额"));
     QCOMPARE(text("lblBalanceType"), QStringLiteral("1"));
@@ -387,7 +387,7 @@ void TestReturnFree::memberLooksAndLookups()
     // A key that finds nobody: said in the input, then the member goes.
     memberKey(QStringLiteral("999999"));
     QCOMPARE(member()->text(), QStringLiteral("未找到匹配会员;"));
-    QTRY_COMPARE(screen->returnOrder().clientId, QString());
+    QTRY_COMPARE(screen->order.clientId, QString());
     QCOMPARE(member()->text(), QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
 
@@ -413,7 +413,7 @@ void TestReturnFree::memberSalesAgainstASale()
              QString());
     QCOMPARE(screen->controller->loaded().saleNo, kPartlyReturned);
     QCOMPARE(screen->lineCount(), 2);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0005"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0005"));
     fx->office().clearOverrides();
 
     // Erasing the member number empties the return with the member.
@@ -421,7 +421,7 @@ void TestReturnFree::memberSalesAgainstASale()
     member()->selectAll();
     QTest::keyClick(member(), Qt::Key_Backspace);
     QCOMPARE(screen->lineCount(), 0);
-    QCOMPARE(screen->returnOrder().clientId, QString());
+    QCOMPARE(screen->order.clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
 
     // 张伟 has three sales: the bill picker, with the member over it; its choice binds.
@@ -429,7 +429,7 @@ void TestReturnFree::memberSalesAgainstASale()
     auto *picker = screen->findChild<SelectSaleList *>();
     QVERIFY(picker);
     QCOMPARE(textOf(picker, "lbl_memberanme"), QStringLiteral("张伟"));
-    QCOMPARE(screen->returnOrder().clientId, QString());
+    QCOMPARE(screen->order.clientId, QString());
     auto *view = child<QTableView>(picker, "saleListTableView");
     int row = 0;
     while (view->model()->index(row, 1).data().toString() != kFullReduction)
@@ -437,7 +437,7 @@ void TestReturnFree::memberSalesAgainstASale()
     view->setCurrentIndex(view->model()->index(row, 1));
     QTest::mouseClick(child<QPushButton>(picker, "addSaleBill"), Qt::LeftButton);
     QCOMPARE(screen->controller->loaded().saleNo, kFullReduction);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0001"));
     QCOMPARE(text("clientName"), QStringLiteral("张伟"));
     // Lines of a sale keep the sale's prices whatever the member.
     QCOMPARE(cell(0, RCol::DiscountRate), QStringLiteral("100.00"));
@@ -463,7 +463,7 @@ void TestReturnFree::shownMemberIsTheBoundMember()
     fx->office().setRefusal(QStringLiteral("Sale/QuerySaleListForMobileReturn"));
     memberKey(QStringLiteral("8001"));
     QCOMPARE(prompter->last().text, QStringLiteral("查询销售单列表失败"));
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0005"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0005"));
     QCOMPARE(text("clientName"), QStringLiteral("张敏"));
     QCOMPARE(member()->text(), QStringLiteral("8005"));
     QCOMPARE(text("allIntegral"), QStringLiteral("210"));
@@ -479,17 +479,17 @@ void TestReturnFree::shownMemberIsTheBoundMember()
     QVERIFY(screen->findChild<SelectSaleList *>());
     delete screen->findChild<SelectSaleList *>();
     enterBill(kAmountOff);
-    QCOMPARE(screen->returnOrder().clientId, QString());
+    QCOMPARE(screen->order.clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(member()->text(), QString());
 
     // Offline, a member input emptied after a miss shows the member still bound.
     toFree();
     memberKey(QStringLiteral("8002"));
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0002"));
     HttpClient::setForcedConnection(0);
     screen->noClientTip();
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0002"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0002"));
     QCOMPARE(member()->text(), QStringLiteral("8002"));
     QCOMPARE(text("clientName"), QStringLiteral("李娜"));
 }

@@ -494,7 +494,7 @@ void TestReturnKeys::keysOnTheScreen()
 
     // F1: without a sale; Ctrl+W to the no-code price, whose empty Enter goes back.
     key(Qt::Key_F1);
-    QVERIFY(!screen->returnOrder().isRelate);
+    QVERIFY(!screen->order.isRelate);
     key(Qt::Key_W, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), noCode);
     QTest::keyClick(noCode, Qt::Key_Return);
@@ -511,7 +511,7 @@ void TestReturnKeys::keysOnTheScreen()
     key(Qt::Key_Delete);
     QCOMPARE(screen->lineCount(), 0);
     key(Qt::Key_F1);
-    QVERIFY(screen->returnOrder().isRelate);
+    QVERIFY(screen->order.isRelate);
 
     // Esc leaves the screen.
     key(Qt::Key_Escape);

@@ -115,7 +115,7 @@ void TestReturnLoad::oneSaleLoadsWithoutThePicker()
     QCOMPARE(scan()->text(), number);
     QCOMPARE(screen->controller->loaded().saleNo, number);
     QCOMPARE(reduction()->text(), reductionText);
-    QCOMPARE(screen->returnOrder().reductionByAmount, byAmount);
+    QCOMPARE(screen->order.reductionByAmount, byAmount);
     QCOMPARE(reduction()->placeholderText(), placeholder);
     QCOMPARE(text("discountChar"), unit);
     QCOMPARE(text("fareceAmt"), refund);
@@ -140,7 +140,7 @@ void TestReturnLoad::aMemberSaleShowsItsMember()
 {
     openReturn();
     enterBill(kPartlyReturned);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0005"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0005"));
     QCOMPARE(text("clientName"), QStringLiteral("张敏"));
     QCOMPARE(child<QLineEdit>(screen, "scanClient")->text(), QStringLiteral("8005"));
     QCOMPARE(text("allIntegral"), QStringLiteral("210"));
@@ -172,20 +172,20 @@ void TestReturnLoad::aSecondLoadReplacesTheFirst()
 {
     openReturn();
     enterBill(kFullReduction);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0001"));
     QVERIFY(child<QWidget>(screen, "lblfcrshow")->isVisible());
     QCOMPARE(text("lblfcrshow"), QStringLiteral("已减3.00元"));
-    QCOMPARE(screen->returnOrder().fullReduAmt, Money::fromFen(300));
+    QCOMPARE(screen->order.fullReduAmt, Money::fromFen(300));
     reduction()->setText(QStringLiteral("80"));
 
     enterBill(kOnlineGuestSale);
     QCOMPARE(screen->lineCount(), 2);
     QCOMPARE(cell(0, RCol::ProductId), QStringLiteral("P0004"));
-    QCOMPARE(screen->returnOrder().clientId, QString());
+    QCOMPARE(screen->order.clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(child<QLineEdit>(screen, "scanClient")->text(), QString());
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
+    QCOMPARE(screen->order.fullReduAmt, Money());
     QCOMPARE(reduction()->text(), QStringLiteral("95.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("33.25"));
 }
@@ -228,7 +228,7 @@ void TestReturnLoad::failedRepliesKeepTheScreen()
     enterBill(kFullReduction);
     QCOMPARE(prompter->last().severity, 3);
     QCOMPARE(screen->lineCount(), 2);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0001"));
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     fx->office().clearOverrides();
 
@@ -494,7 +494,7 @@ void TestReturnLoad::tipsShowOncePerSale()
     enterBill(kFullReductionPartly);
     QCOMPARE(seen(kFullTip), 1);
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
+    QCOMPARE(screen->order.fullReduAmt, Money());
     // 2 x 3.00 + 2 x 5.50, the full reduction no longer taken off.
     QCOMPARE(text("fareceAmt"), QStringLiteral("17.00"));
 }
@@ -517,7 +517,7 @@ void TestReturnLoad::refundFollowsTheReduction()
     QCOMPARE(text("integral"), QStringLiteral("3"));
 
     QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
-    QCOMPARE(screen->returnOrder().reductionByAmount, 1);
+    QCOMPARE(screen->order.reductionByAmount, 1);
     QCOMPARE(reduction()->text(), QString());
     QCOMPARE(text("fareceAmt"), QStringLiteral("47.00"));
     reduction()->setText(QStringLiteral("5"));
@@ -532,7 +532,7 @@ void TestReturnLoad::refundFollowsTheReduction()
     QCOMPARE(prompter->last().severity, 2);
 
     QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
-    QCOMPARE(screen->returnOrder().reductionByAmount, 0);
+    QCOMPARE(screen->order.reductionByAmount, 0);
     QCOMPARE(reduction()->text(), QString());
     QCOMPARE(reduction()->placeholderText(), QStringLiteral("100"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("47.00"));

@@ -269,14 +269,14 @@ void TestReturnMemberPanel::typedCardShowsItsMemberAndErasingItTheGuest()
     start();
     openReturn();
     key(Qt::Key_F1); // without a sale
-    QVERIFY(!screen->returnOrder().isRelate);
+    QVERIFY(!screen->order.isRelate);
     auto *onIt = screen->findChild<ReturnMemberPanel *>();
     QVERIFY(onIt);
     QLineEdit *card = onIt->cardInput();
     card->setFocus();
     QTest::keyClicks(card, QStringLiteral("8001"));
     QTest::keyClick(card, Qt::Key_Return);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0001"));
     QCOMPARE(shown(onIt, "clientName"), QStringLiteral("张伟"));
     QCOMPARE(shown(onIt, "allIntegral"), QStringLiteral("1280"));
     QCOMPARE(shown(onIt, "lbl_balance_title"), QStringLiteral("余额"));
@@ -287,7 +287,7 @@ void TestReturnMemberPanel::typedCardShowsItsMemberAndErasingItTheGuest()
     card->setFocus();
     card->selectAll();
     QTest::keyClick(card, Qt::Key_Backspace);
-    QCOMPARE(screen->returnOrder().clientId, QString());
+    QCOMPARE(screen->order.clientId, QString());
     QCOMPARE(shown(onIt, "clientName"), QStringLiteral("来宾"));
     QCOMPARE(shown(onIt, "allIntegral"), QString());
     QCOMPARE(shown(onIt, "lbl_balance"), QString());

@@ -5,6 +5,7 @@
 // tender the cashier can see, filled with the rounded refund; a member who owes may take
 // less; an emptied table keeps no reduction; a bill returned in full says so.
 
+#include "Rounding.h"
 #include "returnwindow.h"
 
 #include "AccountData.h"
@@ -194,7 +195,7 @@ void TestReturnRefunds::rateIsTakenAfterTheFullReduction()
     QCOMPARE(cell(1, RCol::Amount), QStringLiteral("10.17"));
     QCOMPARE(text("totalAmt"), QStringLiteral("33.93"));
     QCOMPARE(reduction()->text(), QStringLiteral("100.00"));
-    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
+    QCOMPARE(screen->order.fullReduAmt, Money());
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
     QCOMPARE(text("fareceAmt"), QStringLiteral("33.93"));
 
@@ -411,7 +412,7 @@ void TestReturnRefunds::lastReturnTakesWhatIsLeftForTheGoods()
         if (!cuts.at(i).isEmpty()) {
             // An amount off the refund, as the cashier types it.
             QTest::mouseClick(child<QPushButton>(screen, "billDiscount"), Qt::LeftButton);
-            QCOMPARE(screen->returnOrder().reductionByAmount, 1);
+            QCOMPARE(screen->order.reductionByAmount, 1);
             QTest::keyClicks(reduction(), cuts.at(i));
         }
         QCOMPARE(text("fareceAmt"), shown.at(i));
@@ -436,7 +437,7 @@ void TestReturnRefunds::lastReturnTakesWhatIsLeftForTheGoods()
     double cut = 0;
     for (const QString &c : cuts)
         cut += c.toDouble();
-    QCOMPARE(Common::roundTo(refunded, 2), Common::roundTo(took - cut, 2));
+    QCOMPARE(testsupport::roundTo(refunded, 2), testsupport::roundTo(took - cut, 2));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), prices.size());
 }
 
@@ -479,7 +480,7 @@ void TestReturnRefunds::memberPartialReturnsAddUpOnTheCard()
     // 15.90 + 6.00 = 21.90), onto her card.
     openReturn();
     enterBill(no);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0005"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0005"));
     QCOMPARE(screen->lineCount(), 3);
     table()->setCurrentIndex(screen->lineModel()->index(2, 0)); // the gift stays
     key(Qt::Key_Delete);
@@ -609,13 +610,13 @@ void TestReturnRefunds::freeLinePricedAsTheSaleScreen()
     QFETCH(bool, memberFirst);
     openReturn();
     key(Qt::Key_F1);
-    QVERIFY(!screen->returnOrder().isRelate);
+    QVERIFY(!screen->order.isRelate);
     auto bindMember = [this] {
         auto *member = child<QLineEdit>(screen, "scanClient");
         member->setFocus();
         member->setText(QStringLiteral("8003"));
         QTest::keyClick(member, Qt::Key_Return);
-        QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0003"));
+        QCOMPARE(screen->order.clientId, QStringLiteral("C0003"));
     };
     auto scanBanana = [this] {
         scan()->setFocus();
@@ -839,9 +840,9 @@ void TestReturnRefunds::emptiedTableKeepsNoReduction()
     QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(text("totalAmt"), QStringLiteral("0.00"));
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
-    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
+    QCOMPARE(screen->order.fullReduAmt, Money());
     QVERIFY(child<QWidget>(screen, "lblfcrshow")->isHidden());
-    QCOMPARE(screen->returnOrder().reductionByAmount, 0);
+    QCOMPARE(screen->order.reductionByAmount, 0);
     QCOMPARE(reduction()->text(), QString());
     QCOMPARE(reduction()->placeholderText(), QStringLiteral("100"));
     QVERIFY(prompter->records().isEmpty());

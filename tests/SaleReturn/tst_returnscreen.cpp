@@ -55,7 +55,7 @@ void TestReturnScreen::opensFromTheSaleScreen()
     openReturn();
     QVERIFY(screen->isVisible());
     QCOMPARE(screen->size(), QSize(1024, 768));
-    QVERIFY(screen->returnOrder().isRelate);
+    QVERIFY(screen->order.isRelate);
     QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QCOMPARE(screen->lineModel()->columnCount(), 27);
@@ -86,7 +86,7 @@ void TestReturnScreen::f1SwitchesModesWithoutAsking()
 {
     openReturn();
     key(Qt::Key_F1);
-    QVERIFY(!screen->returnOrder().isRelate);
+    QVERIFY(!screen->order.isRelate);
     QCOMPARE(text("relateBill"), QStringLiteral("关联单据 F1"));
     QCOMPARE(text("noRelateBill"), QStringLiteral("不关联单据"));
     QCOMPARE(scan()->placeholderText(), QStringLiteral("扫描条形码"));
@@ -97,10 +97,10 @@ void TestReturnScreen::f1SwitchesModesWithoutAsking()
 
     // The button of the active mode does nothing.
     QTest::mouseClick(child<QPushButton>(screen, "noRelateBill"), Qt::LeftButton);
-    QVERIFY(!screen->returnOrder().isRelate);
+    QVERIFY(!screen->order.isRelate);
 
     key(Qt::Key_F1);
-    QVERIFY(screen->returnOrder().isRelate);
+    QVERIFY(screen->order.isRelate);
     QCOMPARE(text("relateBill"), QStringLiteral("关联单据"));
     QCOMPARE(text("noRelateBill"), QStringLiteral("不关联单据 F1"));
     QCOMPARE(child<QWidget>(screen, "widget_8")->pos(), QPoint(10, 59));
@@ -117,9 +117,9 @@ void TestReturnScreen::switchWithLinesAsksFirst()
     prompter->answer(0);
     key(Qt::Key_F1);
     QCOMPARE(prompter->last().text, QStringLiteral("当前交易未结束，是否切换为不关联单据退货？"));
-    QVERIFY(screen->returnOrder().isRelate);
+    QVERIFY(screen->order.isRelate);
     QCOMPARE(screen->lineCount(), 2);
-    QCOMPARE(screen->returnOrder().clientId, QStringLiteral("C0001"));
+    QCOMPARE(screen->order.clientId, QStringLiteral("C0001"));
     QCOMPARE(reduction()->text(), QStringLiteral("80"));
     QCOMPARE(QApplication::focusWidget(), scan());
 
@@ -128,15 +128,15 @@ void TestReturnScreen::switchWithLinesAsksFirst()
     QCOMPARE(text("fareceAmt"), QStringLiteral("47.00"));
     prompter->answer(1);
     QTest::mouseClick(child<QPushButton>(screen, "noRelateBill"), Qt::LeftButton);
-    QVERIFY(!screen->returnOrder().isRelate);
+    QVERIFY(!screen->order.isRelate);
     QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(screen->lineModel()->rowCount(), 10);
     QCOMPARE(cell(0, RCol::ProductId), QString());
-    QCOMPARE(screen->returnOrder().clientId, QString());
+    QCOMPARE(screen->order.clientId, QString());
     QCOMPARE(text("clientName"), QStringLiteral("来宾"));
     QCOMPARE(reduction()->text(), QString());
     QVERIFY(!child<QWidget>(screen, "lblfcrshow")->isVisible());
-    QCOMPARE(screen->returnOrder().fullReduAmt, Money());
+    QCOMPARE(screen->order.fullReduAmt, Money());
     QCOMPARE(text("fareceAmt"), QStringLiteral("0.00"));
 }
 
@@ -168,7 +168,7 @@ void TestReturnScreen::modeButtonsShowTheActiveMode()
     QCOMPARE(fill(noRelate), inactive);
 
     QTest::mouseClick(noRelate, Qt::LeftButton);
-    QVERIFY(!screen->returnOrder().isRelate);
+    QVERIFY(!screen->order.isRelate);
     QCOMPARE(fill(relate), inactive);
     QCOMPARE(fill(noRelate), active);
     QCOMPARE(QApplication::focusWidget(), scan());
@@ -179,7 +179,7 @@ void TestReturnScreen::modeButtonsShowTheActiveMode()
     prompter->answer(0);
     QTest::mouseClick(relate, Qt::LeftButton);
     QCOMPARE(prompter->last().text, QStringLiteral("当前交易未结束，是否切换为关联单据退货？"));
-    QVERIFY(!screen->returnOrder().isRelate);
+    QVERIFY(!screen->order.isRelate);
     QCOMPARE(screen->lineCount(), 1);
     QCOMPARE(fill(noRelate), active);
     QCOMPARE(text("relateBill"), QStringLiteral("关联单据 F1"));
@@ -187,7 +187,7 @@ void TestReturnScreen::modeButtonsShowTheActiveMode()
 
     prompter->answer(1);
     QTest::mouseClick(relate, Qt::LeftButton);
-    QVERIFY(screen->returnOrder().isRelate);
+    QVERIFY(screen->order.isRelate);
     QCOMPARE(screen->lineCount(), 0);
     QCOMPARE(fill(relate), active);
     QCOMPARE(fill(noRelate), inactive);
@@ -229,7 +229,7 @@ void TestReturnScreen::offlineEscapeDoesNothing()
     key(Qt::Key_F1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(sale->findChild<AddSaleReturnBySale *>());
-    QVERIFY(screen->returnOrder().isRelate);
+    QVERIFY(screen->order.isRelate);
     QVERIFY(prompter->records().isEmpty());
 }
 

@@ -115,10 +115,10 @@ void TestTableLook::saleTable()
     open();
     for (const QString &code : {kNoodles, kNoodles, kTea, kLimited, kSpecial})
         scanSale(code);
-    QCOMPARE(sale->saleOrder().bill().rows(), 4);
+    QCOMPARE(sale->saleController().order().bill().rows(), 4);
     // The tea went free with the two noodles; the limited offer and the special price are
     // discounted lines.
-    const Bill &bill = sale->saleOrder().bill();
+    const Bill &bill = sale->saleController().order().bill();
     QCOMPARE(bill.text(1, Col::Remark), QStringLiteral("【赠品】"));
     QCOMPARE(bill.text(2, Col::DiscountRate), QStringLiteral("80.00"));
     QCOMPARE(bill.text(3, Col::AfterDiscountPrice), QStringLiteral("2.50"));
@@ -160,7 +160,7 @@ void TestTableLook::returnTable()
         QTRY_COMPARE(screen->lineCount(), 2);
     } else {
         key(Qt::Key_F1);
-        QVERIFY(!screen->returnOrder().isRelate);
+        QVERIFY(!screen->order.isRelate);
         for (const QString &code : {kBeer, kLimited, kSpecial, kBeer})
             scanReturn(code);
         QCOMPARE(screen->lineCount(), 3);
@@ -254,7 +254,7 @@ void TestTableLook::aShortSaleBillShowsWhatItDraws()
     };
     for (const QString &code : {kTea, kLimited})
         scanSale(code);
-    QCOMPARE(sale->saleOrder().bill().rows(), 2);
+    QCOMPARE(sale->saleController().order().bill().rows(), 2);
     compareShownWithDrawn("lines in place of the window's blank rows");
 
     const int line = view->rowHeight(0);
@@ -263,11 +263,11 @@ void TestTableLook::aShortSaleBillShowsWhatItDraws()
     auto *field = child<QLineEdit>(sale.get(), "scanBarcode");
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(sale->saleOrder().bill().rows(), 0);
+    QCOMPARE(sale->saleController().order().bill().rows(), 0);
     QCOMPARE(view->rowHeight(1), line);
     for (const QString &code : {kLimited, kTea})
         scanSale(code);
-    QCOMPARE(sale->saleOrder().bill().rows(), 2);
+    QCOMPARE(sale->saleController().order().bill().rows(), 2);
     compareShownWithDrawn("lines in place of the blank rows a cleared bill left");
 }
 

@@ -333,7 +333,7 @@ void TestAccountPage::logoutRefusedWithLines()
     QCOMPARE(lastLoginRows(), 2);
     QCOMPARE(m_restarts, 0);
     QCOMPARE(logoutRows(*fx), 0);
-    QCOMPARE(sale->saleOrder().bill().rows(), 1);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
 }
 
 void TestAccountPage::shiftOverTheSettings_data()

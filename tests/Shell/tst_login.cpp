@@ -190,7 +190,7 @@ void TestLogin::merchantThenEmployee()
     QVERIFY(Session::current().checkPassword(QStringLiteral(" 123456 ")));
     QVERIFY(!Session::current().checkPassword(QStringLiteral("123456")));
     // The session's configuration is there for the main window.
-    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")), QStringLiteral("1"));
+    QCOMPARE(AccountData::config(QStringLiteral("IsMemberStore")), QStringLiteral("1"));
 
     const QString shots = qEnvironmentVariable("CASHIER_SHOTS");
     if (!shots.isEmpty())

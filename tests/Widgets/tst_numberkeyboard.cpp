@@ -335,7 +335,7 @@ private slots:
 
         QVERIFY(switchShowsOn(keypad));
         QCOMPARE(TillPreferences::current().keypadSwitch(), 1);
-        QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")),
+        QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")),
                  QStringLiteral("1"));
         QVERIFY(prompter.texts(Prompter::Banner).isEmpty());
         QCOMPARE(keypad->focusWidget(), entry(keypad));
@@ -347,7 +347,7 @@ private slots:
                  QJsonValue(0));
         QVERIFY(switchShowsOff(keypad));
         QCOMPARE(TillPreferences::current().keypadSwitch(), 0);
-        QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")),
+        QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")),
                  QStringLiteral("0"));
     }
 
@@ -395,7 +395,7 @@ private slots:
             QTest::mouseClick(button(keypad, "openBoard"), Qt::LeftButton);
             QVERIFY(switchShowsOff(keypad));
             QCOMPARE(TillPreferences::current().keypadSwitch(), 0);
-            QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")),
+            QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")),
                      QStringLiteral("0"));
             QCOMPARE(keypad->focusWidget(), entry(keypad));
         }

@@ -18,7 +18,6 @@ private slots:
     void rounding();
     void fractionSetting_data();
     void fractionSetting();
-    void intSettings();
     void quickAmounts_data();
     void quickAmounts();
     void activityIds_data();
@@ -98,14 +97,6 @@ void TestCheckoutRules::fractionSetting()
     // A missing setting rounds nothing.
     QCOMPARE(roundDue(Money::fromFen(12345678), fractionMode(config)).amount.fen(),
              mode == 4 ? qint64(12345700) : qint64(12345678));
-}
-
-void TestCheckoutRules::intSettings()
-{
-    QCOMPARE(intSetting(QStringLiteral("1")), 1);
-    QCOMPARE(intSetting(QStringLiteral(" 2 ")), 2);
-    QCOMPARE(intSetting(QString()), 0);
-    QCOMPARE(intSetting(QStringLiteral("yes")), 0);
 }
 
 void TestCheckoutRules::quickAmounts_data()

@@ -77,16 +77,10 @@ public:
     explicit Sale(QWidget *parent = nullptr);
     ~Sale() override;
 
-    // The sale table's model (the lines as the table shows them).
-    QAbstractItemModel *tableModel() const;
-
     // The same model as the pricing writes it; null before the table exists.
     SaleTableModel *lineModel() const;
-    // The sale being rung up: its bill (which the sale table shows), member, discount,
-    // reductions and coupons.
-    SaleOrder &saleOrder() { return controller->order(); }
-    const SaleOrder &saleOrder() const { return order; }
-    // The sale and its save, which the screen shows and asks for.
+    // The sale and its save, which the screen shows and asks for; the sale being rung up
+    // (its bill, member, discount, reductions and coupons) is the controller's order.
     SaleController &saleController() { return *controller; }
     SaleDuties &saleDuties() { return *duties; }
     // The windows the function buttons and keys open over the screen.

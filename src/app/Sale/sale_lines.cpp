@@ -157,11 +157,6 @@ SaleTableModel *Sale::lineModel() const
     return ui->linesPanel->model();
 }
 
-QAbstractItemModel *Sale::tableModel() const
-{
-    return ui->linesPanel->model();
-}
-
 void Sale::confirmSelectProduct(QJsonObject product)
 {
     addFound(ProductRecords::found(product));

@@ -60,9 +60,6 @@ public:
 
     ReturnTableModel *lineModel() const;
     ReturnLinesPanel *linesPanel() const;
-    // The return being made: its lines and the state the refund rules read.
-    Returns::ReturnOrder &returnOrder() { return controller->order(); }
-    const Returns::ReturnOrder &returnOrder() const { return order; }
     // The lines of the return.
     const Returns::ReturnBill &lines() const { return order.bill(); }
     int lineCount() const { return order.bill().size(); }

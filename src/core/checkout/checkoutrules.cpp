@@ -24,11 +24,6 @@ QString tenderName(int code)
     }
 }
 
-int intSetting(const QString &value)
-{
-    return ShopSettings::intValue(value);
-}
-
 int fractionMode(const QString &configValue)
 {
     bool ok = false;

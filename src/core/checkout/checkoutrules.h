@@ -48,10 +48,6 @@ struct TenderRow
     bool shows(Money value) const { return shows(value.text()); }
 };
 
-// An integer configuration value as the account data gives it; text that is no integer
-// gives 0.
-int intSetting(const QString &value);
-
 // The shop's rounding rule ("Fraction") as the checkout keeps it: -1 means 1.
 int fractionMode(const QString &configValue);
 

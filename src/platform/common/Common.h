@@ -44,8 +44,6 @@ public:
     static QString formatNumberByDigit(double x, int digits);
     // Drops trailing zeros and a trailing point: "2.50" -> "2.5", "3.00" -> "3".
     static QString complexRound(const QString &text);
-    // Half away from zero on the decimal value.
-    static double roundTo(double x, int digits);
 
     // ---- input rules
     // Amounts: up to `intDigits` whole digits and two decimals.
@@ -63,8 +61,6 @@ public:
     static bool validatorNumOrLetter(const QString &text); // letters and digits only
 
     // ---- the session's account data (fast, no connection needed)
-    // A configuration code's value as text; "" when missing.
-    static QString getSysConfigValueByCode(const QString &code);
     static QJsonObject getPrintSet();
     static QJsonObject queryNoCodeProduct();
     // Copies the scale rule into the shop's settings (flags, rule, amount decimals, on/off).

@@ -20,11 +20,7 @@ QString Common::formatNumber(double x) { return Decimal::round(x, 2); }
 
 QString Common::formatNumberByDigit(double x, int digits) { return Decimal::round(x, digits); }
 
-double Common::roundTo(double x, int digits) { return Decimal::round(x, digits).toDouble(); }
-
 QString Common::complexRound(const QString &text) { return Decimal::trimZeros(text); }
-
-QString Common::getSysConfigValueByCode(const QString &code) { return AccountData::config(code); }
 
 QJsonObject Common::getPrintSet() { return AccountData::printSet(); }
 
