@@ -179,7 +179,8 @@ void unsureSave(const QString &how, const std::function<void(backoffice::BackOff
     QTest::keyClick(tender, Qt::Key_Return);
     waitFor([&r] { return !r.prompter->texts(Prompter::Banner).isEmpty(); }, 5000);
     const QString first = r.lastBanner();
-    const bool billKept = r.sale->saleController().order().bill().rows() == 2 && r.sale->findChild<Checkout *>();
+    const bool billKept =
+        r.sale->saleController().order().bill().rows() == 2 && r.sale->findChild<Checkout *>();
     r.fx->office().clearOverrides();
     QTest::keyClick(tender, Qt::Key_Return);
     const bool sold = waitFor([&r] { return r.prompter->saw(QStringLiteral("销售成功")); }, 5000);

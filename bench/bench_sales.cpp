@@ -93,8 +93,9 @@ bool cashSale(Sale &sale, QLineEdit *scan)
     if (!tender)
         return false;
     QTest::keyClick(tender, Qt::Key_Return);
-    return waitFor(
-        [&sale] { return sale.saleController().order().bill().rows() == 0 && !sale.findChild<Checkout *>(); });
+    return waitFor([&sale] {
+        return sale.saleController().order().bill().rows() == 0 && !sale.findChild<Checkout *>();
+    });
 }
 
 int till(const QString &apiBase, int sales)

@@ -375,7 +375,8 @@ void TestMemberCard::closing()
     QCOMPARE(closed.count(), 1);
     QTRY_VERIFY(!sale->findChild<ClientInfo *>());
     QVERIFY(child<QLineEdit>(sale.get(), "scanBarcode")->hasFocus());
-    QCOMPARE(sale->saleController().order().clientId, QStringLiteral("C0001")); // the member stays bound
+    QCOMPARE(sale->saleController().order().clientId,
+             QStringLiteral("C0001")); // the member stays bound
 }
 
 void TestMemberCard::choosingAgainListsEveryMember()

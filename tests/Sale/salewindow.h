@@ -5,13 +5,13 @@
 // window over a running back office, lines written into the sale table as the sale
 // screen writes them, and the window's widgets by object name.
 
-#include "Rounding.h"
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "Common.h"
 #include "HttpClient.h"
 #include "Print/print.h"
+#include "Rounding.h"
 #include "Sale/memberpanel.h"
 #include "Sale/sale.h"
 #include "Sale/salecontroller.h"
@@ -279,7 +279,8 @@ struct Window
     Sale *openActive()
     {
         showActive();
-        if (!QTest::qWaitFor([this] { return !sale->saleController().order().noCodeProductId.isEmpty(); }, 5000))
+        if (!QTest::qWaitFor(
+                [this] { return !sale->saleController().order().noCodeProductId.isEmpty(); }, 5000))
             qWarning("the start-up check found no no-code product");
         prompter->clear();
         fx->office().clearLog();
@@ -288,10 +289,14 @@ struct Window
     // A line written by the pricing from a product record, as a scan leaves it.
     void addLine(const QJsonObject &p)
     {
-        SalePricing::organizeData(sale->saleController().order().bill(), sale->saleController().pricingState(),
+        SalePricing::organizeData(sale->saleController().order().bill(),
+                                  sale->saleController().pricingState(),
                                   ProductRecords::lineRecord(p));
     }
-    QString cell(int row, int column) const { return sale->saleController().order().bill().text(row, column); }
+    QString cell(int row, int column) const
+    {
+        return sale->saleController().order().bill().text(row, column);
+    }
 
     std::unique_ptr<BackOfficeFixture> fx;
     std::unique_ptr<ScriptedPrompter> prompter;
@@ -404,8 +409,10 @@ inline QStringList linesOf(Sale *sale)
 {
     QStringList out;
     for (int row = 0; row < sale->saleController().order().bill().rows(); ++row)
-        out << SaleProbe::tableModel(sale)->index(row, Col::ProductId).data().toString() + QLatin1Char('x') +
-                   QString::number(SaleProbe::tableModel(sale)->index(row, Col::Quantity).data().toDouble());
+        out << SaleProbe::tableModel(sale)->index(row, Col::ProductId).data().toString() +
+                   QLatin1Char('x') +
+                   QString::number(
+                       SaleProbe::tableModel(sale)->index(row, Col::Quantity).data().toDouble());
     return out;
 }
 

@@ -152,7 +152,8 @@ int main(int argc, char **argv)
         scan->setFocus();
         scan->setText(barcode);
         QTest::keyClick(scan, Qt::Key_Return);
-        if (!QTest::qWaitFor([&sale] { return sale.saleController().order().bill().rows() == 1; }, kWait))
+        if (!QTest::qWaitFor([&sale] { return sale.saleController().order().bill().rows() == 1; },
+                             kWait))
             return nullptr;
         QTest::keyClick(scan, Qt::Key_Space);
         return sale.findChild<Checkout *>();

@@ -354,7 +354,8 @@ void TestHold::takeBackOverABill()
     b1.insert(QStringLiteral("NO"), 0);
     QJsonObject b2 = coupon(QStringLiteral("B2"), QStringLiteral("丙"));
     b2.insert(QStringLiteral("NO"), 1);
-    sale->saleController().order().chosenCoupons = CouponRecords::chosen(QList<QJsonObject>{b1, b2});
+    sale->saleController().order().chosenCoupons =
+        CouponRecords::chosen(QList<QJsonObject>{b1, b2});
 
     prompter->answerNonModal(answer.constData());
     press(Qt::Key_F9);
@@ -411,7 +412,8 @@ void TestHold::swapWhenHoldingFails()
     SaleProbe::swapQuDan(sale);
     QVERIFY(prompter->saw(QStringLiteral("服务维护中")));
     QCOMPARE(linesOf(sale.get()), kLinesB);
-    QCOMPARE(couponIds(sale->saleController().order().chosenCoupons), QStringList{QStringLiteral("B1#7")});
+    QCOMPARE(couponIds(sale->saleController().order().chosenCoupons),
+             QStringList{QStringLiteral("B1#7")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("A1#0")});
     QVERIFY(SaleProbe::hasHeldBill(sale));
 
@@ -429,7 +431,8 @@ void TestHold::swapWhenHoldingFails()
     QTRY_COMPARE(linesOf(sale.get()), kLinesA);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleHangUpDetail")).size(), 0);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0014")});
-    QCOMPARE(couponIds(sale->saleController().order().chosenCoupons), QStringList{QStringLiteral("A1#0")});
+    QCOMPARE(couponIds(sale->saleController().order().chosenCoupons),
+             QStringList{QStringLiteral("A1#0")});
     QCOMPARE(couponIds(couponRows()), QStringList{QStringLiteral("B1#7")});
 
     // The copy went with it: the bill held now is B, on the server.
@@ -539,7 +542,8 @@ void TestHold::noCodeLineWithoutProductQueries()
                  QStringLiteral("P0004"));
     }
     // "IsAllowPointNoCode" is 1 in the demo shop.
-    QCOMPARE(SaleProbe::tableModel(sale)->index(0, Col::CanPoint).data().toString(), QStringLiteral("1"));
+    QCOMPARE(SaleProbe::tableModel(sale)->index(0, Col::CanPoint).data().toString(),
+             QStringLiteral("1"));
 }
 
 void TestHold::stalledServerAsksOnceAndKeepsTheBill()

@@ -441,7 +441,8 @@ void TestReprint::bothReprintsPrintTheSalesReceipt()
     open();
     sale->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(sale.get()));
-    QVERIFY(QTest::qWaitFor([this] { return !sale->saleController().order().noCodeProductId.isEmpty(); }));
+    QVERIFY(QTest::qWaitFor(
+        [this] { return !sale->saleController().order().noCodeProductId.isEmpty(); }));
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
     for (const char *code : {"6901353600036", "6902888005006", "6902888005006", "6902888005006"}) {
         scan->setFocus();

@@ -235,7 +235,8 @@ void TestSaleFrame::columnWidths()
     // a whole 13-digit code fits its cell, measured as the table draws it (the cell is the
     // column less its grid line)
     const int barcode = table->columnWidth(Col::BarCode);
-    const int needed = table->sizeHintForIndex(SaleProbe::tableModel(w)->index(0, Col::BarCode)).width() + 1;
+    const int needed =
+        table->sizeHintForIndex(SaleProbe::tableModel(w)->index(0, Col::BarCode)).width() + 1;
     QVERIFY(table->showGrid());
     QVERIFY2(barcode >= table->fontMetrics().horizontalAdvance(code),
              qPrintable(QString::number(barcode)));

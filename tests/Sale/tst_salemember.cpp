@@ -375,7 +375,8 @@ void TestSaleMember::noMatchAndFailedQuery()
         timers.advance(500);
         QCOMPARE(scan->text(), QString());
     }
-    QCOMPARE(w->saleController().order().clientId, QStringLiteral("C0001")); // the bound member stays
+    QCOMPARE(w->saleController().order().clientId,
+             QStringLiteral("C0001")); // the bound member stays
 
     fx->office().setRefusal(QStringLiteral("ClientInfo/QueryClientInfo"));
     bindByEnter(QStringLiteral("8005"));

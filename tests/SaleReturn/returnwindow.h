@@ -4,8 +4,8 @@
 // running back office, the return screen opened from it by its "退货" button, and the
 // seeded sales the screen is tried on.
 
-#include "Rounding.h"
 #include "../Sale/salewindow.h"
+#include "Rounding.h"
 
 #include "Print/print.h"
 #include "SaleReturn/addsalereturnbysale.h"
@@ -103,8 +103,8 @@ inline QString postSale(const SoldBill &b)
         QJsonObject last = list.last().toObject();
         last.insert(QStringLiteral("AfterAmt"),
                     testsupport::roundTo(last.value(QStringLiteral("AfterAmt")).toDouble() + due -
-                                        b.fraction - chargedSum,
-                                    2));
+                                             b.fraction - chargedSum,
+                                         2));
         list.replace(list.size() - 1, last);
     }
     const QString payType = QString(b.pre > 0 ? QStringLiteral("3") : QString()) +

@@ -335,8 +335,7 @@ private slots:
 
         QVERIFY(switchShowsOn(keypad));
         QCOMPARE(TillPreferences::current().keypadSwitch(), 1);
-        QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")),
-                 QStringLiteral("1"));
+        QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
         QVERIFY(prompter.texts(Prompter::Banner).isEmpty());
         QCOMPARE(keypad->focusWidget(), entry(keypad));
 
@@ -347,8 +346,7 @@ private slots:
                  QJsonValue(0));
         QVERIFY(switchShowsOff(keypad));
         QCOMPARE(TillPreferences::current().keypadSwitch(), 0);
-        QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")),
-                 QStringLiteral("0"));
+        QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")), QStringLiteral("0"));
     }
 
     void failedSaveLeavesTheSwitchAsItWas_data()
@@ -395,8 +393,7 @@ private slots:
             QTest::mouseClick(button(keypad, "openBoard"), Qt::LeftButton);
             QVERIFY(switchShowsOff(keypad));
             QCOMPARE(TillPreferences::current().keypadSwitch(), 0);
-            QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")),
-                     QStringLiteral("0"));
+            QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")), QStringLiteral("0"));
             QCOMPARE(keypad->focusWidget(), entry(keypad));
         }
         const auto sent = fx->requests(action);

@@ -1,7 +1,6 @@
 // The layer's local services: number formats, the databases, the session's account
 // data and its synchronisation, logging, downloads and the single-instance guard.
 
-#include "Rounding.h"
 #include "AccountData.h"
 #include "AppProperty.h"
 #include "Common.h"
@@ -11,6 +10,7 @@
 #include "Logger.h"
 #include "LogicDataDBHelper.h"
 #include "OfficeFixture.h"
+#include "Rounding.h"
 #include "Session.h"
 #include "SyncProgress.h"
 #include "SynchronousData.h"
