@@ -283,8 +283,6 @@ private:
     // The screen reads the order; only the controller's verbs change it.
     SaleController *controller;
     const SaleOrder &order;
-    // The bill discount input's text as last taken: an unsure save puts it back.
-    QString discountInput;
     bool noCodeAllowDiscount = true;
 
     // ---- flags and small state

@@ -269,16 +269,15 @@ void Sale::discountChange(const BillDiscount &typed, const QString &text)
 {
     // The reduction stays the one the unsure save carried.
     // (A bill the pricing emptied has no discount left to keep.)
-    const QString last = order.billDiscount.isEmpty() ? QString() : discountInput;
-    if (text != last && refusedByLock(controller->mayChange())) {
-        const QSignalBlocker quiet(ui->discountRateOrAmt);
-        ui->discountRateOrAmt->setText(last);
+    const bool kept = !order.billDiscount.isEmpty();
+    if (!ui->reductionRow->isTaken(text, kept) && refusedByLock(controller->mayChange())) {
+        ui->reductionRow->putBack(kept);
         return;
     }
     // The reduction row read the input, once; the pricing, the checks and the record take
     // the typed discount. (A rate above 100 never comes here: the row refuses it.)
     // The bill discount the pricing reads, from this change on.
-    discountInput = text;
+    ui->reductionRow->take(text);
     SaleTableModel *model = lineModel();
     if (!model) {
         controller->setBillDiscount(typed);

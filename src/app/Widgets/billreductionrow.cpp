@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QPushButton>
 
 namespace {
@@ -129,6 +130,17 @@ void BillReductionRow::read(const QString &text)
 void BillReductionRow::showReduction(const BillDiscount &reduction)
 {
     discountRateOrAmt->setText(reduction.isEmpty() ? QString() : reduction.exactFigure().text(2));
+}
+
+bool BillReductionRow::isTaken(const QString &text, bool billHasReduction) const
+{
+    return text == (billHasReduction ? m_taken : QString());
+}
+
+void BillReductionRow::putBack(bool billHasReduction)
+{
+    const QSignalBlocker quiet(discountRateOrAmt);
+    discountRateOrAmt->setText(billHasReduction ? m_taken : QString());
 }
 
 void BillReductionRow::settle()

@@ -55,6 +55,14 @@ public:
     // The mode the row shows; a rate until told otherwise.
     Mode mode() const { return m_mode; }
 
+    // The screen's answer to a typed reduction. `isTaken`: `text` is what the bill last
+    // took (with no reduction left on the bill, which the pricing can empty, only an empty
+    // input is). `take`: the bill took `text`. `putBack`: the bill may change nothing, so
+    // the input shows what it last took again, quietly.
+    bool isTaken(const QString &text, bool billHasReduction) const;
+    void take(const QString &text) { m_taken = text; }
+    void putBack(bool billHasReduction);
+
     // The input and its keypad button: the screen's keys, keypad and focus work on them as
     // on its other inputs.
     QLineEdit *input() const { return discountRateOrAmt; }
@@ -88,6 +96,8 @@ private:
     // The reduction in force when the cashier began typing, and its text.
     BillDiscount m_kept;
     QString m_keptText;
+    // The text the bill took last (take).
+    QString m_taken;
     bool m_refused = false;
     bool m_keyDown = false; // a key press is being handled by the input
 };
