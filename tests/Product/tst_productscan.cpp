@@ -96,7 +96,7 @@ Seen scanOnSale(const QString &code)
 Seen scanOnReturn(const QString &code)
 {
     ReturnController c;
-    c.order().isRelate = false;
+    c.changeMode(false);
     const ReturnController::ProductScan out = c.scanProduct(code);
     using Scan = ReturnController::ProductScan;
     Seen seen;

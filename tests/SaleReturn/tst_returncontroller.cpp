@@ -450,7 +450,7 @@ void TestReturnController::takesProductsBackWithoutASale()
     QFETCH(QString, rate);
     QFETCH(qint64, fen);
     ReturnController c;
-    c.order().isRelate = false;
+    c.changeMode(false);
     c.order().clientId = member;
     QString why;
     if (!member.isEmpty())
@@ -633,7 +633,7 @@ void TestReturnController::scansProductsForAMember()
 {
     // 张伟 at his rate of 95 takes waters back without a sale.
     ReturnController c;
-    c.order().isRelate = false;
+    c.changeMode(false);
     c.order().clientId = QStringLiteral("C0001");
     QVERIFY(c.fetchMember(nullptr));
     const Rate rate = c.member().rate;
@@ -680,7 +680,7 @@ void TestReturnController::takesTheLineEditorsAnswer()
 {
     // A guest's water, 2.00, without a sale.
     ReturnController c;
-    c.order().isRelate = false;
+    c.changeMode(false);
     const ReturnController::ProductScan scan = c.scanProduct(QStringLiteral("6921168509256"));
     QCOMPARE(scan.kind, ReturnController::ProductScan::One);
     c.addProduct(scan.product, Rate::full());
@@ -755,7 +755,7 @@ void TestReturnController::settlementsThatPostNothing()
     QFETCH(QString, told);
     QFETCH(int, posts);
     ReturnController c;
-    c.order().isRelate = false;
+    c.changeMode(false);
     const ReturnController::ProductScan scan = c.scanProduct(QStringLiteral("6901273020013"));
     QCOMPARE(scan.kind, ReturnController::ProductScan::One);
     c.addProduct(scan.product, Rate::full());
@@ -899,7 +899,7 @@ void TestReturnController::findsMembers()
                               QJsonObject{{QStringLiteral("IsSuccess"), false},
                                           {QStringLiteral("Message"), QStringLiteral("拒绝")}});
     ReturnController c;
-    c.order().isRelate = relate;
+    c.changeMode(relate);
     const ReturnController::MemberLookup found = c.findMember(typed);
     QCOMPARE(int(found.kind), kind);
     QCOMPARE(found.records.size(), records);
@@ -964,7 +964,7 @@ void TestReturnController::readsAPickedMember()
     QFETCH(int, birthType);
     QFETCH(bool, follows);
     ReturnController c;
-    c.order().isRelate = false;
+    c.changeMode(false);
     const Returns::ReturnMember m = ReturnController::memberOfRecord(record);
     QCOMPARE(m.known, known);
     QCOMPARE(m.code, code);
@@ -988,7 +988,7 @@ void TestReturnController::readsAPickedMember()
 void TestReturnController::choosesAndLetsGoAMemberWithoutASale()
 {
     ReturnController c;
-    c.order().isRelate = false;
+    c.changeMode(false);
     // A guest's lines at the list prices: water, cigarettes, rice and 3.50 without a product.
     takeBack(c, kWater);
     takeBack(c, kCigarettes);
@@ -1082,7 +1082,7 @@ void TestReturnController::changesMode()
         QCOMPARE(fresh.order().pointRule, 10.0);
     }
     ReturnController c;
-    c.order().isRelate = from;
+    c.changeMode(from);
     c.chooseMember(zhangWei());
     c.order().fullReduAmt = Money::fromFen(500);
     takeBack(c, kWater);
@@ -1124,7 +1124,7 @@ void TestReturnController::memberAfterTheLinesAreEmptied()
     QFETCH(bool, member);
     QFETCH(int, after);
     ReturnController c;
-    c.order().isRelate = relate;
+    c.changeMode(relate);
     if (member)
         c.bindMember(zhangWei());
     QCOMPARE(int(c.memberAfterEmptying()), after);
@@ -1216,7 +1216,7 @@ void TestReturnController::takesASaleOver()
                           QJsonDocument(reply).toJson(QJsonDocument::Compact));
 
     ReturnController c;
-    c.order().isRelate = true;
+    c.changeMode(true);
     // A member looked at before is let go; the sale's own is the return's.
     c.bindMember(ReturnRecords::member({{QStringLiteral("ClientId"), QStringLiteral("C0003")},
                                         {QStringLiteral("ClientName"), QStringLiteral("王芳")}}));
@@ -1258,7 +1258,7 @@ void TestReturnController::takesASaleOver()
 void TestReturnController::aSaleNotLoadedKeepsTheReturn()
 {
     ReturnController c;
-    c.order().isRelate = true;
+    c.changeMode(true);
     c.order().clientId = QStringLiteral("C0001");
     fx->office().setRefusal(QStringLiteral("Sale/QuerySaleDetail"));
     const ReturnController::SaleTaken taken = c.takeSale(QStringLiteral("S-2"));
@@ -1466,7 +1466,7 @@ void TestReturnController::tellsEachTipOfASaleOnce()
     const ReturnController::SaleTaken off = c.takeSale(saleIdOf(QStringLiteral("XS202406070001")));
     QVERIFY2(off.ok, qPrintable(off.message));
     QCOMPARE(off.reduction, BillDiscount::ofAmount(Money::fromFen(500)));
-    c.order().reductionByAmount = 1;
+    c.setReductionByAmount(1);
     c.saleShown();
     // An emptied input tells nothing and keeps the tip due.
     QCOMPARE(c.billReductionTip(1, false), QString());
@@ -1475,16 +1475,16 @@ void TestReturnController::tellsEachTipOfASaleOnce()
     QCOMPARE(c.billReductionTip(1, true), QString());
     // The next sale shown makes it due again; a reduction by rate never tells it.
     c.saleShown();
-    c.order().reductionByAmount = 0;
+    c.setReductionByAmount(0);
     QCOMPARE(c.billReductionTip(1, true), QString());
-    c.order().reductionByAmount = 1;
+    c.setReductionByAmount(1);
     QCOMPARE(c.billReductionTip(1, true),
              QStringLiteral("原单存在整单优惠 5.00 元，部分退货时系统无法自动分配，请手动修改整单减退金额。"));
 
     // Without a sale neither tip is told.
     c.saleShown();
+    c.changeMode(false);
     c.order().fullReduAmt = Money::fromFen(400);
-    c.order().isRelate = false;
     QCOMPARE(c.fullReductionTip(1), QString());
     QCOMPARE(c.billReductionTip(1, true), QString());
     QCOMPARE(c.order().fullReduAmt, Money::fromFen(400));
@@ -1558,7 +1558,7 @@ void TestReturnController::gatesAChangeOfMode()
     QFETCH(bool, online);
     QFETCH(int, step);
     ReturnController c;
-    c.order().isRelate = relate;
+    c.changeMode(relate);
     if (goods)
         c.addNoCodeAmount(Money::fromFen(500), Rate::full(), QStringLiteral("P-NOCODE"));
     HttpClient::setForcedConnection(online ? 1 : 0);
@@ -1593,7 +1593,7 @@ void TestReturnController::gatesLeaving()
     if (right)
         Session::current().perms.append(Session::Perm::SaleReturn);
     ReturnController c;
-    c.order().isRelate = false;
+    c.changeMode(false);
     if (goods)
         c.addNoCodeAmount(Money::fromFen(500), Rate::full(), QStringLiteral("P-NOCODE"));
     HttpClient::setForcedConnection(online ? 1 : 0);
@@ -1604,7 +1604,7 @@ void TestReturnController::gatesLeaving()
 void TestReturnController::anUnsureSaveLocksModeAndLeaving()
 {
     ReturnController c;
-    c.order().isRelate = false;
+    c.changeMode(false);
     c.addNoCodeAmount(Money::fromFen(1280), Rate::full(), QStringLiteral("P-NOCODE"));
     HttpClient::setTimeoutMs(500);
     fx->office().setLostReply(kAddReturn);
@@ -1733,7 +1733,7 @@ void TestReturnController::checksBeforeSettling()
     QFETCH(int, kind);
     QFETCH(QString, message);
     ReturnController c;
-    c.order().isRelate = false;
+    c.changeMode(false);
     for (double count : counts) {
         const int row =
             c.addNoCodeAmount(Money::fromFen(500), Rate::full(), QStringLiteral("P-NOCODE"));

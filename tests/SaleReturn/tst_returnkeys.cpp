@@ -221,8 +221,8 @@ void TestReturnKeys::keypadButtonsOpenForTheirInput()
     QFETCH(QString, kept);
     QFETCH(QString, ask);
     Bench bench([] { return false; });
-    bench.controller->order().isRelate = relate;
-    bench.controller->order().reductionByAmount = byAmount;
+    bench.controller->changeMode(relate);
+    bench.controller->setReductionByAmount(byAmount);
     activate(&bench);
     Asks asks(bench.keys);
 
@@ -256,7 +256,7 @@ void TestReturnKeys::aPressOnTheReductionReadsItsMode()
     QFETCH(QString, title);
     TillPreferences::current().setKeypadSwitch(1);
     Bench bench([] { return false; });
-    bench.controller->order().reductionByAmount = byAmount;
+    bench.controller->setReductionByAmount(byAmount);
     activate(&bench);
     QTest::mouseClick(bench.reduction, Qt::LeftButton);
     QVERIFY(bench.keypad()->isVisible());
@@ -295,7 +295,7 @@ void TestReturnKeys::screenKeys()
     QFETCH(QString, focus);
     QFETCH(QString, ask);
     Bench bench([] { return false; });
-    bench.controller->order().isRelate = relate;
+    bench.controller->changeMode(relate);
     activate(&bench);
     giveFocus(bench.table);
     Asks asks(bench.keys);

@@ -258,7 +258,7 @@ void TestReturnLinesPanel::secondClickOpensTheEditor()
 
 void TestReturnLinesPanel::removeButtonWithoutASale()
 {
-    controller->order().isRelate = false;
+    controller->changeMode(false);
     panel->setRelate(false);
     screen->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
