@@ -172,15 +172,15 @@ void TestLineEdit::editorRecordOfALine()
     SaleProbe::tableDoubleClick(w, w->tableModel()->index(0, 0));
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
-    const QJsonObject r = editor->rules().record();
-    QCOMPARE(r.value(QStringLiteral("ProductName")).toString(), QStringLiteral("商品A"));
-    QCOMPARE(r.value(QStringLiteral("Count")).toString(), QStringLiteral("2.00"));
-    QCOMPARE(r.value(QStringLiteral("ProductSalePrice")).toDouble(), 10.0);
-    QCOMPARE(r.value(QStringLiteral("UnitRatio")).toDouble(), 12.0);
-    QCOMPARE(r.value(QStringLiteral("UnitCount")).toDouble(), 29.0); // every line counts
-    QCOMPARE(r.value(QStringLiteral("SelectRow")).toString(), QStringLiteral("0"));
-    QCOMPARE(r.value(QStringLiteral("BillType")).toInt(), 1);
-    QCOMPARE(r.value(QStringLiteral("NoCodeProductId")).toString(), QStringLiteral("NC-1"));
+    const EditorLine &l = editor->rules().line();
+    QCOMPARE(l.productName, QStringLiteral("商品A"));
+    QCOMPARE(editor->rules().text(SaleEditRules::Count), QStringLiteral("2.00"));
+    QCOMPARE(l.listPrice, UnitPrice::of(Money::fromFen(1000)));
+    QCOMPARE(l.unitRatio, 12.0);
+    QCOMPARE(l.billed, 29.0); // every line counts
+    QCOMPARE(l.row, 0);
+    QCOMPARE(l.billType, 1);
+    QVERIFY(!l.noCodeProduct); // the shop's no-code product is NC-1
     QCOMPARE(child<QLabel>(editor, "productName")->text(), QStringLiteral("商品A(箱)"));
 
     // 3 boxes would need 41 bottles of 40: what the other line leaves is 2 boxes.
