@@ -42,6 +42,8 @@ private slots:
     void editorStartsOnTheClickedField_data();
     void editorStartsOnTheClickedField();
     void editorRecordOfALine();
+    void editorShowsTheLineAsTheTableDoes_data();
+    void editorShowsTheLineAsTheTableDoes();
     void editAppliedToTheLine_data();
     void editAppliedToTheLine();
     void removeKeepsANeighbourCurrent_data();
@@ -195,6 +197,63 @@ void TestLineEdit::editorRecordOfALine()
     delete editor;
     SaleProbe::tableDoubleClick(w, w->tableModel()->index(4, 0));
     QVERIFY(!w->findChild<SaleEditProduct *>());
+}
+
+void TestLineEdit::editorShowsTheLineAsTheTableDoes_data()
+{
+    QTest::addColumn<QJsonObject>("product");
+    QTest::addColumn<int>("countPlaces");
+    QTest::addColumn<QString>("price"); // the price field
+    QTest::addColumn<QString>("count"); // the count field
+    QTest::addColumn<QString>("after"); // at a rate of 80
+    QTest::addColumn<QString>("total"); // at a rate of 80
+
+    // 3 at 10.00: 8.00 each at 80 %, 24.00.
+    QTest::newRow("a plain line") << product(QStringLiteral("A"), {{QStringLiteral("Count"), 3}})
+                                  << 2 << "10.00"
+                                  << "3.00"
+                                  << "8.00"
+                                  << "24.00";
+    // A label of 5.63 for 0.456 kg: 12.35 a kilo shown, 5.63 / 0.456 charged. At 80 % the
+    // unit shows 9.88 and the line is 5.63 x 0.8 = 4.504, so 4.50.
+    QTest::newRow("a scale label finer than a fen")
+        << product(QStringLiteral("A"), {{QStringLiteral("ProductSalePrice"), 12.35},
+                                         {QStringLiteral("Count"), 0.456},
+                                         {QStringLiteral("ScaleAmt"), 5.63}})
+        << 3 << "12.35"
+        << "0.456"
+        << "9.88"
+        << "4.50";
+}
+
+// The editor opens with the texts the table shows, and prices the line as the line does.
+void TestLineEdit::editorShowsTheLineAsTheTableDoes()
+{
+    QFETCH(QJsonObject, product);
+    QFETCH(int, countPlaces);
+    QFETCH(QString, price);
+    QFETCH(QString, count);
+    QFETCH(QString, after);
+    QFETCH(QString, total);
+    ShopSettings::current().setCountPlaces(countPlaces);
+    Sale *w = open();
+    addLine(product);
+    SaleProbe::editSelectMode(w) = 2;
+    SaleProbe::tableDoubleClick(w, w->tableModel()->index(0, 0));
+    auto *editor = w->findChild<SaleEditProduct *>();
+    QVERIFY(editor);
+    QCOMPARE(child<QLineEdit>(editor, "salePrice")->text(), price);
+    QCOMPARE(child<QLineEdit>(editor, "count")->text(), count);
+    QCOMPARE(child<QLineEdit>(editor, "discount")->text(), cell(0, Col::DiscountRate));
+    QCOMPARE(child<QLineEdit>(editor, "afterDiscountPrice")->text(),
+             cell(0, Col::AfterDiscountPrice));
+    QCOMPARE(child<QLineEdit>(editor, "totalAmt")->text(), cell(0, Col::Amount));
+
+    QTest::keyClicks(child<QLineEdit>(editor, "discount"), QStringLiteral("80"));
+    QCOMPARE(child<QLineEdit>(editor, "afterDiscountPrice")->text(), after);
+    QCOMPARE(child<QLineEdit>(editor, "totalAmt")->text(), total);
+    QTest::mouseClick(child<QPushButton>(editor, "Number_confirm"), Qt::LeftButton);
+    QCOMPARE(cell(0, Col::Amount), total);
 }
 
 void TestLineEdit::editAppliedToTheLine_data()
