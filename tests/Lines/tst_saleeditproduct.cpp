@@ -12,7 +12,6 @@
 #include "Session.h"
 #include "settings/shopsettings.h"
 
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,30 +50,31 @@ private:
     int m_billType;
 };
 
-// A sale line of price 10, discount 100, count 3, stock 100.
-QJsonObject saleLine(const QJsonObject &over = QJsonObject())
+// A sale line of price 10, discount 100, count 3, stock 100, at row 2.
+EditorLine saleLine()
 {
-    QJsonObject r{{QStringLiteral("ProductId"), QStringLiteral("P1")},
-                  {QStringLiteral("ProductName"), QStringLiteral("矿泉水")},
-                  {QStringLiteral("Unit"), QStringLiteral("瓶")},
-                  {QStringLiteral("UnitRatio"), 0},
-                  {QStringLiteral("MainUnitName"), QString()},
-                  {QStringLiteral("Count"), QStringLiteral("3")},
-                  {QStringLiteral("ProductSalePrice"), 10},
-                  {QStringLiteral("Discount"), QStringLiteral("100.00")},
-                  {QStringLiteral("AfterDiscountAmt"), QStringLiteral("10.00")},
-                  {QStringLiteral("TotalAmt"), QStringLiteral("30.00")},
-                  {QStringLiteral("CurStoreCount"), 100},
-                  {QStringLiteral("UnitCount"), 3},
-                  {QStringLiteral("IsAllowNegativeInventory"), 0},
-                  {QStringLiteral("IsAllowDiscount"), true},
-                  {QStringLiteral("NoCodeProductId"), QStringLiteral("NC-1")},
-                  {QStringLiteral("SelectRow"), QStringLiteral("2")},
-                  {QStringLiteral("BillType"), 1},
-                  {QStringLiteral("DefaultProductEditSelect"), 1}};
-    for (auto it = over.begin(); it != over.end(); ++it)
-        r.insert(it.key(), it.value());
-    return r;
+    EditorLine l;
+    l.row = 2;
+    l.billType = 1;
+    l.firstField = 1;
+    l.productName = QStringLiteral("矿泉水");
+    l.unit = QStringLiteral("瓶");
+    l.count = Quantity::units(3);
+    l.listPrice = UnitPrice::of(Money::fromFen(1000));
+    l.rate = Rate::full();
+    l.afterPrice = Money::fromFen(1000);
+    l.amount = Money::fromFen(3000);
+    l.stock = 100;
+    l.billed = 3;
+    return l;
+}
+
+// The sale line with `change` made to it.
+template <typename Change> EditorLine saleLine(Change change)
+{
+    EditorLine l = saleLine();
+    change(l);
+    return l;
 }
 
 using salewindow::child;
@@ -82,6 +82,7 @@ using salewindow::child;
 } // namespace
 
 Q_DECLARE_METATYPE(SaleEditRules::Field)
+Q_DECLARE_METATYPE(EditorLine)
 
 class TestSaleEditProduct : public QObject
 {
@@ -119,7 +120,7 @@ private slots:
     void missingStyleSheetLeavesThePanelUsable();
 
 private:
-    SaleEditProduct *openEditor(const QJsonObject &record);
+    SaleEditProduct *openEditor(const EditorLine &line);
 
     std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<ScreenStandIn> opener;
@@ -150,11 +151,10 @@ void TestSaleEditProduct::cleanup()
     ShopSettings::current().setEdition(QStringLiteral("0"));
 }
 
-SaleEditProduct *TestSaleEditProduct::openEditor(const QJsonObject &record)
+SaleEditProduct *TestSaleEditProduct::openEditor(const EditorLine &line)
 {
-    opener = std::make_unique<ScreenStandIn>(
-        static_cast<int>(record.value(QStringLiteral("BillType")).toDouble()));
-    auto *editor = new SaleEditProduct(record, opener.get());
+    opener = std::make_unique<ScreenStandIn>(line.billType);
+    auto *editor = new SaleEditProduct(line, opener.get());
     opener->show();
     editor->show();
     return editor;
@@ -164,7 +164,7 @@ SaleEditProduct *TestSaleEditProduct::openEditor(const QJsonObject &record)
 
 void TestSaleEditProduct::recalculation_data()
 {
-    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<EditorLine>("line");
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("discount");
@@ -180,75 +180,66 @@ void TestSaleEditProduct::recalculation_data()
         << "90.00"
         << "9"
         << "27.00";
-    QTest::newRow("count only drives the subtotal")
-        << saleLine({{QStringLiteral("Discount"), QStringLiteral("80")},
-                     {QStringLiteral("AfterDiscountAmt"), QStringLiteral("8.00")}})
-        << SaleEditRules::Count << "5"
-        << "80.00"
-        << "8.00"
-        << "40.00";
+    EditorLine at80 = saleLine();
+    at80.rate = Rate::fromBasisPoints(8000);
+    at80.afterPrice = Money::fromFen(800);
+    QTest::newRow("count only drives the subtotal") << at80 << SaleEditRules::Count << "5"
+                                                    << "80.00"
+                                                    << "8.00"
+                                                    << "40.00";
+    EditorLine free = saleLine();
+    free.listPrice = UnitPrice();
+    free.afterPrice = Money();
     QTest::newRow("price 0: after-discount leaves the rate")
-        << saleLine({{QStringLiteral("ProductSalePrice"), 0},
-                     {QStringLiteral("AfterDiscountAmt"), QStringLiteral("0.00")}})
-        << SaleEditRules::AfterDiscountPrice << "5"
+        << free << SaleEditRules::AfterDiscountPrice << "5"
         << "100.00"
         << "5"
         << "15.00";
+    free.afterPrice = Money::fromFen(400);
     QTest::newRow("price 0: a rate leaves the after-discount price")
-        << saleLine({{QStringLiteral("ProductSalePrice"), 0},
-                     {QStringLiteral("AfterDiscountAmt"), QStringLiteral("4.00")}})
-        << SaleEditRules::Discount << "50"
+        << free << SaleEditRules::Discount << "50"
         << "50"
         << "4.00"
         << "12.00";
+    // One returned, listed at 25.00 and sold at 20.00.
+    EditorLine returned = saleLine();
+    returned.billType = 2;
+    returned.listPrice = UnitPrice::of(Money::fromFen(2500));
+    returned.originalSalePrice = Money::fromFen(2000);
+    returned.count = Quantity::units(1);
+    EditorLine againstSale = returned;
+    againstSale.againstSale = true;
     QTest::newRow("return against a bill: price capped at the sold price")
-        << saleLine({{QStringLiteral("BillType"), 2},
-                     {QStringLiteral("isRelate"), true},
-                     {QStringLiteral("ProductSalePrice"), 25},
-                     {QStringLiteral("OriginalSalePrice"), 20},
-                     {QStringLiteral("Count"), QStringLiteral("1")}})
-        << SaleEditRules::AfterDiscountPrice << "25"
+        << againstSale << SaleEditRules::AfterDiscountPrice << "25"
         << "80.00"
         << "20.00"
         << "20.00";
     QTest::newRow("return against a bill: a rate above the sold price is capped")
-        << saleLine({{QStringLiteral("BillType"), 2},
-                     {QStringLiteral("isRelate"), true},
-                     {QStringLiteral("ProductSalePrice"), 25},
-                     {QStringLiteral("OriginalSalePrice"), 20},
-                     {QStringLiteral("Count"), QStringLiteral("1")}})
-        << SaleEditRules::Discount << "100"
+        << againstSale << SaleEditRules::Discount << "100"
         << "80.00"
         << "20.00"
         << "20.00";
     // Three price digits: 12.345 shows as 12.35 but is taken as it is. At 50 % a unit is
     // 6.1725, shown 6.17, and two are 12.345, so 12.35 (12.35 would give 6.18).
+    EditorLine threeDigits = saleLine();
+    threeDigits.listPrice = UnitPrice::fromText(QStringLiteral("12.345"));
+    threeDigits.count = Quantity::units(2);
+    threeDigits.afterPrice = Money::fromFen(1235);
+    threeDigits.amount = Money::fromFen(2469);
     QTest::newRow("three digits: 12.345 at 50 %, count 2")
-        << saleLine({{QStringLiteral("ProductSalePrice"), 12.345},
-                     {QStringLiteral("Count"), QStringLiteral("2")},
-                     {QStringLiteral("AfterDiscountAmt"), QStringLiteral("12.35")},
-                     {QStringLiteral("TotalAmt"), QStringLiteral("24.69")}})
-        << SaleEditRules::Discount << "50"
+        << threeDigits << SaleEditRules::Discount << "50"
         << "50"
         << "6.17"
         << "12.35";
     // 11.11 of 12.345 is 89.9959 %, so 90.00 (of 12.35 it would be 89.96); the price typed
     // is charged: two are 22.22.
     QTest::newRow("three digits: 11.11 typed on 12.345")
-        << saleLine({{QStringLiteral("ProductSalePrice"), 12.345},
-                     {QStringLiteral("Count"), QStringLiteral("2")},
-                     {QStringLiteral("AfterDiscountAmt"), QStringLiteral("12.35")},
-                     {QStringLiteral("TotalAmt"), QStringLiteral("24.69")}})
-        << SaleEditRules::AfterDiscountPrice << "11.11"
+        << threeDigits << SaleEditRules::AfterDiscountPrice << "11.11"
         << "90.00"
         << "11.11"
         << "22.22";
     QTest::newRow("return without a bill: no cap")
-        << saleLine({{QStringLiteral("BillType"), 2},
-                     {QStringLiteral("ProductSalePrice"), 25},
-                     {QStringLiteral("OriginalSalePrice"), 20},
-                     {QStringLiteral("Count"), QStringLiteral("1")}})
-        << SaleEditRules::AfterDiscountPrice << "25"
+        << returned << SaleEditRules::AfterDiscountPrice << "25"
         << "100.00"
         << "25"
         << "25.00";
@@ -256,14 +247,14 @@ void TestSaleEditProduct::recalculation_data()
 
 void TestSaleEditProduct::recalculation()
 {
-    QFETCH(QJsonObject, record);
+    QFETCH(EditorLine, line);
     QFETCH(Field, field);
     QFETCH(QString, typed);
     QFETCH(QString, discount);
     QFETCH(QString, after);
     QFETCH(QString, total);
 
-    SaleEditRules rules(record);
+    SaleEditRules rules(line);
     rules.setText(field, typed, field);
     QCOMPARE(rules.text(SaleEditRules::Discount), discount);
     QCOMPARE(rules.text(SaleEditRules::AfterDiscountPrice), after);
@@ -277,45 +268,43 @@ void TestSaleEditProduct::scaleLabelKeepsItsUnitPrice()
     // 5.63 x 0.8 = 4.504, so 4.50 (12.35 x 0.8 x 0.456 = 4.50528 would give 4.51). A
     // weight has three decimals.
     ShopSettings::current().setCountPlaces(3);
-    SaleEditRules rules(saleLine({{QStringLiteral("ProductSalePrice"), 12.35},
-                                  {QStringLiteral("Count"), QStringLiteral("0.456")},
-                                  {QStringLiteral("AfterDiscountAmt"), QStringLiteral("12.35")},
-                                  {QStringLiteral("TotalAmt"), QStringLiteral("5.63")}}));
-    rules.keepListPrice(UnitPrice::per(Money::fromFen(563), Quantity::fromMilli(456)));
+    SaleEditRules rules(saleLine([](EditorLine &l) {
+        l.listPrice = UnitPrice::per(Money::fromFen(563), Quantity::fromMilli(456));
+        l.count = Quantity::fromMilli(456);
+        l.afterPrice = Money::fromFen(1235);
+        l.amount = Money::fromFen(563);
+    }));
     QCOMPARE(rules.text(SaleEditRules::SalePrice), QStringLiteral("12.35"));
     rules.setText(SaleEditRules::Discount, QStringLiteral("80"), SaleEditRules::Discount);
     QCOMPARE(rules.text(SaleEditRules::AfterDiscountPrice), QStringLiteral("9.88"));
     QCOMPARE(rules.text(SaleEditRules::TotalAmt), QStringLiteral("4.50"));
-    // A price that does not show as the price field does is not taken.
-    SaleEditRules other(saleLine());
-    other.keepListPrice(UnitPrice::fromYuan(12.345));
-    other.setText(SaleEditRules::Discount, QStringLiteral("80"), SaleEditRules::Discount);
-    QCOMPARE(other.text(SaleEditRules::TotalAmt), QStringLiteral("24.00"));
 }
 
 void TestSaleEditProduct::caption_data()
 {
-    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<EditorLine>("line");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("subUnit");
     QTest::addColumn<double>("ratio");
 
+    EditorLine mainUnit = saleLine();
+    mainUnit.unitRatio = 1;
+    EditorLine box = saleLine();
+    box.unitRatio = 12;
+    box.unit = QStringLiteral("箱");
+    box.mainUnitName = QStringLiteral("瓶");
     QTest::newRow("one unit") << saleLine() << "矿泉水" << false << 1.0;
-    QTest::newRow("main unit of a product with units")
-        << saleLine({{QStringLiteral("UnitRatio"), 1}}) << "矿泉水(瓶)" << false << 1.0;
-    QTest::newRow("box of 12") << saleLine({{QStringLiteral("UnitRatio"), 12},
-                                            {QStringLiteral("Unit"), QStringLiteral("箱")},
-                                            {QStringLiteral("MainUnitName"), QStringLiteral("瓶")}})
-                               << "矿泉水(箱)" << true << 12.0;
+    QTest::newRow("main unit of a product with units") << mainUnit << "矿泉水(瓶)" << false << 1.0;
+    QTest::newRow("box of 12") << box << "矿泉水(箱)" << true << 12.0;
 }
 
 void TestSaleEditProduct::caption()
 {
-    QFETCH(QJsonObject, record);
+    QFETCH(EditorLine, line);
     QFETCH(QString, caption);
     QFETCH(bool, subUnit);
     QFETCH(double, ratio);
-    SaleEditRules rules(record);
+    SaleEditRules rules(line);
     QCOMPARE(rules.caption(), caption);
     QCOMPARE(rules.isSubUnit(), subUnit);
     QCOMPARE(rules.unitRatio(), ratio);
@@ -323,7 +312,7 @@ void TestSaleEditProduct::caption()
 
 void TestSaleEditProduct::confirmRefusals_data()
 {
-    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<EditorLine>("line");
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
@@ -331,15 +320,16 @@ void TestSaleEditProduct::confirmRefusals_data()
     QTest::addColumn<QString>("countText"); // null: the count stays
     QTest::addColumn<bool>("onParent");
 
-    const QJsonObject box{{QStringLiteral("UnitRatio"), 12},
-                          {QStringLiteral("Unit"), QStringLiteral("箱")},
-                          {QStringLiteral("MainUnitName"), QStringLiteral("瓶")},
-                          {QStringLiteral("Count"), QStringLiteral("1")}};
-    auto boxWith = [&box](const QJsonObject &more) {
-        QJsonObject o = box;
-        for (auto it = more.begin(); it != more.end(); ++it)
-            o.insert(it.key(), it.value());
-        return saleLine(o);
+    // One box of 12 bottles, against a stock and the bill's bottles of the product.
+    auto boxWith = [](double stock, double billed) {
+        return saleLine([=](EditorLine &l) {
+            l.unitRatio = 12;
+            l.unit = QStringLiteral("箱");
+            l.mainUnitName = QStringLiteral("瓶");
+            l.count = Quantity::units(1);
+            l.stock = stock;
+            l.billed = billed;
+        });
     };
 
     QTest::newRow("empty count") << saleLine() << SaleEditRules::Count << ""
@@ -364,74 +354,72 @@ void TestSaleEditProduct::confirmRefusals_data()
         << saleLine() << SaleEditRules::Count << "0"
         << "数量必须大于0" << SaleEditRules::Count << QString() << false;
     QTest::newRow("sub unit refuses a fractional count")
-        << boxWith({}) << SaleEditRules::Count << "1.5"
+        << boxWith(100, 3) << SaleEditRules::Count << "1.5"
         << "当为副单位时，数量必须为整数" << SaleEditRules::Count << QStringLiteral("1") << true;
     // A thousandth of a box is still a part of one: 2.001 is cut to 2.
     QTest::newRow("sub unit refuses a thousandth over a whole count")
-        << boxWith({}) << SaleEditRules::Count << "2.001"
+        << boxWith(100, 3) << SaleEditRules::Count << "2.001"
         << "当为副单位时，数量必须为整数" << SaleEditRules::Count << QStringLiteral("2") << true;
 
     // Stock 10, the bill holding 9 (8 on another line, 1 here); raising this line to 4
     // needs 12: the 2 the other line leaves are offered.
+    EditorLine oneOfNine = saleLine();
+    oneOfNine.unitRatio = 1;
+    oneOfNine.count = Quantity::units(1);
+    oneOfNine.stock = 10;
+    oneOfNine.billed = 9;
     QTest::newRow("stock: what the other lines leave")
-        << saleLine({{QStringLiteral("UnitRatio"), 1},
-                     {QStringLiteral("Count"), QStringLiteral("1")},
-                     {QStringLiteral("CurStoreCount"), 10},
-                     {QStringLiteral("UnitCount"), 9}})
-        << SaleEditRules::Count << "4"
+        << oneOfNine << SaleEditRules::Count << "4"
         << "销售数量大于库存量，请重新输入" << SaleEditRules::NoField << QStringLiteral("2.00")
         << false;
+    EditorLine fraction = saleLine();
+    fraction.count = Quantity::units(1);
+    fraction.stock = 2.456;
+    fraction.billed = 1;
     QTest::newRow("stock: a fraction left is cut down, not rounded up")
-        << saleLine({{QStringLiteral("Count"), QStringLiteral("1")},
-                     {QStringLiteral("CurStoreCount"), 2.456},
-                     {QStringLiteral("UnitCount"), 1}})
-        << SaleEditRules::Count << "3"
+        << fraction << SaleEditRules::Count << "3"
         << "销售数量大于库存量，请重新输入" << SaleEditRules::NoField << QStringLiteral("2.45")
         << false;
     // Boxes of 12, stock 30 bottles, nothing else on the bill: two whole boxes.
     QTest::newRow("stock: whole boxes for a sub unit")
-        << boxWith({{QStringLiteral("CurStoreCount"), 30}, {QStringLiteral("UnitCount"), 12}})
-        << SaleEditRules::Count << "3"
+        << boxWith(30, 12) << SaleEditRules::Count << "3"
         << "销售数量大于库存量，请重新输入" << SaleEditRules::NoField << QStringLiteral("2")
         << false;
     // Other lines already hold more than the stock: nothing is offered, never less.
     QTest::newRow("stock: never below nothing")
-        << boxWith({{QStringLiteral("CurStoreCount"), 10}, {QStringLiteral("UnitCount"), 36}})
-        << SaleEditRules::Count << "2"
+        << boxWith(10, 36) << SaleEditRules::Count << "2"
         << "销售数量大于库存量，请重新输入" << SaleEditRules::NoField << QStringLiteral("0")
         << false;
 
-    const QJsonObject ret{{QStringLiteral("BillType"), 2},
-                          {QStringLiteral("NoReturnCount"), 3},
-                          {QStringLiteral("Count"), QStringLiteral("1")}};
-    auto returnWith = [&ret](const QJsonObject &more) {
-        QJsonObject o = ret;
-        for (auto it = more.begin(); it != more.end(); ++it)
-            o.insert(it.key(), it.value());
-        return saleLine(o);
+    // A return of 1 of a line with `notReturned` left to return.
+    auto returnWith = [](Quantity notReturned) {
+        return saleLine([=](EditorLine &l) {
+            l.billType = 2;
+            l.notReturned = notReturned;
+            l.count = Quantity::units(1);
+        });
     };
     QTest::newRow("return: empty price")
-        << returnWith({}) << SaleEditRules::SalePrice << ""
+        << returnWith(Quantity::units(3)) << SaleEditRules::SalePrice << ""
         << "单价不能为空" << SaleEditRules::SalePrice << QString() << false;
     QTest::newRow("return: empty amount")
-        << returnWith({}) << SaleEditRules::AfterDiscountPrice << ""
+        << returnWith(Quantity::units(3)) << SaleEditRules::AfterDiscountPrice << ""
         << "金额不能为空" << SaleEditRules::AfterDiscountPrice << QString() << false;
     QTest::newRow("return: count 0")
-        << returnWith({}) << SaleEditRules::Count << "0"
+        << returnWith(Quantity::units(3)) << SaleEditRules::Count << "0"
         << "数量必须大于0" << SaleEditRules::Count << QString() << false;
     QTest::newRow("return: more than not yet returned")
-        << returnWith({}) << SaleEditRules::Count << "4"
+        << returnWith(Quantity::units(3)) << SaleEditRules::Count << "4"
         << "退货数量大于未退货数量" << SaleEditRules::Count << QString() << false;
-    // 0.3 not yet returned (as 0.1 + 0.2 reaches the record); a thousandth more is too much.
+    // 0.3 not yet returned; a thousandth more is too much.
     QTest::newRow("return: a thousandth more than not yet returned")
-        << returnWith({{QStringLiteral("NoReturnCount"), 0.1 + 0.2}}) << SaleEditRules::Count
-        << "0.301"
+        << returnWith(Quantity::fromMilli(300)) << SaleEditRules::Count << "0.301"
         << "退货数量大于未退货数量" << SaleEditRules::Count << QString() << false;
 }
 
 void TestSaleEditProduct::confirmRefusals()
 {
-    QFETCH(QJsonObject, record);
+    QFETCH(EditorLine, line);
     QFETCH(Field, field);
     QFETCH(QString, typed);
     QFETCH(QString, message);
@@ -439,7 +427,7 @@ void TestSaleEditProduct::confirmRefusals()
     QFETCH(QString, countText);
     QFETCH(bool, onParent);
 
-    SaleEditRules rules(record);
+    SaleEditRules rules(line);
     rules.setText(field, typed, field);
     const SaleEditRules::Verdict v = rules.confirm();
     QVERIFY(!v.accepted);
@@ -457,22 +445,31 @@ void TestSaleEditProduct::confirmAnswer()
 {
     // Passing cases: within stock, the no-code product, negative stock allowed, stock
     // not tracked, a return with no limit, a whole count of boxes.
-    const QList<QJsonObject> passing{
+    const QList<EditorLine> passing{
         saleLine(),
-        saleLine({{QStringLiteral("ProductId"), QStringLiteral("NC-1")},
-                  {QStringLiteral("CurStoreCount"), -1}}),
-        saleLine({{QStringLiteral("CurStoreCount"), 0},
-                  {QStringLiteral("IsAllowNegativeInventory"), 1}}),
-        saleLine({{QStringLiteral("CurStoreCount"), -1}}),
-        saleLine({{QStringLiteral("BillType"), 2}, {QStringLiteral("NoReturnCount"), -1}}),
-        saleLine({{QStringLiteral("UnitRatio"), 12},
-                  {QStringLiteral("MainUnitName"), QStringLiteral("瓶")},
-                  {QStringLiteral("Count"), QStringLiteral("1")},
-                  {QStringLiteral("UnitCount"), 12},
-                  {QStringLiteral("CurStoreCount"), 24}}),
+        saleLine([](EditorLine &l) {
+            l.noCodeProduct = true;
+            l.stock = -1;
+        }),
+        saleLine([](EditorLine &l) {
+            l.stock = 0;
+            l.negativeStockAllowed = true;
+        }),
+        saleLine([](EditorLine &l) { l.stock = -1; }),
+        saleLine([](EditorLine &l) {
+            l.billType = 2;
+            l.notReturned = Quantity::units(-1);
+        }),
+        saleLine([](EditorLine &l) {
+            l.unitRatio = 12;
+            l.mainUnitName = QStringLiteral("瓶");
+            l.count = Quantity::units(1);
+            l.billed = 12;
+            l.stock = 24;
+        }),
     };
-    for (const QJsonObject &record : passing) {
-        SaleEditRules rules(record);
+    for (const EditorLine &line : passing) {
+        SaleEditRules rules(line);
         rules.setText(SaleEditRules::Count, QStringLiteral("2"), SaleEditRules::Count);
         const SaleEditRules::Verdict v = rules.confirm();
         QVERIFY2(v.accepted, qPrintable(v.message));
@@ -527,8 +524,7 @@ void TestSaleEditProduct::millionCap()
 
 void TestSaleEditProduct::editedValuesFollowInThePanel()
 {
-    SaleEditProduct *editor =
-        openEditor(saleLine({{QStringLiteral("DefaultProductEditSelect"), 2}}));
+    SaleEditProduct *editor = openEditor(saleLine([](EditorLine &l) { l.firstField = 2; }));
     QSignalSpy sent(editor, &SaleEditProduct::sendEditProductInfo);
     auto *discount = child<QLineEdit>(editor, "discount");
     QCOMPARE(editor->focusWidget(), discount);
@@ -551,8 +547,7 @@ void TestSaleEditProduct::editedValuesFollowInThePanel()
 
 void TestSaleEditProduct::rateAboveHundredRefusedInThePanel()
 {
-    SaleEditProduct *editor =
-        openEditor(saleLine({{QStringLiteral("DefaultProductEditSelect"), 2}}));
+    SaleEditProduct *editor = openEditor(saleLine([](EditorLine &l) { l.firstField = 2; }));
     QSignalSpy sent(editor, &SaleEditProduct::sendEditProductInfo);
     auto *discount = child<QLineEdit>(editor, "discount");
     QTest::keyClicks(discount, QStringLiteral("1000"));
@@ -588,8 +583,7 @@ void TestSaleEditProduct::priceFieldsNeedThePriceRight()
     Session::current().isAdmin = admin;
     Session::current().perms = perms;
 
-    SaleEditProduct *editor =
-        openEditor(saleLine({{QStringLiteral("DefaultProductEditSelect"), 2}}));
+    SaleEditProduct *editor = openEditor(saleLine([](EditorLine &l) { l.firstField = 2; }));
     QVERIFY(child<QLineEdit>(editor, "salePrice")->isReadOnly());
     QVERIFY(child<QLineEdit>(editor, "totalAmt")->isReadOnly());
     QCOMPARE(child<QLineEdit>(editor, "discount")->isReadOnly(), !priceEditable);
@@ -616,8 +610,7 @@ void TestSaleEditProduct::firstField()
 {
     QFETCH(int, select);
     QFETCH(QString, field);
-    SaleEditProduct *editor =
-        openEditor(saleLine({{QStringLiteral("DefaultProductEditSelect"), select}}));
+    SaleEditProduct *editor = openEditor(saleLine([=](EditorLine &l) { l.firstField = select; }));
     QCOMPARE(editor->focusWidget()->objectName(), field);
     QCOMPARE(child<QLabel>(editor, "editProductTitle")->text(), QStringLiteral("销售商品"));
 }
@@ -634,8 +627,10 @@ void TestSaleEditProduct::tabWalksTheFields()
     QCOMPARE(walk, (QStringList{"discount", "afterDiscountPrice", "count", "discount"}));
 
     // A return line goes from the after-discount price back to the price.
-    SaleEditProduct *ret = openEditor(saleLine(
-        {{QStringLiteral("BillType"), 2}, {QStringLiteral("DefaultProductEditSelect"), 3}}));
+    SaleEditProduct *ret = openEditor(saleLine([](EditorLine &l) {
+        l.billType = 2;
+        l.firstField = 3;
+    }));
     QCOMPARE(child<QLabel>(ret, "editProductTitle")->text(), QStringLiteral("退货商品"));
     QTest::keyClick(ret->focusWidget(), Qt::Key_Tab);
     QCOMPARE(ret->focusWidget()->objectName(), QStringLiteral("salePrice"));
@@ -659,12 +654,13 @@ void TestSaleEditProduct::keypadTypesIntoTheFocusedField()
 
 void TestSaleEditProduct::subUnitCountIsCutToWhole()
 {
-    SaleEditProduct *editor =
-        openEditor(saleLine({{QStringLiteral("UnitRatio"), 12},
-                             {QStringLiteral("Unit"), QStringLiteral("箱")},
-                             {QStringLiteral("MainUnitName"), QStringLiteral("瓶")},
-                             {QStringLiteral("Count"), QStringLiteral("1")},
-                             {QStringLiteral("UnitCount"), 12}}));
+    SaleEditProduct *editor = openEditor(saleLine([](EditorLine &l) {
+        l.unitRatio = 12;
+        l.unit = QStringLiteral("箱");
+        l.mainUnitName = QStringLiteral("瓶");
+        l.count = Quantity::units(1);
+        l.billed = 12;
+    }));
     QSignalSpy sent(editor, &SaleEditProduct::sendEditProductInfo);
     auto *count = child<QLineEdit>(editor, "count");
     count->setText(QStringLiteral("1.5"));
@@ -691,7 +687,7 @@ void TestSaleEditProduct::removeAndCloseAndEscape()
     QFETCH(int, billType);
     QFETCH(QString, scanField);
 
-    SaleEditProduct *editor = openEditor(saleLine({{QStringLiteral("BillType"), billType}}));
+    SaleEditProduct *editor = openEditor(saleLine([=](EditorLine &l) { l.billType = billType; }));
     QSignalSpy removed(editor, &SaleEditProduct::removeProductRow);
     QPointer<SaleEditProduct> alive(editor);
     QTest::mouseClick(child<QPushButton>(editor, "removeRow"), Qt::LeftButton);
@@ -700,7 +696,7 @@ void TestSaleEditProduct::removeAndCloseAndEscape()
     QVERIFY(prompter->records().isEmpty()); // no question asked
     QTRY_VERIFY(alive.isNull());
 
-    editor = openEditor(saleLine({{QStringLiteral("BillType"), billType}}));
+    editor = openEditor(saleLine([=](EditorLine &l) { l.billType = billType; }));
     alive = editor;
     QSignalSpy sent(editor, &SaleEditProduct::sendEditProductInfo);
     QTest::keyClick(editor->focusWidget(), Qt::Key_Escape);
@@ -709,7 +705,7 @@ void TestSaleEditProduct::removeAndCloseAndEscape()
     QTRY_VERIFY(alive.isNull());
 
     // Cancel leaves as Escape does: nothing sent, the keys back on the scan field.
-    editor = openEditor(saleLine({{QStringLiteral("BillType"), billType}}));
+    editor = openEditor(saleLine([=](EditorLine &l) { l.billType = billType; }));
     alive = editor;
     QSignalSpy cancelled(editor, &SaleEditProduct::sendEditProductInfo);
     QTest::mouseClick(child<QPushButton>(editor, "btn_cancel"), Qt::LeftButton);
@@ -721,8 +717,7 @@ void TestSaleEditProduct::removeAndCloseAndEscape()
 void TestSaleEditProduct::missingStyleSheetLeavesThePanelUsable()
 {
     SaleEditProduct::popupSheetOverride = QStringLiteral(":/nowhere/F_popup.qss");
-    SaleEditProduct *editor =
-        openEditor(saleLine({{QStringLiteral("DefaultProductEditSelect"), 2}}));
+    SaleEditProduct *editor = openEditor(saleLine([](EditorLine &l) { l.firstField = 2; }));
     QVERIFY(prompter->records().isEmpty());
     QSignalSpy sent(editor, &SaleEditProduct::sendEditProductInfo);
     QTest::keyClicks(child<QLineEdit>(editor, "discount"), QStringLiteral("50"));

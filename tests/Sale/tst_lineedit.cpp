@@ -42,6 +42,8 @@ private slots:
     void editorStartsOnTheClickedField_data();
     void editorStartsOnTheClickedField();
     void editorRecordOfALine();
+    void editorShowsTheLineAsTheTableDoes_data();
+    void editorShowsTheLineAsTheTableDoes();
     void editAppliedToTheLine_data();
     void editAppliedToTheLine();
     void removeKeepsANeighbourCurrent_data();
@@ -172,15 +174,15 @@ void TestLineEdit::editorRecordOfALine()
     SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(0, 0));
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
-    const QJsonObject r = editor->rules().record();
-    QCOMPARE(r.value(QStringLiteral("ProductName")).toString(), QStringLiteral("商品A"));
-    QCOMPARE(r.value(QStringLiteral("Count")).toString(), QStringLiteral("2.00"));
-    QCOMPARE(r.value(QStringLiteral("ProductSalePrice")).toDouble(), 10.0);
-    QCOMPARE(r.value(QStringLiteral("UnitRatio")).toDouble(), 12.0);
-    QCOMPARE(r.value(QStringLiteral("UnitCount")).toDouble(), 29.0); // every line counts
-    QCOMPARE(r.value(QStringLiteral("SelectRow")).toString(), QStringLiteral("0"));
-    QCOMPARE(r.value(QStringLiteral("BillType")).toInt(), 1);
-    QCOMPARE(r.value(QStringLiteral("NoCodeProductId")).toString(), QStringLiteral("NC-1"));
+    const EditorLine &l = editor->rules().line();
+    QCOMPARE(l.productName, QStringLiteral("商品A"));
+    QCOMPARE(editor->rules().text(SaleEditRules::Count), QStringLiteral("2.00"));
+    QCOMPARE(l.listPrice, UnitPrice::of(Money::fromFen(1000)));
+    QCOMPARE(l.unitRatio, 12.0);
+    QCOMPARE(l.billed, 29.0); // every line counts
+    QCOMPARE(l.row, 0);
+    QCOMPARE(l.billType, 1);
+    QVERIFY(!l.noCodeProduct); // the shop's no-code product is NC-1
     QCOMPARE(child<QLabel>(editor, "productName")->text(), QStringLiteral("商品A(箱)"));
 
     // 3 boxes would need 41 bottles of 40: what the other line leaves is 2 boxes.
@@ -195,6 +197,63 @@ void TestLineEdit::editorRecordOfALine()
     delete editor;
     SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(4, 0));
     QVERIFY(!w->findChild<SaleEditProduct *>());
+}
+
+void TestLineEdit::editorShowsTheLineAsTheTableDoes_data()
+{
+    QTest::addColumn<QJsonObject>("product");
+    QTest::addColumn<int>("countPlaces");
+    QTest::addColumn<QString>("price"); // the price field
+    QTest::addColumn<QString>("count"); // the count field
+    QTest::addColumn<QString>("after"); // at a rate of 80
+    QTest::addColumn<QString>("total"); // at a rate of 80
+
+    // 3 at 10.00: 8.00 each at 80 %, 24.00.
+    QTest::newRow("a plain line") << product(QStringLiteral("A"), {{QStringLiteral("Count"), 3}})
+                                  << 2 << "10.00"
+                                  << "3.00"
+                                  << "8.00"
+                                  << "24.00";
+    // A label of 5.63 for 0.456 kg: 12.35 a kilo shown, 5.63 / 0.456 charged. At 80 % the
+    // unit shows 9.88 and the line is 5.63 x 0.8 = 4.504, so 4.50.
+    QTest::newRow("a scale label finer than a fen")
+        << product(QStringLiteral("A"), {{QStringLiteral("ProductSalePrice"), 12.35},
+                                         {QStringLiteral("Count"), 0.456},
+                                         {QStringLiteral("ScaleAmt"), 5.63}})
+        << 3 << "12.35"
+        << "0.456"
+        << "9.88"
+        << "4.50";
+}
+
+// The editor opens with the texts the table shows, and prices the line as the line does.
+void TestLineEdit::editorShowsTheLineAsTheTableDoes()
+{
+    QFETCH(QJsonObject, product);
+    QFETCH(int, countPlaces);
+    QFETCH(QString, price);
+    QFETCH(QString, count);
+    QFETCH(QString, after);
+    QFETCH(QString, total);
+    ShopSettings::current().setCountPlaces(countPlaces);
+    Sale *w = open();
+    addLine(product);
+    SaleProbe::editSelectMode(w) = 2;
+    SaleProbe::tableDoubleClick(w, w->tableModel()->index(0, 0));
+    auto *editor = w->findChild<SaleEditProduct *>();
+    QVERIFY(editor);
+    QCOMPARE(child<QLineEdit>(editor, "salePrice")->text(), price);
+    QCOMPARE(child<QLineEdit>(editor, "count")->text(), count);
+    QCOMPARE(child<QLineEdit>(editor, "discount")->text(), cell(0, Col::DiscountRate));
+    QCOMPARE(child<QLineEdit>(editor, "afterDiscountPrice")->text(),
+             cell(0, Col::AfterDiscountPrice));
+    QCOMPARE(child<QLineEdit>(editor, "totalAmt")->text(), cell(0, Col::Amount));
+
+    QTest::keyClicks(child<QLineEdit>(editor, "discount"), QStringLiteral("80"));
+    QCOMPARE(child<QLineEdit>(editor, "afterDiscountPrice")->text(), after);
+    QCOMPARE(child<QLineEdit>(editor, "totalAmt")->text(), total);
+    QTest::mouseClick(child<QPushButton>(editor, "Number_confirm"), Qt::LeftButton);
+    QCOMPARE(cell(0, Col::Amount), total);
 }
 
 void TestLineEdit::editAppliedToTheLine_data()

@@ -5,7 +5,6 @@
 
 #include "AppProperty.h"
 #include "Lines/saleeditproduct.h"
-#include "api/productrecords.h"
 #include "settings/shopsettings.h"
 
 #include <QtTest>
@@ -75,14 +74,15 @@ void TestLinePricing::linePricedAlikeOnEveryRoad()
     const int column = byRate ? Col::DiscountRate : Col::AfterDiscountPrice;
 
     // The editor, opened on the line and typed into.
-    SaleEditRules editor(
-        QJsonObject{{QStringLiteral("ProductSalePrice"), price},
-                    {QStringLiteral("Discount"), QStringLiteral("100.00")},
-                    {QStringLiteral("AfterDiscountAmt"), Money::fromYuan(price).text()},
-                    {QStringLiteral("Count"), countText},
-                    {QStringLiteral("TotalAmt"), QString()},
-                    {QStringLiteral("SelectRow"), QStringLiteral("0")},
-                    {QStringLiteral("BillType"), 1}});
+    EditorLine line;
+    line.row = 0;
+    line.billType = 1;
+    line.listPrice = UnitPrice::fromYuan(price);
+    line.rate = Rate::full();
+    line.afterPrice = Money::fromYuan(price);
+    line.count = Quantity::fromText(countText);
+    line.stock = -1; // not tracked
+    SaleEditRules editor(line);
     editor.setText(field, typed, field);
     // The field typed into keeps the cashier's text.
     QCOMPARE(editor.text(Field::AfterDiscountPrice).toDouble(), after.toDouble());
@@ -107,15 +107,16 @@ void TestLinePricing::linePricedAlikeOnEveryRoad()
     TestBill edited;
     edited.state.countPlaces = 2;
     edited.add(product(QStringLiteral("P1"), QStringLiteral("691"), price));
-    const SalePricing::Outcome out = SalePricing::applyLineEdit(
-        edited.bill, edited.state,
-        ProductRecords::lineEdit(QJsonObject{
-            {QStringLiteral("SelectRow"), QStringLiteral("0")},
-            {QStringLiteral("Count"), editor.text(Field::Count)},
-            {QStringLiteral("ProductSalePrice"), editor.text(Field::SalePrice)},
-            {QStringLiteral("Discount"), editor.text(Field::Discount)},
-            {QStringLiteral("AfterDiscountAmt"), editor.text(Field::AfterDiscountPrice)},
-            {QStringLiteral("TotalAmt"), editor.text(Field::TotalAmt)}}));
+    const SaleEditRules::Verdict confirmed = editor.confirm();
+    QVERIFY2(confirmed.accepted, qPrintable(confirmed.message));
+    SalePricing::LineEdit edit;
+    edit.row = confirmed.answer.row;
+    edit.count = confirmed.answer.count;
+    edit.salePrice = confirmed.answer.salePrice;
+    edit.discount = confirmed.answer.rate;
+    edit.afterPrice = confirmed.answer.afterPrice;
+    edit.amount = confirmed.answer.amount;
+    const SalePricing::Outcome out = SalePricing::applyLineEdit(edited.bill, edited.state, edit);
     QCOMPARE(edited.cell(0, Col::Amount), amount);
     QCOMPARE(out.totals.total.text(), amount);
     QCOMPARE(out.totals.due.text(2), amount);

@@ -219,8 +219,7 @@ void TestSaleLinesPanel::twoClicksOnALineOpenTheEditor()
     QCOMPARE(editors(), 1);
     auto *editor = panel->findChild<SaleEditProduct *>();
     QCOMPARE(editor->focusWidget()->objectName(), field);
-    QCOMPARE(editor->rules().record().value(QStringLiteral("SelectRow")).toString(),
-             QStringLiteral("1"));
+    QCOMPARE(editor->rules().line().row, 1);
 }
 
 void TestSaleLinesPanel::editorChangeIsPriced()

@@ -305,10 +305,8 @@ void TestShortcuts::everyKeyReachesItsAction()
         // The line editor opens on the current line with the field the key asks for.
         auto *editor = sale->findChild<SaleEditProduct *>();
         QVERIFY(editor);
-        QCOMPARE(editor->rules().record().value(QStringLiteral("SelectRow")).toString(),
-                 QStringLiteral("1"));
-        QCOMPARE(editor->rules().record().value(QStringLiteral("DefaultProductEditSelect")).toInt(),
-                 arg.toInt());
+        QCOMPARE(editor->rules().line().row, 1);
+        QCOMPARE(editor->rules().line().firstField, arg.toInt());
     } else if (what == QLatin1String("lines")) {
         QCOMPARE(sale->saleController().order().bill().rows(), arg.toInt());
     } else if (what == QLatin1String("discount")) {

@@ -687,26 +687,28 @@ void TestReturnController::takesTheLineEditorsAnswer()
     QCOMPARE(c.order().bill().line(0).amount.text(), Money::fromFen(200).text());
 
     // The editor opens with the line as the table shows it.
-    const QJsonObject record =
-        ReturnRecords::editorRecord(c.order().bill().line(0), 0, false, 1, 2);
-    QCOMPARE(record.value(QStringLiteral("SelectRow")).toString(), QStringLiteral("0"));
-    QCOMPARE(record.value(QStringLiteral("Count")).toString(), QStringLiteral("1.00"));
-    QCOMPARE(record.value(QStringLiteral("ProductSalePrice")).toDouble(), 2.0);
-    QCOMPARE(record.value(QStringLiteral("TotalAmt")).toString(), QStringLiteral("2.00"));
-    QCOMPARE(record.value(QStringLiteral("isRelate")).toBool(), false);
-    QCOMPARE(record.value(QStringLiteral("BillType")).toInt(), 2);
+    const std::optional<EditorLine> line = c.lineToEdit(0, 1);
+    QVERIFY(line);
+    QCOMPARE(line->row, 0);
+    QCOMPARE(line->count.text(2), QStringLiteral("1.00"));
+    QCOMPARE(line->listPrice, UnitPrice::of(Money::fromFen(200)));
+    QCOMPARE(line->amount.text(), QStringLiteral("2.00"));
+    QCOMPARE(line->againstSale, false);
+    QCOMPARE(line->billType, 2);
+    QCOMPARE(line->firstField, 1);
+    // No line past the lines.
+    QVERIFY(!c.lineToEdit(1, 1));
 
     // Three at half: 3 x 2.00 = 6.00, then the rate of 50 sets the price 1.00 and the
     // amount 3 x 1.00 = 3.00, which the editor's amount already says.
-    const Returns::LineEdit edit =
-        ReturnRecords::lineEdit({{QStringLiteral("SelectRow"), QStringLiteral("0")},
-                                 {QStringLiteral("Count"), 3},
-                                 {QStringLiteral("ProductSalePrice"), QStringLiteral("2.00")},
-                                 {QStringLiteral("Discount"), 50},
-                                 {QStringLiteral("AfterDiscountAmt"), 1},
-                                 {QStringLiteral("TotalAmt"), 3}},
-                                2);
-    QVERIFY(edit.rowRead);
+    Returns::LineEdit edit;
+    edit.rowRead = true;
+    edit.row = 0;
+    edit.count = Quantity::units(3);
+    edit.price = Money::fromFen(200);
+    edit.rate = Rate::fromBasisPoints(5000);
+    edit.afterPrice = Money::fromFen(100);
+    edit.amount = Money::fromFen(300);
     using Field = ReturnController::Field;
     using C = ReturnController::LineChange;
     const QVector<C::Kind> expected{C::Priced, C::Unchanged, C::Priced, C::Unchanged};
@@ -722,8 +724,8 @@ void TestReturnController::takesTheLineEditorsAnswer()
     QCOMPARE(l.price.text(), Money::fromFen(200).text());
 
     // An answer that names no row changes nothing.
-    const Returns::LineEdit lost = ReturnRecords::lineEdit({{QStringLiteral("Count"), 9}}, 2);
-    QVERIFY(!lost.rowRead);
+    Returns::LineEdit lost;
+    lost.count = Quantity::units(9);
     QCOMPARE(c.applyEdit(lost, Field::Count).kind, C::Unchanged);
     QCOMPARE(c.order().bill().line(0).count.toDouble(), 3.0);
 }

@@ -128,8 +128,7 @@ void TestReturnEdit::editorAnswerAndItsTips()
     auto *editor = screen->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     QCOMPARE(screen->linesPanel()->editField(), 1);
-    QCOMPARE(editor->rules().record().value(QStringLiteral("Count")).toString(),
-             QStringLiteral("2.000"));
+    QCOMPARE(editor->rules().text(SaleEditRules::Count), QStringLiteral("2.000"));
     prompter->clear();
     EditedLine edit;
     edit.rowRead = true;

@@ -242,11 +242,10 @@ void TestReturnLinesPanel::secondClickOpensTheEditor()
     // The editor covers the screen, not the panel.
     QCOMPARE(editor->parentWidget(), screen.get());
     QCOMPARE(panel->editField(), field);
-    const QJsonObject record = editor->rules().record();
-    QCOMPARE(record.value(QStringLiteral("DefaultProductEditSelect")).toInt(), field);
-    QCOMPARE(record.value(QStringLiteral("SelectRow")).toString(), QStringLiteral("2"));
+    QCOMPARE(editor->rules().line().firstField, field);
+    QCOMPARE(editor->rules().line().row, 2);
     // The third line: 3 sold at 4.00, all of it returned.
-    QCOMPARE(record.value(QStringLiteral("Count")).toString(), QStringLiteral("3.000"));
+    QCOMPARE(editor->rules().text(SaleEditRules::Count), QStringLiteral("3.000"));
 
     // The editor's removal is the screen's to carry out.
     QSignalSpy removes(panel, &ReturnLinesPanel::removeAsked);

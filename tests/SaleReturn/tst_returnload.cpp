@@ -413,7 +413,7 @@ void TestReturnLoad::clicksOpenTheLineEditor()
     openReturn();
     enterBill(kFullReduction);
     auto editors = [this] { return screen->findChildren<SaleEditProduct *>().size(); };
-    auto record = [this] { return screen->findChild<SaleEditProduct *>()->rules().record(); };
+    auto line = [this] { return screen->findChild<SaleEditProduct *>()->rules().line(); };
 
     // Line 1, then line 2: no editor; a third click on line 2 opens it.
     clickCell(0, 2);
@@ -422,11 +422,11 @@ void TestReturnLoad::clicksOpenTheLineEditor()
     QCOMPARE(editors(), 0);
     clickCell(1, 2);
     QCOMPARE(editors(), 1);
-    QCOMPARE(record().value(QStringLiteral("SelectRow")).toString(), QStringLiteral("1"));
-    QCOMPARE(record().value(QStringLiteral("BillType")).toInt(), 2);
-    QCOMPARE(record().value(QStringLiteral("NoReturnCount")).toDouble(), 4.0);
-    QCOMPARE(record().value(QStringLiteral("isRelate")).toBool(), true);
-    QCOMPARE(record().value(QStringLiteral("DefaultProductEditSelect")).toInt(), 1);
+    QCOMPARE(line().row, 1);
+    QCOMPARE(line().billType, 2);
+    QCOMPARE(line().notReturned, Quantity::units(4));
+    QCOMPARE(line().againstSale, true);
+    QCOMPARE(line().firstField, 1);
     delete screen->findChild<SaleEditProduct *>();
 
     // The same line twice.
@@ -434,7 +434,7 @@ void TestReturnLoad::clicksOpenTheLineEditor()
     QCOMPARE(editors(), 0);
     clickCell(0, 2);
     QCOMPARE(editors(), 1);
-    QCOMPARE(record().value(QStringLiteral("SelectRow")).toString(), QStringLiteral("0"));
+    QCOMPARE(line().row, 0);
     delete screen->findChild<SaleEditProduct *>();
 
     // With the right to change prices on a discountable line, the check box never opens
@@ -445,7 +445,7 @@ void TestReturnLoad::clicksOpenTheLineEditor()
     clickCell(1, 6);
     QCOMPARE(editors(), 1);
     QCOMPARE(screen->linesPanel()->editField(), 2);
-    QCOMPARE(record().value(QStringLiteral("DefaultProductEditSelect")).toInt(), 2);
+    QCOMPARE(line().firstField, 2);
     delete screen->findChild<SaleEditProduct *>();
 
     // A blank row opens nothing.

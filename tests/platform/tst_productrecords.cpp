@@ -29,8 +29,6 @@ private slots:
     void howTheScanFoundIt();
     void promotionOfTheProduct_data();
     void promotionOfTheProduct();
-    void lineEdit_data();
-    void lineEdit();
     void couponBindings();
 };
 
@@ -259,58 +257,6 @@ void TestProductRecords::promotionOfTheProduct()
     QCOMPARE(p.promotion.has(SalePricing::Promotion::IsAllowDiscountKey), saysAllow);
     QCOMPARE(p.promotion.allowDiscount, false);
     QVERIFY(p.line.allowDiscount);
-}
-
-void TestProductRecords::lineEdit_data()
-{
-    QTest::addColumn<QJsonObject>("edit");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("count");    // empty: not sent
-    QTest::addColumn<QString>("price");    // empty: not sent
-    QTest::addColumn<QString>("discount"); // empty: not sent
-    QTest::addColumn<QString>("after");    // empty: not sent
-    QTest::addColumn<QString>("amount");   // empty: not sent
-
-    QTest::newRow("as the editor sends it, every value as text")
-        << QJsonObject{{QStringLiteral("SelectRow"), QStringLiteral("2")},
-                       {QStringLiteral("Count"), QStringLiteral("1.5")},
-                       {QStringLiteral("ProductSalePrice"), QStringLiteral("12.345")},
-                       {QStringLiteral("Discount"), QStringLiteral("85")},
-                       {QStringLiteral("AfterDiscountAmt"), QStringLiteral("10.49")},
-                       {QStringLiteral("TotalAmt"), QStringLiteral("15.74")}}
-        << 2 << "1.500"
-        << "12.35"
-        << "85.00"
-        << "10.49"
-        << "15.74";
-    QTest::newRow("numbers, a row of 1.9 is row 1")
-        << QJsonObject{{QStringLiteral("SelectRow"), 1.9}, {QStringLiteral("Count"), 3}} << 1
-        << "3.000" << QString() << QString() << QString() << QString();
-    // A value sent that is no number is a value of 0, not one left alone.
-    QTest::newRow("a value that is no number")
-        << QJsonObject{{QStringLiteral("Discount"), QStringLiteral("x")},
-                       {QStringLiteral("TotalAmt"), QJsonValue()}}
-        << 0 << QString() << QString() << "0.00" << QString() << "0.00";
-    QTest::newRow("nothing sent") << QJsonObject() << 0 << QString() << QString() << QString()
-                                  << QString() << QString();
-}
-
-void TestProductRecords::lineEdit()
-{
-    QFETCH(QJsonObject, edit);
-    QFETCH(int, row);
-    QFETCH(QString, count);
-    QFETCH(QString, price);
-    QFETCH(QString, discount);
-    QFETCH(QString, after);
-    QFETCH(QString, amount);
-    const SalePricing::LineEdit e = ProductRecords::lineEdit(edit);
-    QCOMPARE(e.row, row);
-    QCOMPARE(e.count ? e.count->text(3) : QString(), count);
-    QCOMPARE(e.salePrice ? e.salePrice->text() : QString(), price);
-    QCOMPARE(e.discount ? e.discount->text() : QString(), discount);
-    QCOMPARE(e.afterPrice ? e.afterPrice->text() : QString(), after);
-    QCOMPARE(e.amount ? e.amount->text() : QString(), amount);
 }
 
 void TestProductRecords::couponBindings()

@@ -6,7 +6,6 @@
 #include "Widgets/scanscreen.h"
 
 #include "Common.h"
-#include "JsonRead.h"
 #include "PopupKit.h"
 #include "Session.h"
 #include "Theme.h"
@@ -14,7 +13,6 @@
 
 #include <QFile>
 #include <QGridLayout>
-#include <QJsonValue>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,28 +38,25 @@ QString readFile(const QString &path, bool *ok)
 
 // ================================================================ SaleEditRules
 
-SaleEditRules::SaleEditRules(const QJsonObject &record) : m_record(record)
+SaleEditRules::SaleEditRules(const EditorLine &line) : m_line(line)
 {
-    const QString name = Json::text(record, QStringLiteral("ProductName"));
-    const double ratio = Json::number(record, QStringLiteral("UnitRatio"));
-    if (ratio > 0) {
-        m_caption =
-            name + QLatin1Char('(') + Json::text(record, QStringLiteral("Unit")) + QLatin1Char(')');
-        m_isSubUnit = !Json::text(record, QStringLiteral("MainUnitName")).isEmpty();
-        m_unitRatio = m_isSubUnit ? ratio : 1.0;
+    if (line.unitRatio > 0) {
+        m_caption = line.productName + QLatin1Char('(') + line.unit + QLatin1Char(')');
+        m_isSubUnit = !line.mainUnitName.isEmpty();
+        m_unitRatio = m_isSubUnit ? line.unitRatio : 1.0;
     } else {
-        m_caption = name;
+        m_caption = line.productName;
     }
-    m_billType = static_cast<int>(Json::number(record, QStringLiteral("BillType")));
-    m_isRelate = Json::flag(record, QStringLiteral("isRelate"));
+    m_billType = line.billType;
+    m_isRelate = line.againstSale;
 
-    m_listPrice = UnitPrice::fromYuan(Json::number(record, QStringLiteral("ProductSalePrice")));
+    m_listPrice = line.listPrice;
     m_texts[SalePrice] = m_listPrice.rounded().text();
-    m_texts[Discount] = Rate::fromPercent(Json::number(record, QStringLiteral("Discount"))).text();
-    m_texts[Count] = Common::formatNumberByDigit(Json::number(record, QStringLiteral("Count")),
-                                                 ShopSettings::current().countPlaces());
-    m_texts[AfterDiscountPrice] = Json::text(record, QStringLiteral("AfterDiscountAmt"));
-    m_texts[TotalAmt] = Json::text(record, QStringLiteral("TotalAmt"));
+    m_texts[Discount] = line.rate.text();
+    m_texts[Count] =
+        Common::formatNumberByDigit(line.count.toDouble(), ShopSettings::current().countPlaces());
+    m_texts[AfterDiscountPrice] = line.afterPrice.text();
+    m_texts[TotalAmt] = line.amount.text();
 }
 
 QString SaleEditRules::title() const
@@ -71,7 +66,7 @@ QString SaleEditRules::title() const
 
 SaleEditRules::Field SaleEditRules::firstField() const
 {
-    switch (static_cast<int>(Json::number(m_record, QStringLiteral("DefaultProductEditSelect")))) {
+    switch (m_line.firstField) {
     case 1:
         return Count;
     case 2:
@@ -107,12 +102,6 @@ void SaleEditRules::setText(Field f, const QString &text, Field focus)
     --m_depth;
 }
 
-void SaleEditRules::keepListPrice(UnitPrice price)
-{
-    if (price.rounded().text() == m_texts[SalePrice].trimmed())
-        m_listPrice = price;
-}
-
 void SaleEditRules::calAmt(Field focus)
 {
     // The line's own list price when the field shows it (a scale label's price, a price
@@ -127,7 +116,7 @@ void SaleEditRules::calAmt(Field focus)
     const Quantity n = Quantity::fromText(m_texts[Count]);
     // Against a sale bill a return never pays back more than the line was sold for.
     const bool capped = m_billType == 2 && m_isRelate;
-    const Money original = Json::money(m_record, QStringLiteral("OriginalSalePrice"));
+    const Money original = m_line.originalSalePrice;
 
     if (focus == AfterDiscountPrice) {
         if (capped && original < a) {
@@ -168,20 +157,15 @@ QString SaleEditRules::cappedText(Field f, const QString &text)
 
 double SaleEditRules::billQuantityWith(double n) const
 {
-    const Quantity before = Quantity::fromDouble(Json::number(m_record, QStringLiteral("Count")));
     // Main units: a count times a ratio, finer than a Quantity keeps.
-    const double billed = Json::number(m_record, QStringLiteral("UnitCount"));
-    return (n - before.toDouble()) * m_unitRatio + billed;
+    return (n - m_line.count.toDouble()) * m_unitRatio + m_line.billed;
 }
 
 QString SaleEditRules::stockLeftText() const
 {
     // The other lines of the product keep what they hold; this line may have the rest.
-    const Quantity before = Quantity::fromDouble(Json::number(m_record, QStringLiteral("Count")));
-    const double others =
-        Json::number(m_record, QStringLiteral("UnitCount")) - before.toDouble() * m_unitRatio;
-    const double stock = Json::number(m_record, QStringLiteral("CurStoreCount"));
-    double left = (stock - others) / m_unitRatio;
+    const double others = m_line.billed - m_line.count.toDouble() * m_unitRatio;
+    double left = (m_line.stock - others) / m_unitRatio;
     if (left < 0)
         left = 0;
     if (m_isSubUnit)
@@ -217,9 +201,7 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
         // would raise the price. A line that came with one keeps it while only its count
         // changes.
         const double rate = number(m_texts[Discount]);
-        if (!SalePricing::rateAllowed(rate) &&
-            Rate::fromPercent(rate) !=
-                Rate::fromPercent(Json::number(m_record, QStringLiteral("Discount"))))
+        if (!SalePricing::rateAllowed(rate) && Rate::fromPercent(rate) != m_line.rate)
             return refuse(SalePricing::RateFormatText, Discount);
         // A line of nothing is no sale: a held bill would carry it and the line checks
         // of the screen refuse it later anyway.
@@ -233,8 +215,7 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
         if (n <= Quantity())
             return refuse(QStringLiteral("数量必须大于0"), Count);
         // -1: no limit.
-        const Quantity notReturned =
-            Quantity::fromDouble(Json::number(m_record, QStringLiteral("NoReturnCount")));
+        const Quantity notReturned = m_line.notReturned;
         if (notReturned != Quantity::units(-1) && n > notReturned)
             return refuse(QStringLiteral("退货数量大于未退货数量"), Count);
     }
@@ -246,13 +227,9 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
     }
 
     if (isSaleMode()) {
-        const double stock = Json::number(m_record, QStringLiteral("CurStoreCount"));
-        const bool noCode = Json::text(m_record, QStringLiteral("ProductId")) ==
-                            Json::text(m_record, QStringLiteral("NoCodeProductId"));
-        const int allowNegative =
-            static_cast<int>(Json::number(m_record, QStringLiteral("IsAllowNegativeInventory")));
+        const double stock = m_line.stock;
         // Stock -1 is not tracked (as for the no-code product).
-        if (!noCode && stock != -1 && allowNegative == 0 &&
+        if (!m_line.noCodeProduct && stock != -1 && !m_line.negativeStockAllowed &&
             billQuantityWith(n.toDouble()) > stock + kEpsilon) {
             v.countText = stockLeftText();
             return refuse(QStringLiteral("销售数量大于库存量，请重新输入"), NoField);
@@ -260,7 +237,8 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
     }
 
     v.accepted = true;
-    v.answer.row = Json::text(m_record, QStringLiteral("SelectRow")).toInt(&v.answer.rowRead);
+    v.answer.rowRead = m_line.row >= 0;
+    v.answer.row = m_line.row;
     v.answer.count = n.roundedTo(ShopSettings::current().countPlaces());
     v.answer.salePrice = Money::fromText(m_texts[SalePrice]);
     v.answer.rate = Rate::fromPercent(number(m_texts[Discount]));
@@ -404,8 +382,8 @@ public:
 
 } // namespace Ui
 
-SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
-    : QWidget(parent), ui(new Ui::SaleEditProduct), m_rules(record)
+SaleEditProduct::SaleEditProduct(const EditorLine &line, QWidget *parent)
+    : QWidget(parent), ui(new Ui::SaleEditProduct), m_rules(line)
 {
     ui->setupUi(this);
     if (parent) {
@@ -418,12 +396,10 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
     loadStyleSheets();
 
     qRegisterMetaType<EditedLine>();
-    lineRecord = record;
     ui->productName->setText(m_rules.caption());
 
-    ui->removeRow->setProperty("rowValue", Json::text(record, QStringLiteral("SelectRow")));
+    ui->removeRow->setProperty("rowValue", QString::number(line.row));
     billType = m_rules.billType();
-    isRelate = m_rules.isRelate();
     ui->editProductTitle->setText(m_rules.title());
 
     showTexts();
@@ -434,11 +410,6 @@ SaleEditProduct::SaleEditProduct(const QJsonObject &record, QWidget *parent)
     Common::setLineEditInputNumber2(ui->discount);
     Common::setCountLineEditNumber(ui->discount, 9);
     Common::setCountLineEditNumber(ui->count, 9);
-
-    allowNegativeInventory =
-        static_cast<int>(Json::number(record, QStringLiteral("IsAllowNegativeInventory")));
-    productId = Json::text(record, QStringLiteral("ProductId"));
-    noCodeProductId = Json::text(record, QStringLiteral("NoCodeProductId"));
 
     focusField(m_rules.firstField());
 

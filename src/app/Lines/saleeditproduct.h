@@ -2,18 +2,16 @@
 
 // The line editor: a panel over the sale screen (or the return screen) in which the
 // cashier changes the discount, the after-discount price or the count of one line, or
-// removes it. It takes the line as a record and answers with one of two signals; it
-// never touches the bill itself.
+// removes it. It takes the line typed (EditorLine) and answers with one of two signals;
+// it never touches the bill itself.
 //
 // What the panel computes and whether it lets a confirm through is decided by
 // SaleEditRules, a plain class that tests drive without a window; the panel only
 // mirrors its texts into the fields and shows its messages.
 
-#include "money.h"
+#include "Lines/editorline.h"
 
-#include <QJsonObject>
 #include <QList>
-#include <QMetaType>
 #include <QSignalMapper>
 #include <QString>
 #include <QWidget>
@@ -21,24 +19,7 @@
 class QLineEdit;
 class QPushButton;
 
-// What the cashier confirmed for a line: the editor's fields read once, at the editor.
-struct EditedLine
-{
-    bool rowRead = false; // false: the line's record named no row
-    int row = -1;
-    Quantity count; // at the shop's count decimals
-    Money salePrice;
-    Rate rate;
-    Money afterPrice;
-    Money amount;
-};
-Q_DECLARE_METATYPE(EditedLine)
-
-// The panel's arithmetic and checks over the line record ("SaleLineEdit": ProductId,
-// ProductName, Unit, UnitRatio, MainUnitName, Count, ProductSalePrice, Discount,
-// AfterDiscountAmt, TotalAmt, CurStoreCount, UnitCount, IsAllowNegativeInventory,
-// NoCodeProductId, SelectRow, BillType, DefaultProductEditSelect and, from the return
-// screen, OriginalSalePrice, NoReturnCount, isRelate). A missing key reads 0, "" or false.
+// The panel's arithmetic and checks over the line it was opened with.
 class SaleEditRules
 {
 public:
@@ -52,12 +33,9 @@ public:
         NoField
     };
 
-    explicit SaleEditRules(const QJsonObject &record = QJsonObject());
-    // The line's list price as exact as the line holds it (a scale label's amount over
-    // its count), in place of the record's number; kept while it shows as the price.
-    void keepListPrice(UnitPrice price);
+    explicit SaleEditRules(const EditorLine &line = EditorLine());
 
-    const QJsonObject &record() const { return m_record; }
+    const EditorLine &line() const { return m_line; }
     int billType() const { return m_billType; }
     bool isSaleMode() const { return m_billType == 1; }
     bool isRelate() const { return m_isRelate; }
@@ -104,7 +82,7 @@ public:
     static double number(const QString &text);
 
 private:
-    QJsonObject m_record;
+    EditorLine m_line;
     // The list price finer than a fen (three price digits, a scale label's unit price):
     // the price field shows its rounding, the arithmetic takes it as it is.
     UnitPrice m_listPrice;
@@ -128,12 +106,10 @@ class SaleEditProduct : public QWidget
 public:
     // Built over the whole of `parent` with the panel centred; the caller connects the
     // two signals and shows it.
-    SaleEditProduct(const QJsonObject &lineRecord, QWidget *parent = nullptr);
+    SaleEditProduct(const EditorLine &line, QWidget *parent = nullptr);
     ~SaleEditProduct() override;
 
     const SaleEditRules &rules() const { return m_rules; }
-    // The line's exact list price (SaleEditRules::keepListPrice).
-    void keepListPrice(UnitPrice price) { m_rules.keepListPrice(price); }
 
     // Where the panel's style sheet lives, by edition, unless a test pointed it
     // elsewhere with popupSheetOverride.
@@ -170,12 +146,7 @@ private:
     QSignalMapper releaseMapper;
     QList<QPushButton *> keyButtons;
 
-    QJsonObject lineRecord;
     SaleEditRules m_rules;
     int billType = 0;
-    bool isRelate = false;
-    int allowNegativeInventory = 0;
-    QString productId;
-    QString noCodeProductId;
     bool isCapping = false; // re-entry guard of the million cap
 };

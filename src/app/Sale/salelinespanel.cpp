@@ -17,7 +17,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QJsonObject>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -266,32 +265,29 @@ void SaleLinesPanel::editLine(const QModelIndex &index)
     const SaleOrder &order = m_controller->order();
     const BillLine &line = order.bill().line(row);
     // The editor reads the count, the rate and the prices as the table shows them.
-    const QJsonObject record{
-        {QStringLiteral("ProductId"), line.productId},
-        {QStringLiteral("ProductName"), line.productName},
-        {QStringLiteral("Unit"), line.unit},
-        {QStringLiteral("UnitRatio"), line.unitRatio},
-        {QStringLiteral("MainUnitName"), line.mainUnitName},
-        {QStringLiteral("UnitName"), line.unitName},
-        {QStringLiteral("Count"), line.text(Col::Quantity)},
-        {QStringLiteral("ProductSalePrice"), line.listPrice().yuan()},
-        {QStringLiteral("Discount"), line.text(Col::DiscountRate)},
-        {QStringLiteral("AfterDiscountAmt"), line.text(Col::AfterDiscountPrice)},
-        {QStringLiteral("TotalAmt"), line.text(Col::Amount)},
-        {QStringLiteral("CurStoreCount"), line.curStoreCount},
-        {QStringLiteral("UnitCount"), toEdit->billed},
-        {QStringLiteral("IsAllowNegativeInventory"), toEdit->negativeStock},
-        {QStringLiteral("IsAllowDiscount"), line.isAllowDiscount},
-        {QStringLiteral("NoCodeProductId"), order.noCodeProductId},
-        {QStringLiteral("SelectRow"), QString::number(row)},
-        {QStringLiteral("BillType"), 1},
-        {QStringLiteral("DefaultProductEditSelect"), editSelectMode},
-    };
+    EditorLine edited;
+    edited.row = row;
+    edited.billType = 1;
+    edited.firstField = editSelectMode;
+    edited.productName = line.productName;
+    edited.unit = line.unit;
+    edited.unitRatio = line.unitRatio;
+    edited.mainUnitName = line.mainUnitName;
+    edited.count = line.isWritten(Col::Quantity)
+                       ? line.quantity.roundedTo(line.places(Col::Quantity))
+                       : Quantity();
+    edited.listPrice = line.listPrice();
+    edited.rate = line.discountRate;
+    edited.afterPrice = line.afterDiscountPrice;
+    edited.amount = line.amount;
+    edited.stock = line.curStoreCount;
+    edited.billed = toEdit->billed;
+    edited.negativeStockAllowed = toEdit->negativeStock != 0;
+    edited.noCodeProduct = line.productId == order.noCodeProductId;
     editSelectMode = DefaultField;
 
     // The editor covers the whole screen.
-    auto *editor = new SaleEditProduct(record, window());
-    editor->keepListPrice(line.listPrice());
+    auto *editor = new SaleEditProduct(edited, window());
     connect(editor, &SaleEditProduct::sendEditProductInfo, this, &SaleLinesPanel::applyEdit);
     connect(editor, &SaleEditProduct::removeProductRow, this, &SaleLinesPanel::removeLine);
     editor->show();

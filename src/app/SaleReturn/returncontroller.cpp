@@ -181,6 +181,33 @@ ReturnController::changeLine(int row, const Returns::ReturnLine &changed, Field 
     return out;
 }
 
+std::optional<EditorLine> ReturnController::lineToEdit(int row, int firstField) const
+{
+    if (row < 0 || row >= m_order.bill().size() || m_order.bill().line(row).productId.isEmpty())
+        return std::nullopt;
+    const Returns::ReturnLine &l = m_order.bill().line(row);
+    const int places = ShopSettings::current().countPlaces();
+    // As the table shows the line: the counts at the shop's decimals.
+    EditorLine e;
+    e.row = row;
+    e.billType = 2;
+    e.firstField = firstField;
+    e.productName = l.productName;
+    e.unit = l.unit;
+    e.unitRatio = l.unitRatio;
+    // No main unit: the editor has never held a returned count of a sub unit to whole
+    // units, and the return's own count check keeps its rule.
+    e.count = l.count.roundedTo(places);
+    e.listPrice = UnitPrice::of(l.price);
+    e.rate = l.discountRate;
+    e.afterPrice = l.afterDiscountPrice;
+    e.amount = l.amount;
+    e.againstSale = m_order.isRelate;
+    e.originalSalePrice = l.originalSalePrice;
+    e.notReturned = l.left.roundedTo(places);
+    return e;
+}
+
 ReturnController::LineChange ReturnController::applyEdit(const Returns::LineEdit &edit, Field field)
 {
     const int r = edit.row;

@@ -12,6 +12,7 @@
 // sent. Once the server has stored it, the return is done: nothing settles it again.
 
 #include "HttpClient.h"
+#include "Lines/editorline.h"
 #include "api/MemberApi.h"
 #include "api/ProductApi.h"
 #include "api/returnrecords.h"
@@ -160,6 +161,9 @@ public:
     // Line `row` becomes `changed`, a change of `field`. A value the line already shows
     // changes nothing; a new rate sets the after-discount price before the line is priced.
     LineChange changeLine(int row, const Returns::ReturnLine &changed, Field field);
+    // Line `row` as the line editor opens on it, starting in `firstField`; none for a row
+    // past the lines or a line without a product.
+    std::optional<EditorLine> lineToEdit(int row, int firstField) const;
     // One value of the line editor's answer `edit` put into its line, as the cashier's
     // change of that column: the after-discount price goes in with the amount.
     LineChange applyEdit(const Returns::LineEdit &edit, Field field);

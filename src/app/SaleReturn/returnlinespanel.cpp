@@ -371,15 +371,10 @@ void ReturnLinesPanel::openLine(const QModelIndex &index)
 {
     if (refused())
         return;
-    const Returns::ReturnOrder &order = m_controller->order();
-    const int r = index.row();
-    if (r < 0 || r >= order.bill().size() || order.bill().line(r).productId.isEmpty())
+    const std::optional<EditorLine> line = m_controller->lineToEdit(index.row(), m_editField);
+    if (!line)
         return;
-    // The editor reads the line as the table shows it.
-    auto *editor = new SaleEditProduct(
-        ReturnRecords::editorRecord(order.bill().line(r), r, order.isRelate, m_editField,
-                                    ShopSettings::current().countPlaces()),
-        m_screen);
+    auto *editor = new SaleEditProduct(*line, m_screen);
     connect(editor, &SaleEditProduct::sendEditProductInfo, this, &ReturnLinesPanel::takeEdit);
     connect(editor, &SaleEditProduct::removeProductRow, this, &ReturnLinesPanel::removeAsked);
     editor->show();

@@ -262,25 +262,4 @@ void setCanPoint(Found &hit, bool canPoint)
     hit.product.line.canPoint = canPoint;
 }
 
-SalePricing::LineEdit lineEdit(const QJsonObject &edit)
-{
-    SalePricing::LineEdit e;
-    e.row = whole(edit, QStringLiteral("SelectRow"));
-    const auto has = [&edit](const char *key) { return edit.contains(QLatin1String(key)); };
-    const auto money = [&edit](const char *key) {
-        return Json::money(edit, QString::fromLatin1(key));
-    };
-    if (has("Count"))
-        e.count = Quantity::fromDouble(Json::number(edit, QStringLiteral("Count")));
-    if (has("ProductSalePrice"))
-        e.salePrice = money("ProductSalePrice");
-    if (has("Discount"))
-        e.discount = Rate::fromPercent(Json::number(edit, QStringLiteral("Discount")));
-    if (has("AfterDiscountAmt"))
-        e.afterPrice = money("AfterDiscountAmt");
-    if (has("TotalAmt"))
-        e.amount = money("TotalAmt");
-    return e;
-}
-
 } // namespace ProductRecords

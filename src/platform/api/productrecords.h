@@ -57,9 +57,4 @@ Found scanned(const Found &hit);
 // Whether the product earns points, as the points question answered.
 void setCanPoint(Found &hit, bool canPoint);
 
-// The line editor's confirmed values ("SelectRow", "Count", "ProductSalePrice",
-// "Discount", "AfterDiscountAmt", "TotalAmt"): a key that is there is a value sent, even
-// one that reads as 0; "SelectRow" missing is row 0.
-SalePricing::LineEdit lineEdit(const QJsonObject &edit);
-
 } // namespace ProductRecords

@@ -331,47 +331,6 @@ Returns::LineRecord scannedProduct(const QJsonObject &row)
     return lineRecord(product);
 }
 
-QJsonObject editorRecord(const Returns::ReturnLine &l, int row, bool againstSale, int editSelect,
-                         int countPlaces)
-{
-    // A ratio goes as the table shows it: six significant digits.
-    const auto ratio = [](double x) { return Decimal::read(QString::number(x, 'g', 6)); };
-    QJsonObject record{
-        {QStringLiteral("ProductName"), l.productName},
-        {QStringLiteral("Count"), l.count.text(countPlaces)},
-        {QStringLiteral("ProductSalePrice"), l.price.yuan()},
-        {QStringLiteral("Discount"), l.discountRate.text()},
-        {QStringLiteral("AfterDiscountAmt"), l.afterDiscountPrice.text()},
-        {QStringLiteral("TotalAmt"), l.amount.text()},
-        {QStringLiteral("SelectRow"), QString::number(row)},
-        {QStringLiteral("NoReturnCount"), Decimal::read(l.left.text(countPlaces))},
-        {QStringLiteral("IsAllowDiscount"), l.allowDiscount},
-        {QStringLiteral("BillType"), 2},
-        {QStringLiteral("OriginalSalePrice"), l.originalSalePrice.yuan()},
-        {QStringLiteral("isRelate"), againstSale},
-        {QStringLiteral("DefaultProductEditSelect"), editSelect},
-        {QStringLiteral("UnitRatio"), ratio(l.unitRatio)},
-        {QStringLiteral("UnitMainName"), l.mainUnitName},
-        {QStringLiteral("UnitName"), l.unitName},
-    };
-    if (l.unitRatio > 0)
-        record.insert(QStringLiteral("Unit"), l.unit);
-    return record;
-}
-
-Returns::LineEdit lineEdit(const QJsonObject &edit, int countPlaces)
-{
-    Returns::LineEdit e;
-    e.row = Json::text(edit, QStringLiteral("SelectRow")).toInt(&e.rowRead);
-    const auto number = [&edit](const char *key) { return Json::number(edit, QLatin1String(key)); };
-    e.count = Quantity::fromText(Common::formatNumberByDigit(number("Count"), countPlaces));
-    e.price = Money::fromText(Json::text(edit, QStringLiteral("ProductSalePrice")));
-    e.rate = Rate::fromPercent(number("Discount"));
-    e.afterPrice = Money::fromYuan(number("AfterDiscountAmt"));
-    e.amount = Money::fromYuan(number("TotalAmt"));
-    return e;
-}
-
 Returns::ReturnMember member(const QJsonObject &record)
 {
     Returns::ReturnMember m;

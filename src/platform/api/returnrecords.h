@@ -48,18 +48,6 @@ void addReturnPromotion(Returns::LineRecord &line, const QJsonObject &data);
 // weighed product asks its promotion again when it becomes a line.
 Returns::LineRecord scannedProduct(const QJsonObject &row);
 
-// The record the line editor opens with for line `row` of the return (`againstSale`: the
-// return is made against a loaded sale): the count, price, rate and amount as the table
-// shows them, what is left of the sold count, and the cell the editor starts in
-// (`editSelect`).
-QJsonObject editorRecord(const Returns::ReturnLine &line, int row, bool againstSale, int editSelect,
-                         int countPlaces);
-
-// The line editor's confirmed values: "SelectRow" (a number as text), "Count" at the
-// shop's `countPlaces`, "ProductSalePrice" (as text), "Discount", "AfterDiscountAmt" and
-// "TotalAmt"; a value it left out reads as 0.
-Returns::LineEdit lineEdit(const QJsonObject &edit, int countPlaces);
-
 // A member's record (the member query's, the member picker's) as the return reads it;
 // an empty record is none.
 Returns::ReturnMember member(const QJsonObject &record);
