@@ -239,7 +239,7 @@ void TestLineEdit::editorShowsTheLineAsTheTableDoes()
     Sale *w = open();
     addLine(product);
     SaleProbe::editSelectMode(w) = 2;
-    SaleProbe::tableDoubleClick(w, w->tableModel()->index(0, 0));
+    SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(0, 0));
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     QCOMPARE(child<QLineEdit>(editor, "salePrice")->text(), price);
