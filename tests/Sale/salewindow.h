@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -73,7 +74,6 @@ struct SaleProbe
     static bool isSwapQuDan(SaleRef s) { return s->saleController().isSwapping(); }
     static bool isLockScreen(SaleRef s) { return s->saleWindows().isLockScreen(); }
     static bool isShortCutsFormOpen(SaleRef s) { return s->saleWindows().isShortCutsFormOpen(); }
-    static int &editSelectMode(SaleRef s) { return linesPanel(s)->editSelectMode; }
     static bool isCheckingSobState(SaleRef s) { return s->saleDuties().isCheckingSobState(); }
     static bool isShiftStarting(SaleRef s) { return s->saleDuties().isShiftStarting(); }
     static bool isQueryingNoticeTip(SaleRef s) { return s->saleDuties().isInNoticeTick(); }
@@ -94,7 +94,7 @@ struct SaleProbe
     static void on_ScanProduct_Key_clicked(SaleRef s) { s->on_ScanProduct_Key_clicked(); }
     static void on_NoCodeCash_Key_clicked(SaleRef s) { s->on_NoCodeCash_Key_clicked(); }
     static void on_checkoutButton_clicked(SaleRef s) { s->on_checkoutButton_clicked(); }
-    static void on_deleteSelectBtn_clicked(SaleRef s) { linesPanel(s)->removeCurrentLine(); }
+    static void on_deleteSelectBtn_clicked(SaleRef s) { linesPanel(s)->deleteButton()->click(); }
     static void on_set_clicked(SaleRef s) { s->saleWindows().openSettings(); }
     static void on_lockScreen_clicked(SaleRef s) { s->saleWindows().openLock(); }
     static void on_saleReturn_clicked(SaleRef s) { s->saleWindows().openSaleReturn(); }
@@ -109,6 +109,12 @@ struct SaleProbe
     static void tableDoubleClick(SaleRef s, const QModelIndex &index)
     {
         linesPanel(s)->editLine(index);
+    }
+    // The line editor opened on the line at `index`, starting on `field`, as the keys open it.
+    static void editLineOn(SaleRef s, const QModelIndex &index, SaleLinesPanel::EditField field)
+    {
+        linesPanel(s)->table()->setCurrentIndex(index);
+        linesPanel(s)->editCurrentLine(field);
     }
     static void removeSelectedRow(SaleRef s, const QString &row) { linesPanel(s)->removeLine(row); }
     static void directQuDan(SaleRef s) { s->directQuDan(); }

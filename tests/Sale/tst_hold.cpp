@@ -161,7 +161,7 @@ void TestHold::press(int key)
 void TestHold::hold(const QList<Line> &lines, const QList<QJsonObject> &coupons)
 {
     putLines(sale.get(), lines);
-    sale->saleController().order().chosenCoupons = CouponRecords::chosen(coupons);
+    sale->saleController().setChosenCoupons(CouponRecords::chosen(coupons));
     prompter->answer(1);
     press(Qt::Key_F8);
 }
@@ -234,7 +234,7 @@ void TestHold::discountComesBackInItsMode()
     press(Qt::Key_F8);
     QCOMPARE(sale->saleController().order().bill().rows(), 0);
     // The screen comes back in the other mode, so that the mode has to change.
-    sale->saleController().order().billDiscountType = 1 - mode;
+    sale->saleController().setBillDiscountType(1 - mode);
 
     press(Qt::Key_F9);
     QCOMPARE(sale->saleController().order().billDiscountType, mode);
@@ -318,8 +318,8 @@ void TestHold::holdingAgainAsksFirst()
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleHangUp")).size(), 1);
     QCOMPARE(linesOf(sale.get()), kLinesB);
 
-    sale->saleController().order().chosenCoupons = CouponRecords::chosen(
-        QList<QJsonObject>{coupon(QStringLiteral("CP0009"), QStringLiteral("新券"))});
+    sale->saleController().setChosenCoupons(CouponRecords::chosen(
+        QList<QJsonObject>{coupon(QStringLiteral("CP0009"), QStringLiteral("新券"))}));
     prompter->answer(1);
     press(Qt::Key_F8);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0014")});
@@ -354,8 +354,7 @@ void TestHold::takeBackOverABill()
     b1.insert(QStringLiteral("NO"), 0);
     QJsonObject b2 = coupon(QStringLiteral("B2"), QStringLiteral("丙"));
     b2.insert(QStringLiteral("NO"), 1);
-    sale->saleController().order().chosenCoupons =
-        CouponRecords::chosen(QList<QJsonObject>{b1, b2});
+    sale->saleController().setChosenCoupons(CouponRecords::chosen(QList<QJsonObject>{b1, b2}));
 
     prompter->answerNonModal(answer.constData());
     press(Qt::Key_F9);
@@ -402,8 +401,8 @@ void TestHold::swapWhenHoldingFails()
     openActive();
     hold(kBillA, {coupon(QStringLiteral("A1"), QStringLiteral("甲"))});
     putLines(sale.get(), kBillB);
-    sale->saleController().order().chosenCoupons = CouponRecords::chosen(
-        QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
+    sale->saleController().setChosenCoupons(CouponRecords::chosen(
+        QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))}));
     // The server takes no bill while it is down: neither the one on screen nor the
     // held one it just gave out.
     fx->office().setReply(QStringLiteral("Sale/AddSaleHangUp"),
@@ -424,8 +423,8 @@ void TestHold::swapWhenHoldingFails()
     openActive();
     QVERIFY(SaleProbe::hasHeldBill(sale));
     putLines(sale.get(), kBillB);
-    sale->saleController().order().chosenCoupons = CouponRecords::chosen(
-        QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))});
+    sale->saleController().setChosenCoupons(CouponRecords::chosen(
+        QList<QJsonObject>{coupon(QStringLiteral("B1"), QStringLiteral("乙"))}));
     prompter->answerNonModal("ok_sig");
     press(Qt::Key_F9);
     QTRY_COMPARE(linesOf(sale.get()), kLinesA);

@@ -154,7 +154,13 @@ void TestLineEdit::editorStartsOnTheClickedField()
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     QCOMPARE(editor->focusWidget()->objectName(), field);
-    QCOMPARE(SaleProbe::editSelectMode(w), 0); // used up by the opening
+    // The click's field is used up by the opening: the next editor opened without a click
+    // starts on the editor's own choice, the price after the discount.
+    delete editor;
+    SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(0, 0));
+    editor = w->findChild<SaleEditProduct *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->focusWidget()->objectName(), QStringLiteral("afterDiscountPrice"));
 }
 
 void TestLineEdit::editorRecordOfALine()
@@ -170,8 +176,7 @@ void TestLineEdit::editorRecordOfALine()
                                           {QStringLiteral("Count"), 5},
                                           {QStringLiteral("CurStoreCount"), 40}}));
     w->saleController().order().noCodeProductId = QStringLiteral("NC-1");
-    SaleProbe::editSelectMode(w) = 1;
-    SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(0, 0));
+    SaleProbe::editLineOn(w, SaleProbe::tableModel(w)->index(0, 0), SaleLinesPanel::CountField);
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     const EditorLine &l = editor->rules().line();
@@ -238,8 +243,7 @@ void TestLineEdit::editorShowsTheLineAsTheTableDoes()
     ShopSettings::current().setCountPlaces(countPlaces);
     Sale *w = open();
     addLine(product);
-    SaleProbe::editSelectMode(w) = 2;
-    SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(0, 0));
+    SaleProbe::editLineOn(w, SaleProbe::tableModel(w)->index(0, 0), SaleLinesPanel::RateField);
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     QCOMPARE(child<QLineEdit>(editor, "salePrice")->text(), price);
@@ -306,10 +310,11 @@ void TestLineEdit::editAppliedToTheLine()
     addLine(product(QStringLiteral("A")));
     addLine(product(QStringLiteral("B"), {{QStringLiteral("Count"), 3},
                                           {QStringLiteral("ProductRemark"), remarkBefore}}));
-    SaleProbe::editSelectMode(w) = field == QLatin1String("discount")             ? 2
-                                   : field == QLatin1String("afterDiscountPrice") ? 3
-                                                                                  : 1;
-    SaleProbe::tableDoubleClick(w, SaleProbe::tableModel(w)->index(1, Col::ProductName));
+    SaleProbe::editLineOn(w, SaleProbe::tableModel(w)->index(1, Col::ProductName),
+                          field == QLatin1String("discount") ? SaleLinesPanel::RateField
+                          : field == QLatin1String("afterDiscountPrice")
+                              ? SaleLinesPanel::PriceField
+                              : SaleLinesPanel::CountField);
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
     auto *edit = child<QLineEdit>(editor, qPrintable(field));

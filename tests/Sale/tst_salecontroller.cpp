@@ -218,7 +218,7 @@ void TestSaleController::ringsAndStoresASale()
     SaleController c;
     ringTheBill(c);
     // 5.00 off the bill: 19.80 due.
-    c.order().billDiscountType = 1;
+    c.setBillDiscountType(1);
     const SalePricing::Outcome off = c.setBillDiscount(BillDiscount::read(1, QStringLiteral("5")));
     QVERIFY(off.notices.isEmpty());
     QCOMPARE(c.order().due().text(2), QStringLiteral("19.80"));
@@ -491,7 +491,7 @@ void TestSaleController::clearsTheBill()
 {
     SaleController c;
     ringTheBill(c);
-    c.order().chosenCoupons = {ChosenCoupon{}};
+    c.setChosenCoupons({ChosenCoupon{}});
     c.order().couponEffectIds = QStringLiteral("HD0302,");
     fx->office().setReply(kAddSale, backoffice::fail(QStringLiteral("拒绝")));
     c.save(c.record(), paidInCash("24.80"), QString());
@@ -527,7 +527,7 @@ void TestSaleController::removesLinesToAnEmptyBill()
 {
     SaleController c;
     ringTheBill(c);
-    c.order().billDiscountType = 1;
+    c.setBillDiscountType(1);
     c.setBillDiscount(BillDiscount::read(1, QStringLiteral("2")));
     QCOMPARE(c.order().due().text(2), QStringLiteral("22.80"));
     fx->office().setReply(kAddSale, backoffice::fail(QStringLiteral("拒绝")));
@@ -763,7 +763,7 @@ void TestSaleController::holdsAndGivesBackTheBill()
     SaleController c;
     QVERIFY(!c.hasHeldBill());
     ringTheBill(c);
-    c.order().chosenCoupons = {ChosenCoupon{}};
+    c.setChosenCoupons({ChosenCoupon{}});
     c.order().chosenCoupons.first().couponId = QStringLiteral("CP0001");
     const HeldBill::HoldOutcome held = c.hold(c.record());
     QVERIFY2(held.held, qPrintable(held.message));
@@ -1296,7 +1296,7 @@ void TestSaleController::handsTheCheckoutTheOrdersFigures()
     QCOMPARE(input.activityIds, QStringLiteral("HD0101,"));
 
     // 5.00 off the bill after the check: the checkout opens at what is due now.
-    c.order().billDiscountType = 1;
+    c.setBillDiscountType(1);
     c.setBillDiscount(BillDiscount::read(1, QStringLiteral("5")));
     const CheckoutInput later = c.checkoutInput(state, QString());
     QCOMPARE(later.amountDue.text(2), dueFiveOff);

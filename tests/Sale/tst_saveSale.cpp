@@ -892,7 +892,7 @@ void TestSaveSale::emptyRateReadsHundred()
 {
     openActive();
     putLines(sale.get(), kBill);
-    sale->saleController().order().billDiscountType = 0;
+    sale->saleController().setBillDiscountType(0);
     child<QLineEdit>(sale.get(), "discountRateOrAmt")->clear();
     const QJsonObject bill = SaleProbe::getNeedSaveData(sale);
     QCOMPARE(textOf(sale.get(), "discountRateOrAmt"), QStringLiteral("100"));

@@ -293,7 +293,7 @@ void TestShortcuts::everyKeyReachesItsAction()
     }
     prompter->answer(0);
     const Key key = ShortcutTable::current().key(action);
-    sale->saleController().order().billDiscountType = action == 7 ? 1 : 0;
+    sale->saleController().setBillDiscountType(action == 7 ? 1 : 0);
     press(child<QWidget>(sale.get(), start.toLatin1().constData()), key.key,
           Qt::KeyboardModifiers(key.modifier));
 

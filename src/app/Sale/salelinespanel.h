@@ -27,7 +27,6 @@ class SaleTableModel;
 class SaleLinesPanel : public QWidget
 {
     Q_OBJECT
-    friend struct SaleProbe; // the suites' reach into the screen (tests/Sale/salewindow.h)
 
 public:
     // The field the line editor starts on: the editor's own choice, the count, the rate or
