@@ -1652,6 +1652,8 @@ void TestReturnController::locksEveryChangeWhileTheSaveIsUnsure_data()
         return c.applyEdit(edit, C::Field::Count).kind == Change::Locked;
     });
     QTest::newRow("remove line") << LockedVerb([](C &c) { return !c.removeLine(0); });
+    QTest::newRow("tick a line") << LockedVerb([](C &c) { return !c.setTicked(0, true); });
+    QTest::newRow("clear the lines") << LockedVerb([](C &c) { return !c.clearLines(); });
     QTest::newRow("remove ticked") << LockedVerb([](C &c) { return c.removeTicked().locked; });
     QTest::newRow("bind member") << LockedVerb([](C &c) { return !c.bindMember(zhangWei()); });
     QTest::newRow("choose member")
@@ -1700,6 +1702,7 @@ void TestReturnController::locksEveryChangeWhileTheSaveIsUnsure()
     QCOMPARE(c.order().bill().size(), 1);
     QCOMPARE(amountsOf(c), QStringLiteral("12.80"));
     QCOMPARE(c.order().bill().line(0).count.text(3), QStringLiteral("1.000"));
+    QVERIFY(!c.order().bill().line(0).ticked);
     QCOMPARE(c.order().clientId, QStringLiteral("C0001"));
     QCOMPARE(c.member().name, QStringLiteral("张伟"));
     QVERIFY(!c.order().isRelate);

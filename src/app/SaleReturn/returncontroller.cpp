@@ -72,14 +72,20 @@ ReturnController::SaleLoad ReturnController::fetchSale(const QString &saleId)
 
 // ---- the lines
 
-void ReturnController::setTicked(int row, bool ticked)
+bool ReturnController::setTicked(int row, bool ticked)
 {
+    if (locked())
+        return false;
     m_order.bill().setTicked(row, ticked);
+    return true;
 }
 
-void ReturnController::clearLines()
+bool ReturnController::clearLines()
 {
+    if (locked())
+        return false;
     m_order.bill().clear();
+    return true;
 }
 
 ReturnController::ProductScan ReturnController::scanProduct(const QString &text)

@@ -99,10 +99,11 @@ public:
     // the lines were priced.
 
     // Ticks the line at `row` (a line of the sale, to be taken out with the others
-    // ticked), or clears its tick.
-    void setTicked(int row, bool ticked);
-    // Every line goes (a sale loaded afresh, another member, the clear key).
-    void clearLines();
+    // ticked), or clears its tick. False: locked, nothing changed.
+    bool setTicked(int row, bool ticked);
+    // Every line goes (a sale loaded afresh, another member, the clear key). False: locked,
+    // nothing changed.
+    bool clearLines();
 
     // What a scanned code (or a scale label's product code) came to, for the return's
     // member.
