@@ -306,7 +306,9 @@ void TestSaleEditProduct::caption()
     QFETCH(double, ratio);
     SaleEditRules rules(line);
     QCOMPARE(rules.caption(), caption);
-    QCOMPARE(rules.isSubUnit(), subUnit);
+    // A sub unit takes whole counts only.
+    rules.setText(SaleEditRules::Count, QStringLiteral("1.5"), SaleEditRules::Count);
+    QCOMPARE(rules.confirm().message == QStringLiteral("当为副单位时，数量必须为整数"), subUnit);
     QCOMPARE(rules.unitRatio(), ratio);
 }
 

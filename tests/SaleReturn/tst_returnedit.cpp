@@ -127,7 +127,7 @@ void TestReturnEdit::editorAnswerAndItsTips()
     key(Qt::Key_S, Qt::ControlModifier);
     auto *editor = screen->findChild<SaleEditProduct *>();
     QVERIFY(editor);
-    QCOMPARE(screen->linesPanel()->editField(), 1);
+    QCOMPARE(editor->rules().line().firstField, 1);
     QCOMPARE(editor->rules().text(SaleEditRules::Count), QStringLiteral("2.000"));
     prompter->clear();
     EditedLine edit;

@@ -241,7 +241,6 @@ void TestReturnLinesPanel::secondClickOpensTheEditor()
     QVERIFY(editor);
     // The editor covers the screen, not the panel.
     QCOMPARE(editor->parentWidget(), screen.get());
-    QCOMPARE(panel->editField(), field);
     QCOMPARE(editor->rules().line().firstField, field);
     QCOMPARE(editor->rules().line().row, 2);
     // The third line: 3 sold at 4.00, all of it returned.

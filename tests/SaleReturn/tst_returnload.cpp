@@ -444,7 +444,6 @@ void TestReturnLoad::clicksOpenTheLineEditor()
     QCOMPARE(editors(), 0);
     clickCell(1, 6);
     QCOMPARE(editors(), 1);
-    QCOMPARE(screen->linesPanel()->editField(), 2);
     QCOMPARE(line().firstField, 2);
     delete screen->findChild<SaleEditProduct *>();
 

@@ -39,7 +39,6 @@ public:
     int billType() const { return m_billType; }
     bool isSaleMode() const { return m_billType == 1; }
     bool isRelate() const { return m_isRelate; }
-    bool isSubUnit() const { return m_isSubUnit; }
     double unitRatio() const { return m_unitRatio; }
     // The product name, with the line's unit in parentheses when the line has units.
     QString caption() const { return m_caption; }

@@ -86,7 +86,6 @@ public:
     void setChosenCoupons(const QList<ChosenCoupon> &listed) { m_order.chosenCoupons = listed; }
     // The points the sale earns the member as the screen shows them (a held bill brings
     // its own); 0 when none are shown.
-    double pointsEarned() const { return m_pointsEarned; }
     void setPointsEarned(double points) { m_pointsEarned = points; }
 
     // The shop's point rule read afresh (a sync may have changed it while the bill was

@@ -79,9 +79,6 @@ public:
     void stepOffLine(int row, int lines);
 
     // ---- the line editor
-    // The field the editor opens at, as the last click chose it: 1 the count, 2 the
-    // rate, 3 the after-discount price.
-    int editField() const { return m_editField; }
     // The editor of the current line, at its count.
     void openCurrentLine();
 
@@ -122,6 +119,8 @@ private:
     // The rows of the last two clicks: a second click on the same line opens it.
     int m_lastClickedRow = -1;
     int m_prevClickedRow = -1;
+    // The field the editor opens at, as the last click chose it: 1 the count, 2 the
+    // rate, 3 the after-discount price.
     int m_editField = 0;
 
     QTableView *selectedProduct = nullptr;
