@@ -3,7 +3,6 @@
 // that this needs the network), a home folder that takes no files, and account data
 // that could not be saved, which is no network failure.
 
-#include "AccountData.h"
 #include "CoveredWindowFixture.h"
 
 #include "APPConstants.h"
@@ -226,7 +225,7 @@ void TestDamagedFiles::damagedAccountData()
     QTRY_VERIFY_WITH_TIMEOUT(
         Windows::main() && Windows::main()->objectName() == QLatin1String("Sale"), kWait);
     // The shop's settings are there: receipts, stored value and QR payment.
-    QCOMPARE(AccountData::config(QStringLiteral("IsMemberStore")), QStringLiteral("1"));
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("IsMemberStore")), QStringLiteral("1"));
     QVERIFY(!Common::getPrintSet().isEmpty());
     QVERIFY(!m_prompter->saw(kNetworkFailure));
 }

@@ -301,9 +301,9 @@ void TestLayer::syncReachesHundredAndConfigReadsBack()
         pointRule =
             s.object(QStringLiteral("sysconfig")).value(QStringLiteral("PointRule")).toString();
     });
-    QCOMPARE(AccountData::config(QStringLiteral("PointRule")),
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("PointRule")),
              pointRule.isEmpty() ? QStringLiteral("10") : pointRule);
-    QCOMPARE(AccountData::config(QStringLiteral("NoSuchCode")), QString());
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("NoSuchCode")), QString());
     QVERIFY(!Common::getPrintSet().isEmpty());
     QVERIFY(!Common::queryNoCodeProduct().value(QStringLiteral("ProductId")).toString().isEmpty());
 
@@ -311,7 +311,7 @@ void TestLayer::syncReachesHundredAndConfigReadsBack()
     AccountData::clear();
     fx->stop();
     QVERIFY(AccountData::loadForSession());
-    QCOMPARE(AccountData::config(QStringLiteral("PointRule")),
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("PointRule")),
              pointRule.isEmpty() ? QStringLiteral("10") : pointRule);
 }
 
@@ -342,7 +342,7 @@ void TestLayer::failedSyncChangesNothing()
         QCOMPARE(SyncProgress::current().percent(), 100);
         QVERIFY(!SyncProgress::current().succeeded());
         QVERIFY(!SyncProgress::current().isRunning());
-        QCOMPARE(AccountData::config(QStringLiteral("PointRule")), QStringLiteral("7"));
+        QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("PointRule")), QStringLiteral("7"));
         QVERIFY(!QFile::exists(LogicDataDBHelper::databasePath()));
         fx->clearOverrides();
     }
@@ -356,7 +356,7 @@ void TestLayer::savedSettingReadsBackAtOnce()
     runSync(sync);
     QVERIFY(sync.succeeded());
     Common::setSysConfigValue(QStringLiteral("OpenKeyboard"), QStringLiteral("1"));
-    QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
     QJsonObject ps = Common::getPrintSet();
     ps.insert(QStringLiteral("TopTitle"), QStringLiteral("欢迎光临"));
     Common::setPrintSet(ps);
@@ -365,7 +365,7 @@ void TestLayer::savedSettingReadsBackAtOnce()
     // The next session starts with what was saved.
     AccountData::clear();
     QVERIFY(AccountData::loadForSession());
-    QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
     QCOMPARE(Common::getPrintSet().value(QStringLiteral("TopTitle")).toString(),
              QStringLiteral("欢迎光临"));
 }
@@ -411,10 +411,10 @@ void TestLayer::savedSettingsAreTakenOver()
     fx->setReply(QStringLiteral("Common/SaveSysConfig"),
                  QByteArray(R"({"IsSuccess":false,"Message":"no"})"));
     QVERIFY(!AccountData::saveConfig(save).ok);
-    QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")), QStringLiteral("0"));
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("0"));
     fx->clearOverrides();
     QVERIFY(AccountData::saveConfig(save).ok);
-    QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
     QCOMPARE(TillPreferences::current().keypadSwitch(), 1);
 
     // Print settings: the page's switch texts become the numbers the receipts read.
@@ -429,7 +429,7 @@ void TestLayer::savedSettingsAreTakenOver()
     QCOMPARE(ps.value(QStringLiteral("TopTitle")).toString(), QStringLiteral("新店名"));
     AccountData::clear();
     QVERIFY(AccountData::loadForSession());
-    QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
     QCOMPARE(Common::getPrintSet().value(QStringLiteral("WidthType")).toInt(), 2);
 }
 
@@ -438,9 +438,9 @@ void TestLayer::demoSessionKeepsNoDatabase()
     OfficeFixture fx;
     OfficeFixture::useDemoSession(true);
     QVERIFY(AccountData::loadForSession());
-    QVERIFY(!AccountData::config(QStringLiteral("PointRule")).isEmpty());
+    QVERIFY(!Common::getSysConfigValueByCode(QStringLiteral("PointRule")).isEmpty());
     Common::setSysConfigValue(QStringLiteral("OpenKeyboard"), QStringLiteral("1"));
-    QCOMPARE(AccountData::config(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
+    QCOMPARE(Common::getSysConfigValueByCode(QStringLiteral("OpenKeyboard")), QStringLiteral("1"));
     QVERIFY(!QFile::exists(LogicDataDBHelper::databasePath()));
 }
 

@@ -61,6 +61,8 @@ public:
     static bool validatorNumOrLetter(const QString &text); // letters and digits only
 
     // ---- the session's account data (fast, no connection needed)
+    // A configuration code's value as text; "" when missing.
+    static QString getSysConfigValueByCode(const QString &code);
     static QJsonObject getPrintSet();
     static QJsonObject queryNoCodeProduct();
     // Copies the scale rule into the shop's settings (flags, rule, amount decimals, on/off).

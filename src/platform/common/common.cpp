@@ -22,6 +22,8 @@ QString Common::formatNumberByDigit(double x, int digits) { return Decimal::roun
 
 QString Common::complexRound(const QString &text) { return Decimal::trimZeros(text); }
 
+QString Common::getSysConfigValueByCode(const QString &code) { return AccountData::config(code); }
+
 QJsonObject Common::getPrintSet() { return AccountData::printSet(); }
 
 QJsonObject Common::queryNoCodeProduct() { return AccountData::noCodeProduct(); }
