@@ -1,5 +1,6 @@
 #include "solartolunar.h"
 
+
 namespace {
 
 // One word per lunar year from 1900: bits 0-3 the month the leap month follows (0 none),
