@@ -1,5 +1,6 @@
 #include "solartolunar.h"
 
+#include "clock.h"
 
 namespace {
 
@@ -162,6 +163,11 @@ bool SolarToLunar::convert(unsigned int year, quint8 month, quint8 day)
     lunarMonth = quint8(m);
     lunarDay = unsigned(n);
     return true;
+}
+
+QString SolarToLunar::todayLunarText()
+{
+    return lunarText(Clock::today());
 }
 
 QString SolarToLunar::lunarText(const QDate &date)

@@ -6,7 +6,7 @@
 
 // Gregorian to Chinese lunar calendar, 1900-02-01 to 2050-12-31, from the table of
 // lunar-year codes. Members with a lunar birthday are recognised by comparing their
-// "M-d" birthday with today's lunarText().
+// "M-d" birthday with todayLunarText().
 class SolarToLunar : public QObject
 {
     Q_OBJECT
@@ -33,8 +33,10 @@ public:
     // True and the result fields set; false, fields untouched, for a date outside
     // 1900-02-01..2050-12-31 or a date that does not exist.
     bool convert(unsigned int year, quint8 month, quint8 day);
-    // The date's lunar month and day, "8-15": the text of the fields after converting
-    // it. A date outside the range leaves the last result (0-0 on a fresh converter).
+    // Today's lunar month and day, "8-15". A date outside the range leaves the last
+    // result (0-0 on a fresh converter).
+    QString todayLunarText();
+    // The same for any date: the text of the fields after converting it.
     QString lunarText(const QDate &date);
 
     // A day of a leap month carries the number of the ordinary month before it.

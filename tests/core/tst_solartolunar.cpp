@@ -440,6 +440,14 @@ void TstSolarToLunar::text()
     QFETCH(QDate, date);
     SolarToLunar c;
     QTEST(c.lunarText(date), "text");
+
+    // Today's text is today's conversion.
+    SolarToLunar today;
+    SolarToLunar check;
+    const QDate now = QDate::currentDate();
+    check.convert(unsigned(now.year()), quint8(now.month()), quint8(now.day()));
+    QCOMPARE(today.todayLunarText(),
+             QStringLiteral("%1-%2").arg(int(check.lunarMonth)).arg(check.lunarDay));
 }
 
 QTEST_MAIN(TstSolarToLunar)
