@@ -9,6 +9,7 @@
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "Common.h"
+#include "GoodsNotice/goodsnotices.h"
 #include "HttpClient.h"
 #include "Print/print.h"
 #include "Rounding.h"
@@ -78,9 +79,14 @@ struct SaleProbe
     static bool isShiftStarting(SaleRef s) { return s->saleDuties().isShiftStarting(); }
     static bool isQueryingNoticeTip(SaleRef s) { return s->saleDuties().isInNoticeTick(); }
     static QString noticeLastDateTime(SaleRef s) { return s->saleDuties().noticeLastDateTime(); }
+    // The notices window over the screen; none once it has gone back (hidden, on its way
+    // out).
     static QPointer<GoodsNotices> goodsNotices(SaleRef s)
     {
-        return s->saleWindows().goodsNoticesWindow();
+        for (GoodsNotices *w : s->findChildren<GoodsNotices *>())
+            if (w->isVisible())
+                return w;
+        return nullptr;
     }
 
     // The slots of the screen's buttons, inputs, timers and of the windows it opens.

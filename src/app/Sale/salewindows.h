@@ -63,7 +63,6 @@ public:
     // tip in its corner, the closed shortcut list that has not gone yet.
     bool coversNothing(const QWidget *w) const;
     // The goods-notice window from its opening to its close.
-    QPointer<GoodsNotices> goodsNoticesWindow() const { return goodsNotices; }
 
 public slots:
     void openAddMember();
