@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -162,6 +163,23 @@ template <class T> T *child(QObject *w, const char *name)
     if (!c)
         qFatal("no child %s", name);
     return c;
+}
+
+// Chooses `text` in the sale screen's drop-down menu with a click on it, as the cashier
+// does; fails the test when the menu does not open or has no such item.
+inline void chooseMenuItem(QWidget *screen, const QString &text)
+{
+    QTest::mouseClick(child<QPushButton>(screen, "pbDropDown"), Qt::LeftButton);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    for (QAction *a : menu->actions()) {
+        if (a->text() == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(a).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no menu item ") + text));
 }
 
 // The object name of the widget with the focus, empty while none has it (a window being

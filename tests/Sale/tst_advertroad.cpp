@@ -211,17 +211,9 @@ void TestAdvertRoad::picturesVideoAndBackAcrossARestart()
     shootTransitions(slideshow, display);
 
     // The settings window, through the sale screen's menu, and its display tab.
-    QTest::mouseClick(child<QPushButton>(w, "pbDropDown"), Qt::LeftButton);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-    QAction *settingsItem = nullptr;
-    for (QAction *a : menu->actions()) {
-        if (a->text() == QStringLiteral("设置"))
-            settingsItem = a;
-    }
-    QVERIFY(settingsItem);
-    settingsItem->trigger();
-    menu->close();
+    chooseMenuItem(w, QStringLiteral("设置"));
+    if (QTest::currentTestFailed())
+        return;
     auto *settings = w->findChild<SetUpForm *>();
     QVERIFY(settings);
     QTest::mouseClick(child<QPushButton>(settings, "pbScreen"), Qt::LeftButton);

@@ -140,17 +140,9 @@ void TestDisplayScreens::theDisplayFillsTheSecondXScreen()
     shootScreens(QStringLiteral("display_two_x_screens"));
 
     // And the settings window, on the till's screen, says so.
-    QTest::mouseClick(child<QPushButton>(w, "pbDropDown"), Qt::LeftButton);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-    QAction *settingsItem = nullptr;
-    for (QAction *a : menu->actions()) {
-        if (a->text() == QStringLiteral("设置"))
-            settingsItem = a;
-    }
-    QVERIFY(settingsItem);
-    settingsItem->trigger();
-    menu->close();
+    chooseMenuItem(w, QStringLiteral("设置"));
+    if (QTest::currentTestFailed())
+        return;
     auto *settings = w->findChild<SetUpForm *>();
     QVERIFY(settings);
     QTest::mouseClick(child<QPushButton>(settings, "pbScreen"), Qt::LeftButton);

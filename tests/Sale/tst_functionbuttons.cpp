@@ -96,7 +96,6 @@ private:
     void click(const char *button);
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The drop-down menu's item, chosen with the mouse.
-    void chooseMenuItem(const QString &text);
 };
 
 void TestFunctionButtons::initTestCase()
@@ -128,21 +127,6 @@ void TestFunctionButtons::press(int key, Qt::KeyboardModifiers modifiers)
     auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
     scan->setFocus();
     QTest::keyClick(scan, Qt::Key(key), modifiers);
-}
-
-void TestFunctionButtons::chooseMenuItem(const QString &text)
-{
-    click("pbDropDown");
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-    for (QAction *a : menu->actions()) {
-        if (a->text() == text) {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                              menu->actionGeometry(a).center());
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no menu item ") + text));
 }
 
 void TestFunctionButtons::offlineOnlyTheListAndTheDrawer()
@@ -270,7 +254,7 @@ void TestFunctionButtons::eachOpenerOpensItsWindow()
     else if (opener == QLatin1String("key F3"))
         press(Qt::Key_F3);
     else if (opener.startsWith(QLatin1String("menu ")))
-        chooseMenuItem(opener.mid(5));
+        chooseMenuItem(sale.get(), opener.mid(5));
     else
         click(opener.toLatin1().constData());
 
@@ -309,7 +293,7 @@ void TestFunctionButtons::settingsWiredBack()
     QTRY_VERIFY(!sale->findChild<SetUpForm *>());
 
     // Clearing the local data stops the screen's timers.
-    chooseMenuItem(QStringLiteral("设置"));
+    chooseMenuItem(sale.get(), QStringLiteral("设置"));
     settings = sale->findChild<SetUpForm *>();
     QVERIFY(settings);
     QVERIFY(sale->findChild<ClockTimer *>(QStringLiteral("sobStateTimer"))->isActive());
@@ -369,7 +353,7 @@ void TestFunctionButtons::shortcutListOnce()
 void TestFunctionButtons::lockOnlyOnceAtATime()
 {
     open();
-    chooseMenuItem(QStringLiteral("锁屏"));
+    chooseMenuItem(sale.get(), QStringLiteral("锁屏"));
     QPointer<LockScreen> lock = sale->findChild<LockScreen *>();
     QVERIFY(lock);
     // The lock item while locked does nothing.
@@ -382,7 +366,7 @@ void TestFunctionButtons::lockOnlyOnceAtATime()
     QTest::keyClick(password, Qt::Key_Return);
     QTRY_VERIFY(lock.isNull());
     QVERIFY(!SaleProbe::isLockScreen(sale));
-    chooseMenuItem(QStringLiteral("锁屏"));
+    chooseMenuItem(sale.get(), QStringLiteral("锁屏"));
     QVERIFY(sale->findChild<LockScreen *>());
     QVERIFY(SaleProbe::isLockScreen(sale));
 }

@@ -146,17 +146,8 @@ void TestSaleWindows::gate()
 void TestSaleWindows::take(const QString &road)
 {
     if (road.startsWith(QLatin1String("menu "))) {
-        QTest::mouseClick(child<QPushButton>(sale.get(), "pbDropDown"), Qt::LeftButton);
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-        for (QAction *a : menu->actions()) {
-            if (a->text() == road.mid(5)) {
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                                  menu->actionGeometry(a).center());
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("no menu item ") + road));
+        chooseMenuItem(sale.get(), road.mid(5));
+        return;
     }
     if (road.startsWith(QLatin1String("key "))) {
         const QKeySequence seq(road.mid(4));
