@@ -459,6 +459,34 @@ std::optional<SaleController::LineToEdit> SaleController::lineToEdit(int row)
     return edit;
 }
 
+std::optional<EditorLine> SaleController::editorLine(int row, int firstField)
+{
+    const std::optional<LineToEdit> toEdit = lineToEdit(row);
+    if (!toEdit)
+        return std::nullopt;
+    const BillLine &line = m_order.bill().line(row);
+    EditorLine e;
+    e.row = row;
+    e.billType = 1;
+    e.firstField = firstField;
+    e.productName = line.productName;
+    e.unit = line.unit;
+    e.unitRatio = line.unitRatio;
+    e.mainUnitName = line.mainUnitName;
+    e.count = line.isWritten(BillField::Quantity)
+                  ? line.quantity.roundedTo(line.places(BillField::Quantity))
+                  : Quantity();
+    e.listPrice = line.listPrice();
+    e.rate = line.discountRate;
+    e.afterPrice = line.afterDiscountPrice;
+    e.amount = line.amount;
+    e.stock = line.curStoreCount;
+    e.billed = toEdit->billed;
+    e.negativeStockAllowed = toEdit->negativeStock != 0;
+    e.noCodeProduct = line.productId == m_order.noCodeProductId;
+    return e;
+}
+
 SalePricing::Outcome SaleController::editLine(const SalePricing::LineEdit &edit)
 {
     if (locked())

@@ -12,6 +12,7 @@
 
 #include "Client/clientpayrules.h"
 #include "HttpClient.h"
+#include "Lines/editorline.h"
 #include "Sale/heldbill.h"
 #include "api/MemberApi.h"
 #include "api/clientrecord.h"
@@ -265,6 +266,9 @@ public:
     // The line at `row` as the line editor opens on it; none for a row past the lines or
     // a line without a product.
     std::optional<LineToEdit> lineToEdit(int row);
+    // The line at `row` as the line editor shows it, starting in `firstField`: the count,
+    // the rate and the prices as the table shows them. None where lineToEdit gives none.
+    std::optional<EditorLine> editorLine(int row, int firstField);
     // The line editor's change, priced.
     SalePricing::Outcome editLine(const SalePricing::LineEdit &edit);
     // A cell of a line was written: a count, a rate or a price after the discount prices

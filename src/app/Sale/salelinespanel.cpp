@@ -257,37 +257,14 @@ void SaleLinesPanel::editLine(const QModelIndex &index)
 {
     if (refused())
         return;
-    const int row = index.row();
-    const std::optional<SaleController::LineToEdit> toEdit =
-        index.isValid() ? m_controller->lineToEdit(row) : std::nullopt;
-    if (!toEdit)
+    const std::optional<EditorLine> edited =
+        index.isValid() ? m_controller->editorLine(index.row(), editSelectMode) : std::nullopt;
+    if (!edited)
         return;
-    const SaleOrder &order = m_controller->order();
-    const BillLine &line = order.bill().line(row);
-    // The editor reads the count, the rate and the prices as the table shows them.
-    EditorLine edited;
-    edited.row = row;
-    edited.billType = 1;
-    edited.firstField = editSelectMode;
-    edited.productName = line.productName;
-    edited.unit = line.unit;
-    edited.unitRatio = line.unitRatio;
-    edited.mainUnitName = line.mainUnitName;
-    edited.count = line.isWritten(Col::Quantity)
-                       ? line.quantity.roundedTo(line.places(Col::Quantity))
-                       : Quantity();
-    edited.listPrice = line.listPrice();
-    edited.rate = line.discountRate;
-    edited.afterPrice = line.afterDiscountPrice;
-    edited.amount = line.amount;
-    edited.stock = line.curStoreCount;
-    edited.billed = toEdit->billed;
-    edited.negativeStockAllowed = toEdit->negativeStock != 0;
-    edited.noCodeProduct = line.productId == order.noCodeProductId;
     editSelectMode = DefaultField;
 
     // The editor covers the whole screen.
-    auto *editor = new SaleEditProduct(edited, window());
+    auto *editor = new SaleEditProduct(*edited, window());
     connect(editor, &SaleEditProduct::sendEditProductInfo, this, &SaleLinesPanel::applyEdit);
     connect(editor, &SaleEditProduct::removeProductRow, this, &SaleLinesPanel::removeLine);
     editor->show();
