@@ -15,6 +15,7 @@
 #include "ScriptedPrompter.h"
 #include "Shell/LoginForm.h"
 #include "Shell/appwindows.h"
+#include "Shell/loaddataform.h"
 #include "Shell/startup.h"
 #include "os/CrashHandler.h"
 #include "os/Restart.h"
@@ -24,7 +25,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 #include <cstdio>
 
@@ -59,11 +62,25 @@ bool mainWindowIs(const char *name)
     return Windows::main() && Windows::main()->objectName() == QLatin1String(name);
 }
 
+// A copy of the account data that has begun and does not end until the process does: the
+// crash then falls while the data loads however fast the machine would have loaded it.
+class UnendingSync : public QThread
+{
+protected:
+    void run() override
+    {
+        QSemaphore never;
+        never.acquire();
+    }
+};
+
 // Logs the merchant in and waits for the employee login window that follows the load.
 bool merchantLogin(LoginForm *first, bool waitForLoad)
 {
     // Guarded before the login starts: the merchant's window deletes itself on the way.
     const QPointer<LoginForm> guarded = first;
+    if (!waitForLoad)
+        LoadDataForm::setSyncFactory([] { return new UnendingSync; });
     fillIn(first, QStringLiteral("demo@shop.local"), QStringLiteral("123456"));
     click(first, "login_btn");
     if (!waitForLoad)
