@@ -12,10 +12,12 @@
 #include "LogicDataDBHelper.h"
 #include "OrderJournal.h"
 #include "SaveJournal.h"
+#include "ScanGuard.h"
 #include "Session.h"
 #include "Setting/cleardataform.h"
 #include "Sqlite.h"
 #include "StringUtil.h"
+#include "TamberlyAlert.h"
 #include "checkout/billid.h"
 
 #include <QDir>
@@ -301,6 +303,8 @@ private slots:
     void saveWaitsForTheEmployeeWhoRangIt();
     void departedEmployeesSaveIsSettledWithEveryRight_data();
     void departedEmployeesSaveIsSettledWithEveryRight();
+    void departedEmployeesQuestionIgnoresAScan_data();
+    void departedEmployeesQuestionIgnoresAScan();
     void rightRefusalKeepsTheSaveAndItsOrder();
     void damagedRowsAreSetAside_data();
     void damagedRowsAreSetAside();
@@ -770,6 +774,85 @@ void TestSaveJournal::departedEmployeesSaveIsSettledWithEveryRight()
         QVERIFY(ClearData::unsettledText().contains(
             QStringLiteral("销售单，金额 12.80（员工 0009 赵离职）")));
     }
+}
+
+void TestSaveJournal::departedEmployeesQuestionIgnoresAScan_data()
+{
+    QTest::addColumn<QString>("answer"); // the manager's own, after the scan was kept
+    QTest::addColumn<int>("sent");
+    QTest::newRow("the manager's Return keeps it waiting") << "Return" << 0;
+    QTest::newRow("the manager clicks 以该员工名义保存") << "confirm_btn" << 1;
+}
+
+void TestSaveJournal::departedEmployeesQuestionIgnoresAScan()
+{
+    // The question about 0009's waiting sale of 12.80 is up on the manager's screen when a
+    // customer's milk is scanned: the scan's Return saves nothing in 0009's name, the
+    // question stays and says the scan was ignored. The manager's own Return takes the
+    // default, 继续等待; only a click on 以该员工名义保存 sends the save, once.
+    QFETCH(QString, answer);
+    QFETCH(int, sent);
+    setUpLoggedInWithPrinter();
+    SaveReplay::setRetryInterval(60000);
+    hire0009(*fx);
+    logInAs(QStringLiteral("0009"), QStringLiteral("123456"), false);
+    const int seeded = storedCount(*fx, "sales");
+    const QString id = newId();
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(id, 12.8)));
+    let0009Go(*fx, false);
+    logInAs(QStringLiteral("0001"), QStringLiteral("123456"), true);
+
+    QString asked;
+    QString defaultButton;
+    bool keptAfterScan = false;
+    int sentAfterScan = -1;
+    QStringList bannersOnQuestion;
+    prompter->answerOnScreen([&](QDialog *question) {
+        // The keys go where the window system sends them: into the modal question.
+        question->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), question);
+        asked = qobject_cast<TamberlyDialog *>(question)->message();
+        for (QPushButton *b : question->findChildren<QPushButton *>())
+            if (b->isDefault())
+                defaultButton = b->text();
+        QWidget *keys = QApplication::focusWidget();
+        QVERIFY(keys && (keys == question || question->isAncestorOf(keys)));
+        QTest::keyClicks(keys, QStringLiteral("6920907800012"));
+        QTest::keyClick(keys, Qt::Key_Return);
+        keptAfterScan = question->isVisible();
+        sentAfterScan = fx->office().requests(QStringLiteral("Sale/AddSale")).size();
+        bannersOnQuestion = prompter->texts(Prompter::Banner);
+        if (answer == QLatin1String("Return"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("confirm_btn")),
+                              Qt::LeftButton);
+    });
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    QCOMPARE(asked,
+             QStringLiteral("员工 0009 赵离职 上次未确认的销售单（金额 12.80）仍在等待该员工登录"
+                            "后保存。该员工如已无法登录，是否由您以该员工名义保存？"));
+    QCOMPARE(defaultButton, QStringLiteral("继续等待"));
+    QVERIFY(keptAfterScan);
+    QCOMPARE(sentAfterScan, 0);
+    QCOMPARE(bannersOnQuestion, QStringList{ScanGuard::ignoredText()});
+    QCOMPARE(prompter->safeQuestions(), QStringList{asked});
+
+    const auto requests = fx->office().requests(QStringLiteral("Sale/AddSale"));
+    QCOMPARE(requests.size(), sent);
+    QCOMPARE(storedCount(*fx, "sales"), seeded + sent);
+    if (sent == 0) {
+        QCOMPARE(sale->saveReplay->othersWaiting(), 1);
+        QCOMPARE(journalState(id), QString());
+        return;
+    }
+    QCOMPARE(requests.first().json.value(QStringLiteral("TillBillId")).toString(), id);
+    const QJsonObject stored = lastStored(*fx, "sales");
+    QCOMPARE(stored.value(QStringLiteral("UserId")).toString(), k0009);
+    QCOMPARE(stored.value(QStringLiteral("FAReceAmt")).toDouble(), 12.8);
+    QCOMPARE(sale->saveReplay->othersWaiting(), 0);
+    QCOMPARE(journalState(id), QStringLiteral("gone"));
 }
 
 void TestSaveJournal::rightRefusalKeepsTheSaveAndItsOrder()

@@ -3,11 +3,13 @@
 #include "Common.h"
 #include "LoadingForm.h"
 #include "PrintCommon.h"
+#include "ScanGuard.h"
 #include "ScriptedPrompter.h"
 #include "StringUtil.h"
 #include "TamberlyAlert.h"
 #include "TamberlyConfirm.h"
 #include "Validator.h"
+#include "clock.h"
 #include "settings/shopsettings.h"
 
 #include <QLabel>
@@ -85,6 +87,8 @@ private slots:
     void nonModalAnswer();
     void dialogKeys_data();
     void dialogKeys();
+    void scannersReturnAnswersNothing_data();
+    void scannersReturnAnswersNothing();
     void confirmCaptions();
     void dialogRendersInEditionColour_data();
     void dialogRendersInEditionColour();
@@ -602,6 +606,86 @@ void TestCommonUi::dialogKeys()
     QCOMPARE(closed.count(), signal == "close_sig" ? 1 : 0);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toInt(), result);
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TestCommonUi::scannersReturnAnswersNothing_data()
+{
+    QTest::addColumn<QString>("dialog"); // "confirm", "safe" (confirm, cancel by default), "alert"
+    QTest::addColumn<QString>("typed");  // the characters before Return
+    QTest::addColumn<int>("pauseMs");    // between two of them, and before Return
+    QTest::addColumn<QByteArray>("signal"); // the answer; empty: none, the dialog stays
+
+    const QString code = QStringLiteral("6920907800012");
+    for (const char *dialog : {"confirm", "safe", "alert"}) {
+        const QString d = QLatin1String(dialog);
+        const QByteArray own = d == QLatin1String("safe") ? "cancel_sig" : "ok_sig";
+        QTest::newRow(qPrintable(d + QStringLiteral(", a scan"))) << d << code << 0 << QByteArray();
+        QTest::newRow(qPrintable(d + QStringLiteral(", a scan at the slowest scanner's pace")))
+            << d << code << ScanGuard::BurstGapMs << QByteArray();
+        QTest::newRow(qPrintable(d + QStringLiteral(", the cashier's Return")))
+            << d << "" << 0 << own;
+        QTest::newRow(qPrintable(d + QStringLiteral(", two keys and Return")))
+            << d << "12" << 0 << own;
+        QTest::newRow(qPrintable(d + QStringLiteral(", a code typed by hand")))
+            << d << code << ScanGuard::BurstGapMs + 1 << own;
+    }
+}
+
+// A scanner's code and Return typed into our own dialog answer nothing: the dialog stays
+// and says the scan was ignored, and the cashier's own Return then answers it. Typed by
+// hand (slower than any scanner), or a Return with too few characters before it to be a
+// code, the Return answers as ever: ok, or cancel for a question that is safe by default.
+void TestCommonUi::scannersReturnAnswersNothing()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, typed);
+    QFETCH(int, pauseMs);
+    QFETCH(QByteArray, signal);
+
+    Clock::Timers timers;
+    TamberlyDialog *dlg = nullptr;
+    if (dialog == QLatin1String("alert")) {
+        dlg = new TamberlyAlert(QStringLiteral("已删除"));
+    } else {
+        auto *question =
+            new TamberlyConfirm(QStringLiteral("收款金额超出总金额过多"),
+                                QStringLiteral("直接收银"), QStringLiteral("我要检查"));
+        if (dialog == QLatin1String("safe"))
+            question->makeCancelDefault();
+        dlg = question;
+    }
+    QPointer<TamberlyDialog> guard(dlg);
+    QSignalSpy ok(dlg, SIGNAL(ok_sig()));
+    QSignalSpy cancel(dlg, SIGNAL(cancel_sig()));
+    QSignalSpy closed(dlg, SIGNAL(close_sig()));
+    dlg->show();
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    QWidget *keys = QApplication::focusWidget();
+    QVERIFY(keys && (keys == dlg || dlg->isAncestorOf(keys)));
+
+    for (const QChar c : typed) {
+        QTest::keyClick(keys, c.toLatin1());
+        timers.advance(pauseMs);
+    }
+    QTest::keyClick(keys, Qt::Key_Return);
+
+    const int answers = ok.count() + cancel.count() + closed.count();
+    if (!signal.isEmpty()) {
+        QCOMPARE(answers, 1);
+        QCOMPARE(signal == "ok_sig" ? ok.count() : cancel.count(), 1);
+        QTRY_VERIFY(guard.isNull());
+        return;
+    }
+    QCOMPARE(answers, 0);
+    QVERIFY(guard && dlg->isVisible());
+    QCOMPARE(ScriptedPrompter::shownBanners(*dlg), QStringList{ScanGuard::ignoredText()});
+
+    // The cashier's own Return, with nothing typed before it, answers.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(ok.count() + cancel.count() + closed.count(), 1);
+    QCOMPARE(dialog == QLatin1String("safe") ? cancel.count() : ok.count(), 1);
     QTRY_VERIFY(guard.isNull());
 }
 

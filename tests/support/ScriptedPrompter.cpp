@@ -2,7 +2,9 @@
 
 #include "BannerWidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -64,17 +66,57 @@ void ScriptedPrompter::clear()
 {
     m_records.clear();
     m_tips.clear();
+    m_safe.clear();
 }
 
-int ScriptedPrompter::alert(const QString &text, QWidget *)
+int ScriptedPrompter::shownAndAnswered(const std::function<int()> &show)
+{
+    const std::function<void(QDialog *)> keys = m_onScreen.dequeue();
+    // The dialog runs its own loop: the keys are typed from within it, once it is up.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &keys] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        QPointer<QDialog> shown(dialog);
+        keys(dialog);
+        if (shown && shown->isVisible()) {
+            qWarning("ScriptedPrompter: the dialog was left open; closed");
+            shown->reject();
+        }
+    });
+    poll.start();
+    return show();
+}
+
+int ScriptedPrompter::alert(const QString &text, QWidget *parent)
 {
     m_records.append({Alert, 0, text});
+    if (!m_onScreen.isEmpty())
+        return shownAndAnswered([&] { return DialogPrompter().alert(text, parent); });
     return m_answers.isEmpty() ? 1 : m_answers.dequeue();
 }
 
-int ScriptedPrompter::confirm(const QString &text, const QString &, const QString &, QWidget *)
+int ScriptedPrompter::confirm(const QString &text, const QString &okText, const QString &cancelText,
+                              QWidget *parent)
 {
     m_records.append({Confirm, 0, text});
+    if (!m_onScreen.isEmpty())
+        return shownAndAnswered(
+            [&] { return DialogPrompter().confirm(text, okText, cancelText, parent); });
+    return m_answers.isEmpty() ? m_defaultConfirm : m_answers.dequeue();
+}
+
+int ScriptedPrompter::confirmSafe(const QString &text, const QString &okText,
+                                  const QString &cancelText, QWidget *parent)
+{
+    m_safe.append(text);
+    m_records.append({Confirm, 0, text});
+    if (!m_onScreen.isEmpty())
+        return shownAndAnswered(
+            [&] { return DialogPrompter().confirmSafe(text, okText, cancelText, parent); });
     return m_answers.isEmpty() ? m_defaultConfirm : m_answers.dequeue();
 }
 

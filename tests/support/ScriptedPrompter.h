@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
 // Answers every prompt from a script and records it; never blocks. Installs itself for
@@ -40,6 +43,12 @@ public:
     // "cancel_sig" or "close_sig") and close it. Unscripted dialogs are left alone.
     void answerNonModal(const char *signal) { m_nonModal.enqueue(QByteArray(signal)); }
     void setDefaultConfirm(int value) { m_defaultConfirm = value; }
+    // Next alert or question: shown as the till shows it (our own modal dialog), and
+    // `keys` runs once it is up, to answer it as the cashier would, by keys or clicks. A
+    // dialog that `keys` leaves open is closed then, so that no test blocks on it.
+    void answerOnScreen(std::function<void(QDialog *)> keys) { m_onScreen.enqueue(keys); }
+    // The questions asked with their safe answer as the default (confirmSafe).
+    const QStringList &safeQuestions() const { return m_safe; }
     // Banners are recorded and also shown, as the till shows them, for a test that looks
     // at them.
     void showBanners(bool on) { m_showBanners = on; }
@@ -60,6 +69,8 @@ public:
     int alert(const QString &text, QWidget *parent) override;
     int confirm(const QString &text, const QString &okText, const QString &cancelText,
                 QWidget *parent) override;
+    int confirmSafe(const QString &text, const QString &okText, const QString &cancelText,
+                    QWidget *parent) override;
     void banner(int severity, const QString &text, QWidget *parent) override;
     void nonModal(Kind kind, const QString &text, QObject *dialog) override;
     void loading(const QString &text) override;
@@ -72,11 +83,14 @@ public:
 
 private:
     QString nextText();
+    int shownAndAnswered(const std::function<int()> &show);
 
     Prompter *m_previous = nullptr;
     QQueue<int> m_answers;
     QQueue<QString> m_texts;
     QQueue<QByteArray> m_nonModal;
+    QQueue<std::function<void(QDialog *)>> m_onScreen;
+    QStringList m_safe;
     int m_defaultConfirm = 1;
     bool m_showBanners = false;
     QList<Record> m_records;

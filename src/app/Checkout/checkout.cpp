@@ -421,9 +421,9 @@ void Checkout::leaveCheckout()
         return;
     }
     if (onlinePaid &&
-        Common::confirm(QStringLiteral("移动支付已收款￥") + onlinePaidAmount.text() +
-                            QStringLiteral("，退出将不保存本单，确定退出吗？"),
-                        QStringLiteral("退出"), QStringLiteral("继续结算"), this) != 1)
+        Common::confirmSafe(QStringLiteral("移动支付已收款￥") + onlinePaidAmount.text() +
+                                QStringLiteral("，退出将不保存本单，确定退出吗？"),
+                            QStringLiteral("退出"), QStringLiteral("继续结算"), this) != 1)
         return;
     if (onlinePaid) {
         qWarning().noquote() << "Checkout left after an online payment of"

@@ -17,7 +17,8 @@ int askCashier(const TenderRules::Question &q, QWidget *parent)
         Common::alert(q.text, parent);
         return 0;
     case Question::Confirm:
-        return Common::confirm(q.text, q.ok, q.cancel, parent);
+        return q.cancelByDefault ? Common::confirmSafe(q.text, q.ok, q.cancel, parent)
+                                 : Common::confirm(q.text, q.ok, q.cancel, parent);
     case Question::None:
         break;
     }

@@ -88,8 +88,8 @@ void SaveReplay::offerOthers()
 {
     QList<SaveJournal::Entry> waiting;
     for (const SaveJournal::Entry &e : qAsConst(others)) {
-        if (Common::confirm(takeOverQuestion(e), QStringLiteral("以该员工名义保存"),
-                            QStringLiteral("继续等待"), screen) == 1) {
+        if (Common::confirmSafe(takeOverQuestion(e), QStringLiteral("以该员工名义保存"),
+                                QStringLiteral("继续等待"), screen) == 1) {
             qWarning().noquote() << "其他员工未确认的单据，由有全部权限的员工发送" << e.action
                                  << e.tillBillId << e.userId << SaveJournal::amountText(e);
             takenOver.insert(e.tillBillId);

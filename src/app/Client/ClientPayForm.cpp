@@ -487,7 +487,7 @@ void ClientPayForm::on_Number_confirm_clicked()
         shown.gift = gift;
         emit signal_send(shown);
     }
-    if (Common::confirm(question.text, this) != 1) {
+    if (Common::confirmSafe(question.text, QString(), QString(), this) != 1) {
         focusAmount();
         return;
     }
@@ -703,8 +703,8 @@ void ClientPayForm::on_pb_close_clicked()
         const Money paid = enteredAmount();
         const QString question = QStringLiteral("移动支付已收款￥") + paid.text() +
                                  QStringLiteral("，关闭后本次充值不会保存，确定关闭吗？");
-        if (Common::confirm(question, QStringLiteral("关闭"), QStringLiteral("继续充值"), this) !=
-            1) {
+        if (Common::confirmSafe(question, QStringLiteral("关闭"), QStringLiteral("继续充值"),
+                                this) != 1) {
             focusAmount();
             return;
         }

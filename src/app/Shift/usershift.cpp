@@ -4,6 +4,7 @@
 #include "HttpClient.h"
 #include "Print/print.h"
 #include "SaveJournal.h"
+#include "ScanGuard.h"
 #include "Session.h"
 #include "Shift/shiftform.h"
 #include "Shift/todaysale.h"
@@ -117,6 +118,8 @@ UserShift::UserShift(const QString &originText, QWidget *parent) : QWidget(paren
 
     today_sale_btn->setFocus(Qt::OtherFocusReason);
     installEventFilter(this);
+    // The window takes no text: a scan typed into it must not hand the shift over.
+    new ScanGuard(this);
     qDebug().noquote() << QStringLiteral("交班界面加载成功");
 
     arrangeMemberBlock();

@@ -33,6 +33,13 @@ Question Question::confirm(const QString &text, const QString &ok, const QString
     return q;
 }
 
+Question Question::moneyConfirm(const QString &text, const QString &ok, const QString &cancel)
+{
+    Question q = confirm(text, ok, cancel);
+    q.cancelByDefault = true;
+    return q;
+}
+
 Split fillCombination(bool storedValue, bool cash, Money total, Money balance, Money cashTyped)
 {
     const Money zero;
@@ -186,8 +193,9 @@ Question largeChangeQuestion(Money received, Money due)
 {
     if (!CheckoutRules::isLargeChange(received, due))
         return Question();
-    return Question::confirm(QStringLiteral("【提醒内容】收款金额超出总金额过多，请检查后继续收银"),
-                             QStringLiteral("直接收银"), QStringLiteral("我要检查"));
+    return Question::moneyConfirm(
+        QStringLiteral("【提醒内容】收款金额超出总金额过多，请检查后继续收银"),
+        QStringLiteral("直接收银"), QStringLiteral("我要检查"));
 }
 
 Question underpaidQuestion(Money total, Money received, bool member, bool allowOwe,
@@ -199,9 +207,9 @@ Question underpaidQuestion(Money total, Money received, bool member, bool allowO
         return Question::banner(QStringLiteral("【提醒内容】实付金额小于应付金额，不允许结算。"));
     if (balanceLeft > Money())
         return Question::banner(QStringLiteral("【提醒内容】储值卡有余额，不允许欠款结算"));
-    return Question::confirm(QStringLiteral("欠款￥") + (total - received).text() +
-                                 QStringLiteral("，确认结算吗？"),
-                             QStringLiteral("继续结算"), QStringLiteral("取消"));
+    return Question::moneyConfirm(QStringLiteral("欠款￥") + (total - received).text() +
+                                      QStringLiteral("，确认结算吗？"),
+                                  QStringLiteral("继续结算"), QStringLiteral("取消"));
 }
 
 } // namespace TenderRules

@@ -30,11 +30,15 @@ struct Question
     QString text;
     QString ok;
     QString cancel;
+    // `ok` moves money: `cancel` is the answer a Return gives.
+    bool cancelByDefault = false;
 
     bool asks() const { return kind != None; }
     static Question banner(const QString &text, int severity = 2);
     static Question alert(const QString &text);
     static Question confirm(const QString &text, const QString &ok, const QString &cancel);
+    // A confirm whose `ok` moves money.
+    static Question moneyConfirm(const QString &text, const QString &ok, const QString &cancel);
 };
 
 // The two rows of a combination.

@@ -21,6 +21,10 @@ public:
     static int confirm(const QString &text, QWidget *parent = nullptr);
     static int confirm(const QString &text, const QString &okText, const QString &cancelText,
                        QWidget *parent = nullptr);
+    // The same for a question whose first answer moves money, ends a shift or acts for
+    // another employee: the safe second answer is the default (Prompter::confirmSafe).
+    static int confirmSafe(const QString &text, const QString &okText, const QString &cancelText,
+                           QWidget *parent = nullptr);
     // Non-modal dialogs the caller connects ("ok_sig()", "cancel_sig()", "close_sig()")
     // and shows; they delete themselves when closed.
     static TamberlyAlert *alert4class(const QString &text, QWidget *parent = nullptr);

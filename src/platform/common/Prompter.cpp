@@ -92,6 +92,15 @@ int DialogPrompter::confirm(const QString &text, const QString &okText, const QS
     return dlg->exec() == QDialog::Accepted ? 1 : 0;
 }
 
+int DialogPrompter::confirmSafe(const QString &text, const QString &okText,
+                                const QString &cancelText, QWidget *parent)
+{
+    auto *dlg = new TamberlyConfirm(text, okText, cancelText,
+                                    parent ? parent : QApplication::activeWindow());
+    dlg->makeCancelDefault();
+    return dlg->exec() == QDialog::Accepted ? 1 : 0;
+}
+
 void DialogPrompter::banner(int severity, const QString &text, QWidget *parent)
 {
     QPointer<QWidget> anchor(parent);

@@ -32,6 +32,14 @@ public:
     // Modal question; 1 when the first (confirm) answer is taken, 0 otherwise.
     virtual int confirm(const QString &text, const QString &okText, const QString &cancelText,
                         QWidget *parent) = 0;
+    // A question whose first answer moves money, ends a shift or acts for another
+    // employee: the second answer, the safe one, is its default, so that a Return nobody
+    // meant for it stops there. 1 when the first answer is taken, 0 otherwise.
+    virtual int confirmSafe(const QString &text, const QString &okText, const QString &cancelText,
+                            QWidget *parent)
+    {
+        return confirm(text, okText, cancelText, parent);
+    }
     // Transient message; severity 1 success, 2 refusal or input problem, 3 failed request.
     virtual void banner(int severity, const QString &text, QWidget *parent) = 0;
     // A non-modal TamberlyAlert/TamberlyConfirm was made; `dialog` emits ok_sig(),
@@ -62,6 +70,8 @@ public:
     int alert(const QString &text, QWidget *parent) override;
     int confirm(const QString &text, const QString &okText, const QString &cancelText,
                 QWidget *parent) override;
+    int confirmSafe(const QString &text, const QString &okText, const QString &cancelText,
+                    QWidget *parent) override;
     void banner(int severity, const QString &text, QWidget *parent) override;
     void nonModal(Kind, const QString &, QObject *) override {}
     void loading(const QString &) override {}

@@ -1,6 +1,7 @@
 #include "TamberlyAlert.h"
 
 #include "AppProperty.h"
+#include "ScanGuard.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -68,6 +69,8 @@ TamberlyDialog::TamberlyDialog(const QString &objectName, const QString &text, Q
     connect(this, &TamberlyDialog::ok_sig, this, [this] { m_answered = true; });
     connect(this, &TamberlyDialog::cancel_sig, this, [this] { m_answered = true; });
     connect(this, &TamberlyDialog::close_sig, this, [this] { m_answered = true; });
+
+    new ScanGuard(this);
 
     m_root = new QVBoxLayout(this);
     m_root->setContentsMargins(1, 1, 1, 1); // inside the painted border
@@ -169,7 +172,10 @@ void TamberlyDialog::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        answerOk();
+        if (m_defaultAnswer == Answer::Cancel && m_cancelBtn)
+            answerCancel();
+        else
+            answerOk();
         return;
     case Qt::Key_Escape:
         if (m_cancelBtn)

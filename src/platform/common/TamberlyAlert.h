@@ -14,7 +14,7 @@ class QWidget;
 // owner, and exec() on one made with new is safe.
 //
 // Every way out emits exactly one of ok_sig(), cancel_sig() or close_sig(); callers
-// connect them by name ("ok_sig()").
+// connect them by name ("ok_sig()"). A scanner's Return answers none of them (ScanGuard).
 class TamberlyDialog : public QDialog
 {
     Q_OBJECT
@@ -30,6 +30,12 @@ signals:
     void close_sig();
 
 protected:
+    enum class Answer
+    {
+        Ok,
+        Cancel
+    };
+
     TamberlyDialog(const QString &objectName, const QString &text, QWidget *parent);
 
     QPushButton *addButton(const QString &objectName, const QString &caption, bool primary);
@@ -37,6 +43,8 @@ protected:
     void answerOk();
     void answerCancel();
     void answerClose();
+    // What Return and Enter answer: ok unless a question says otherwise.
+    void setDefaultAnswer(Answer answer) { m_defaultAnswer = answer; }
 
     // Closing by the window system or reject() counts as the close cross.
     void reject() override;
@@ -58,6 +66,7 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_answered = false;
+    Answer m_defaultAnswer = Answer::Ok;
 };
 
 // A message with one OK button.

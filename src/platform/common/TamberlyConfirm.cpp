@@ -8,8 +8,9 @@ TamberlyConfirm::TamberlyConfirm(const QString &text, const QString &okText,
 {
     auto *ok = m_ok = addButton(QStringLiteral("confirm_btn"),
                                 okText.isEmpty() ? QStringLiteral("确定") : okText, true);
-    auto *cancel = addButton(QStringLiteral("cancelBtn"),
-                             cancelText.isEmpty() ? QStringLiteral("取消") : cancelText, false);
+    auto *cancel = m_cancel =
+        addButton(QStringLiteral("cancelBtn"),
+                  cancelText.isEmpty() ? QStringLiteral("取消") : cancelText, false);
     connect(ok, &QPushButton::clicked, this, &TamberlyConfirm::answerOk);
     connect(cancel, &QPushButton::clicked, this, &TamberlyConfirm::answerCancel);
 }
@@ -17,4 +18,12 @@ TamberlyConfirm::TamberlyConfirm(const QString &text, const QString &okText,
 void TamberlyConfirm::focusConfirm()
 {
     m_ok->setFocus(Qt::OtherFocusReason);
+}
+
+void TamberlyConfirm::makeCancelDefault()
+{
+    m_ok->setDefault(false);
+    m_cancel->setDefault(true);
+    setDefaultAnswer(Answer::Cancel);
+    m_cancel->setFocus(Qt::OtherFocusReason);
 }

@@ -17,7 +17,12 @@ public:
 
     // Once shown: the confirm button takes the keys, so that Return confirms.
     void focusConfirm();
+    // Before it is shown, for a question whose confirm moves money, ends a shift or acts
+    // for another employee: the cancel button is the default and takes the keys, so that
+    // Return cancels.
+    void makeCancelDefault();
 
 private:
     QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
 };

@@ -34,6 +34,12 @@ int Common::confirm(const QString &text, const QString &okText, const QString &c
     return Prompter::instance()->confirm(text, okText, cancelText, parent);
 }
 
+int Common::confirmSafe(const QString &text, const QString &okText, const QString &cancelText,
+                        QWidget *parent)
+{
+    return Prompter::instance()->confirmSafe(text, okText, cancelText, parent);
+}
+
 TamberlyAlert *Common::alert4class(const QString &text, QWidget *parent)
 {
     auto *dlg = new TamberlyAlert(text, parent);
