@@ -9,6 +9,7 @@
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "Common.h"
+#include "ControllerProbe.h"
 #include "GoodsNotice/goodsnotices.h"
 #include "HttpClient.h"
 #include "Print/print.h"
@@ -33,6 +34,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -182,6 +185,33 @@ inline void chooseMenuItem(QWidget *screen, const QString &text)
     QFAIL(qPrintable(QStringLiteral("no menu item ") + text));
 }
 
+// `text` put into `input` past its keys, over what it shows: the clipboard takes it and the
+// field's own context menu pastes it ("paste"), or an input method commits it ("input
+// method"). Neither is a key press a key filter sees.
+inline void putPastTheKeys(QLineEdit *input, const QString &text, const QString &way)
+{
+    input->setFocus();
+    if (way == QLatin1String("paste")) {
+        QApplication::clipboard()->setText(text);
+        input->selectAll();
+        const std::unique_ptr<QMenu> menu(input->createStandardContextMenu());
+        // The menu's item of the paste shortcut, in whatever language the menu speaks.
+        const QString shortcut =
+            QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions())
+            paste = a->text().endsWith(shortcut) ? a : paste;
+        QVERIFY(paste && paste->isEnabled());
+        paste->trigger();
+        return;
+    }
+    QVERIFY(way == QLatin1String("input method"));
+    input->end(false);
+    QInputMethodEvent commit;
+    commit.setCommitString(text, -input->cursorPosition(), input->text().size());
+    QApplication::sendEvent(input, &commit);
+}
+
 // The object name of the widget with the focus, empty while none has it (a window being
 // activated gets its focus a little later): for QTRY_COMPARE.
 inline QString focusedName()
@@ -319,8 +349,8 @@ struct Window
     // A line written by the pricing from a product record, as a scan leaves it.
     void addLine(const QJsonObject &p)
     {
-        SalePricing::organizeData(sale->saleController().order().bill(),
-                                  sale->saleController().pricingState(),
+        SalePricing::organizeData(ControllerProbe::order(sale->saleController()).bill(),
+                                  ControllerProbe::pricingState(sale->saleController()),
                                   ProductRecords::lineRecord(p));
     }
     QString cell(int row, int column) const
@@ -346,7 +376,7 @@ struct Line
 // value as text) without asking the back office, and brings the totals up to date.
 inline void putLines(Sale *sale, const QList<Line> &lines)
 {
-    Bill &bill = sale->saleController().order().bill();
+    Bill &bill = ControllerProbe::order(sale->saleController()).bill();
     SaleProbe::connectTableEdits(sale, false);
     double total = 0;
     double count = 0;

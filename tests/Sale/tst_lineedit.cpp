@@ -6,6 +6,7 @@
 #include "AppProperty.h"
 #include "BackOfficeFixture.h"
 #include "Common.h"
+#include "ControllerProbe.h"
 #include "HttpClient.h"
 #include "Lines/saleeditproduct.h"
 #include "Sale/sale.h"
@@ -175,7 +176,7 @@ void TestLineEdit::editorRecordOfALine()
     addLine(product(QStringLiteral("A"), {{QStringLiteral("BarCode"), QStringLiteral("69A-1")},
                                           {QStringLiteral("Count"), 5},
                                           {QStringLiteral("CurStoreCount"), 40}}));
-    w->saleController().order().noCodeProductId = QStringLiteral("NC-1");
+    ControllerProbe::order(w->saleController()).noCodeProductId = QStringLiteral("NC-1");
     SaleProbe::editLineOn(w, SaleProbe::tableModel(w)->index(0, 0), SaleLinesPanel::CountField);
     auto *editor = w->findChild<SaleEditProduct *>();
     QVERIFY(editor);
@@ -388,8 +389,8 @@ void TestLineEdit::removingTheLastLine()
     SaleProbe::linesPanel(w)->setDeleteButtonEnabled(true);
     child<QLineEdit>(w, "discountRateOrAmt")->setText(QStringLiteral("90"));
     if (member) {
-        w->saleController().order().clientId = QStringLiteral("C0001");
-        w->saleController().order().clientDiscountRate = Rate::fromPercent(95);
+        ControllerProbe::order(w->saleController()).clientId = QStringLiteral("C0001");
+        ControllerProbe::order(w->saleController()).clientDiscountRate = Rate::fromPercent(95);
     }
     const int rows = SaleProbe::tableModel(w)->rowCount();
     prompter->answer(0); // "继续消费"

@@ -9,6 +9,7 @@
 // scale labels on (flag "20", an amount of five digits with two decimals) and sells no
 // stock it has not got.
 
+#include "ControllerProbe.h"
 #include "salewindow.h"
 
 #include "Checkout/checkouthandoff.h"
@@ -77,6 +78,8 @@ private slots:
     void refusalNamingTheBillEndsTheUnsureSave();
     void locksEveryChangeWhileTheSaveIsUnsure_data();
     void locksEveryChangeWhileTheSaveIsUnsure();
+    void refusesABillRateAbove100_data();
+    void refusesABillRateAbove100();
     void clearedBillIsAnotherSale();
     void clearsTheBill();
     void removesLinesToAnEmptyBill();
@@ -148,11 +151,12 @@ private:
     // What the screen does before a held bill comes back: its bill and member go.
     static void emptyTheBill(SaleController &c)
     {
-        SalePricing::clearLines(c.order().bill(), c.order());
-        c.order().clientId.clear();
-        c.order().member = BoundMember();
-        c.order().chosenCoupons.clear();
-        SalePricing::calTotalAmt(c.order().bill(), c.pricingState());
+        SaleOrder &order = ControllerProbe::order(c);
+        SalePricing::clearLines(order.bill(), order);
+        order.clientId.clear();
+        order.member = BoundMember();
+        order.chosenCoupons.clear();
+        SalePricing::calTotalAmt(order.bill(), ControllerProbe::pricingState(c));
     }
     // The lines of the bill, "product x count".
     static QStringList linesOf(const SaleController &c)
@@ -420,6 +424,41 @@ void TestSaleController::locksEveryChangeWhileTheSaveIsUnsure_data()
         const HeldBill::Swap out = c.swapHeldBill([] { return true; });
         return LockAnswer{out.kind == HeldBill::Swap::FetchFailed, out.message};
     });
+    QTest::newRow("rebuild a held bill") << LockedVerb([](C &c, const K &k) {
+        SaleRecords::HeldRecord held;
+        held.lines = {k.found.product};
+        held.given = QJsonObject{{QStringLiteral("SaleId"), QStringLiteral("H-1")}};
+        const HeldBill::Rebuilt out = c.rebuildHeldBill(held, true);
+        return LockAnswer{out.locked, answerOf(out.pricing).told};
+    });
+    QTest::newRow("held bill back") << LockedVerb([](C &c, const K &) {
+        return c.heldBillBack(nullptr) ? LockAnswer()
+                                       : LockAnswer{true, SavedBill::unsureLockText()};
+    });
+    QTest::newRow("edit a cell") << LockedVerb([](C &c, const K &) {
+        return answerOf(c.editCell(0, BillField::Quantity, QStringLiteral("5")));
+    });
+    QTest::newRow("cell edited") << LockedVerb([](C &c, const K &) {
+        const std::optional<SalePricing::Outcome> out = c.cellEdited(0, BillField::Quantity);
+        return out ? answerOf(*out) : LockAnswer();
+    });
+    QTest::newRow("forget the save id") << LockedVerb([](C &c, const K &) {
+        return c.forgetSaveId() ? LockAnswer() : LockAnswer{true, SavedBill::unsureLockText()};
+    });
+    QTest::newRow("end the full reduction") << LockedVerb([](C &c, const K &) {
+        return c.endFullReduction() ? LockAnswer() : LockAnswer{true, SavedBill::unsureLockText()};
+    });
+    QTest::newRow("points earned") << LockedVerb([](C &c, const K &) {
+        return c.setPointsEarned(99) ? LockAnswer() : LockAnswer{true, SavedBill::unsureLockText()};
+    });
+    QTest::newRow("point rule afresh") << LockedVerb([](C &c, const K &) {
+        // A sync changed the shop's rule while the bill was locked.
+        AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("7"));
+        return c.refreshPointRule() ? LockAnswer() : LockAnswer{true, SavedBill::unsureLockText()};
+    });
+    QTest::newRow("start of business") << LockedVerb([](C &c, const K &) {
+        return c.startOfBusiness() ? LockAnswer() : LockAnswer{true, SavedBill::unsureLockText()};
+    });
 }
 
 void TestSaleController::locksEveryChangeWhileTheSaveIsUnsure()
@@ -446,9 +485,14 @@ void TestSaleController::locksEveryChangeWhileTheSaveIsUnsure()
     fx->office().clearOverrides();
     HttpClient::setTimeoutMs(15000);
     const QStringList lines = linesOf(c);
+    const QString id = c.tillBillId();
+    const double pointRule = c.order().pointRule;
+    const double points = c.record().totalPoints;
+    const QString shopRule = AccountData::config(QStringLiteral("PointRule"));
     fx->office().clearLog();
 
     const LockAnswer answer = verb(c, k);
+    AccountData::setConfig(QStringLiteral("PointRule"), shopRule);
     QVERIFY(answer.refused);
     QCOMPARE(answer.told, QStringLiteral("上一次结算结果未知，请先再次结算确认"));
     // The bill stays as it was sent, and nobody was asked.
@@ -461,9 +505,58 @@ void TestSaleController::locksEveryChangeWhileTheSaveIsUnsure()
     QCOMPARE(c.order().clientDiscountRate, Rate::fromPercent(95));
     QCOMPARE(c.order().billDiscountType, 0);
     QVERIFY(c.order().billDiscount.isEmpty());
+    QVERIFY(c.order().fullReduAmt.isZero());
     QVERIFY(!c.tillBillId().isEmpty());
+    QCOMPARE(c.tillBillId(), id);
+    QCOMPARE(c.order().pointRule, pointRule);
+    QCOMPARE(c.record().totalPoints, points);
     QVERIFY(fx->office().requests().isEmpty());
     QVERIFY(c.locked());
+}
+
+void TestSaleController::refusesABillRateAbove100_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("told");
+    // The bill of 24.80 (two crisps at 6.00 and a liquid at 12.80) after 50 % is 12.40.
+    QTest::newRow("a rate of 100") << 0 << "100"
+                                   << "24.80"
+                                   << "";
+    QTest::newRow("a rate of 100.004, 100 as kept") << 0 << "100.004"
+                                                    << "24.80"
+                                                    << "";
+    QTest::newRow("a rate of 100.01") << 0 << "100.01"
+                                      << "12.40"
+                                      << "折扣格式不合法";
+    QTest::newRow("a rate of 120") << 0 << "120"
+                                   << "12.40"
+                                   << "折扣格式不合法";
+    QTest::newRow("5.00 off by amount") << 1 << "5"
+                                        << "19.80"
+                                        << "";
+}
+
+void TestSaleController::refusesABillRateAbove100()
+{
+    // Whoever hands the controller a rate above 100, the bill keeps the reduction it had.
+    QFETCH(int, mode);
+    QFETCH(QString, typed);
+    QFETCH(QString, due);
+    QFETCH(QString, told);
+    SaleController c;
+    ringTheBill(c);
+    QVERIFY(c.setBillDiscountType(mode).notices.isEmpty());
+    if (mode == 0) {
+        c.setBillDiscount(BillDiscount::read(0, QStringLiteral("50")));
+        QCOMPARE(c.order().due().text(2), QStringLiteral("12.40"));
+    }
+    const SalePricing::Outcome out = c.setBillDiscount(BillDiscount::read(mode, typed));
+    QCOMPARE(out.notices.isEmpty() ? QString() : out.notices.first().text, told);
+    QCOMPARE(c.order().due().text(2), due);
+    if (!told.isEmpty())
+        QCOMPARE(c.order().billDiscount, BillDiscount::read(0, QStringLiteral("50")));
 }
 
 void TestSaleController::clearedBillIsAnotherSale()
@@ -492,7 +585,7 @@ void TestSaleController::clearsTheBill()
     SaleController c;
     ringTheBill(c);
     c.setChosenCoupons({ChosenCoupon{}});
-    c.order().couponEffectIds = QStringLiteral("HD0302,");
+    ControllerProbe::order(c).couponEffectIds = QStringLiteral("HD0302,");
     fx->office().setReply(kAddSale, backoffice::fail(QStringLiteral("拒绝")));
     c.save(c.record(), paidInCash("24.80"), QString());
     QVERIFY(!c.tillBillId().isEmpty());
@@ -764,7 +857,7 @@ void TestSaleController::holdsAndGivesBackTheBill()
     QVERIFY(!c.hasHeldBill());
     ringTheBill(c);
     c.setChosenCoupons({ChosenCoupon{}});
-    c.order().chosenCoupons.first().couponId = QStringLiteral("CP0001");
+    ControllerProbe::order(c).chosenCoupons.first().couponId = QStringLiteral("CP0001");
     const HeldBill::HoldOutcome held = c.hold(c.record());
     QVERIFY2(held.held, qPrintable(held.message));
     QVERIFY(c.hasHeldBill());
@@ -791,7 +884,7 @@ void TestSaleController::holdsAndGivesBackTheBill()
 
     // Priced as the same goods scanned afresh: the crisps on their 80 %, 2 x 6.00, and the
     // liquid at 12.80: 24.80, both lines earning points.
-    const HeldBill::Rebuilt rebuilt = c.heldBill().rebuild(back.bill, true);
+    const HeldBill::Rebuilt rebuilt = c.rebuildHeldBill(back.bill, true);
     QVERIFY(!rebuilt.lookupUnanswered);
     QVERIFY(!rebuilt.memberBound);
     QVERIFY(rebuilt.pricing.notices.isEmpty());
@@ -802,7 +895,7 @@ void TestSaleController::holdsAndGivesBackTheBill()
     QCOMPARE(rebuilt.discount, BillDiscount::ofRate(Rate::full()));
 
     // Back with its coupon; nothing is held any more, after a restart either.
-    c.heldBill().cameBack(nullptr);
+    c.heldBillBack(nullptr);
     QCOMPARE(c.order().chosenCoupons.size(), 1);
     QCOMPARE(c.order().chosenCoupons.first().couponId, QStringLiteral("CP0001"));
     QVERIFY(!c.hasHeldBill());
@@ -882,11 +975,11 @@ void TestSaleController::swapsTheHeldBillForTheBillOnScreen()
         const HeldBill::Fetched kept = restarted.retrieveHeldBill();
         QVERIFY(kept.ok);
         QCOMPARE(fx->office().requests(QStringLiteral("Sale/QuerySaleHangUpDetail")).size(), 0);
-        restarted.heldBill().rebuild(kept.bill, true);
+        restarted.rebuildHeldBill(kept.bill, true);
         QCOMPARE(linesOf(restarted),
                  (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
         QCOMPARE(restarted.order().due().text(2), QStringLiteral("24.80"));
-        restarted.heldBill().cameBack(nullptr);
+        restarted.heldBillBack(nullptr);
         QVERIFY(!restarted.hasHeldBill());
         QVERIFY(!restarted.heldBill().keptHere());
         return;
@@ -895,8 +988,8 @@ void TestSaleController::swapsTheHeldBillForTheBillOnScreen()
     // Swapped: A comes back at 24.80, and B is the held bill now.
     QVERIFY(c.isSwapping());
     QCOMPARE(swap.bill.lines.size(), 2);
-    c.heldBill().rebuild(swap.bill, true);
-    c.heldBill().cameBack(&swap.tickets);
+    c.rebuildHeldBill(swap.bill, true);
+    c.heldBillBack(&swap.tickets);
     QVERIFY(!c.isSwapping()); // back: the swap is over
     QCOMPARE(linesOf(c), (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
     QCOMPARE(c.order().due().text(2), QStringLiteral("24.80"));
@@ -906,8 +999,8 @@ void TestSaleController::swapsTheHeldBillForTheBillOnScreen()
     emptyTheBill(c);
     const HeldBill::Fetched other = c.retrieveHeldBill();
     QVERIFY(other.ok);
-    c.heldBill().rebuild(other.bill, true);
-    c.heldBill().cameBack(nullptr);
+    c.rebuildHeldBill(other.bill, true);
+    c.heldBillBack(nullptr);
     QCOMPARE(linesOf(c), QStringList{QStringLiteral("P0014x3")});
     QCOMPARE(c.order().due().text(2), QStringLiteral("16.50"));
     QVERIFY(!c.hasHeldBill());
@@ -947,7 +1040,7 @@ void TestSaleController::heldLabelLineKeepsItsAmount()
     const HeldBill::Fetched back = c.retrieveHeldBill();
     QVERIFY(back.ok);
     QCOMPARE(back.bill.lines.first().line.scaleAmt.text(), QStringLiteral("15.93"));
-    c.heldBill().rebuild(back.bill, true);
+    c.rebuildHeldBill(back.bill, true);
     QCOMPARE(c.order().bill().line(0).quantity.toDouble(), 1.245);
     QCOMPARE(c.order().due().text(2), QStringLiteral("15.93"));
     QCOMPARE(c.record().saleAmt.text(), QStringLiteral("15.93"));
@@ -973,7 +1066,7 @@ void TestSaleController::heldLinesAskTheProductQuestions()
             fx->office().setRefusal(discount, 500);
             fx->office().setRefusal(points, 500);
         }
-        const HeldBill::Rebuilt rebuilt = c.heldBill().rebuild(back.bill, true);
+        const HeldBill::Rebuilt rebuilt = c.rebuildHeldBill(back.bill, true);
         QVERIFY(!rebuilt.lookupUnanswered);
         QCOMPARE(linesOf(c), (QStringList{QStringLiteral("P0003x1"), QStringLiteral("P0016x1")}));
         const BillLine &cola = c.order().bill().line(0);
@@ -983,7 +1076,7 @@ void TestSaleController::heldLinesAskTheProductQuestions()
         if (!refused) {
             QVERIFY(cola.isAllowDiscount);
             QVERIFY(rebuilt.pricing.notices.isEmpty());
-            c.heldBill().cameBack(nullptr);
+            c.heldBillBack(nullptr);
             continue;
         }
         QCOMPARE(rebuilt.pricing.notices.size(), 2); // one for each line
@@ -1333,10 +1426,10 @@ void TestSaleController::checksTheBillBeforeTheCheckout()
     if (change != QLatin1String("empty"))
         ringTheMembersBill(c, QString());
     if (change == QLatin1String("no count"))
-        c.order().bill().clear(0, BillField::Quantity);
+        ControllerProbe::order(c).bill().clear(0, BillField::Quantity);
     if (change == QLatin1String("short"))
-        c.order().bill().set(0, BillField::Quantity, QStringLiteral("81"));
-    c.order().isAllowNegativeInventory = 1;
+        ControllerProbe::order(c).bill().set(0, BillField::Quantity, QStringLiteral("81"));
+    ControllerProbe::order(c).isAllowNegativeInventory = 1;
 
     const CheckoutHandoff::Outcome out = c.checkForCheckout(c.handoffState());
     QCOMPARE(out.passed, passed);
@@ -1375,9 +1468,9 @@ void TestSaleController::findsTheFirstFaultyLine()
     ringTheBill(c);
     if (row >= 0) {
         if (text.isEmpty())
-            c.order().bill().clear(row, field);
+            ControllerProbe::order(c).bill().clear(row, field);
         else
-            c.order().bill().set(row, field, text);
+            ControllerProbe::order(c).bill().set(row, field, text);
     }
     const std::optional<SalePricing::Notice> found = c.lineFault();
     QCOMPARE(found.has_value(), !fault.isEmpty());
@@ -1387,7 +1480,7 @@ void TestSaleController::findsTheFirstFaultyLine()
     QCOMPARE(found->severity, 2);
     // A faulty line before it is the one told.
     if (row == 1) {
-        c.order().bill().clear(0, BillField::DiscountRate);
+        ControllerProbe::order(c).bill().clear(0, BillField::DiscountRate);
         QCOMPARE(c.lineFault()->text, QStringLiteral("折扣不能为空"));
     }
 }
@@ -1396,7 +1489,7 @@ void TestSaleController::readsThePointRuleAfresh()
 {
     SaleController c;
     AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("10"));
-    c.order().pointRule = 10;
+    ControllerProbe::order(c).pointRule = 10;
     QVERIFY(!c.refreshPointRule());
     // A sync changed the rule while the bill was open.
     AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("5"));
@@ -1544,7 +1637,7 @@ void TestSaleController::startOfBusiness()
     ShopSettings::current().setPriceDigits(5);
 
     SaleController c;
-    SaleOrder &o = c.order();
+    SaleOrder &o = ControllerProbe::order(c);
     o.clientId = QStringLiteral("C0001");
     o.clientDiscountRate = Rate::fromText(QStringLiteral("90"));
     o.billDiscountType = 1;

@@ -5,6 +5,7 @@
 // typed into a cell. Beside it the controller's line verbs the table uses, without any
 // widget. Every figure is worked out by hand: products of price 10.
 
+#include "ControllerProbe.h"
 #include "salewindow.h"
 
 #include "Lines/saleeditproduct.h"
@@ -94,7 +95,8 @@ void TestSaleLinesPanel::showPanel()
 void TestSaleLinesPanel::addLines(int count)
 {
     for (int i = 0; i < count; ++i)
-        SalePricing::organizeData(controller->order().bill(), controller->pricingState(),
+        SalePricing::organizeData(ControllerProbe::order(*controller).bill(),
+                                  ControllerProbe::pricingState(*controller),
                                   ProductRecords::lineRecord(product(QString::number(i + 1))));
 }
 
@@ -359,9 +361,10 @@ void TestSaleLinesPanel::lineToEdit()
     QFETCH(QString, negativeStock);
     QFETCH(bool, found);
     QFETCH(double, billed);
-    SaleOrder &order = controller->order();
+    SaleOrder &order = ControllerProbe::order(*controller);
     auto add = [this](const QJsonObject &p) {
-        SalePricing::organizeData(controller->order().bill(), controller->pricingState(),
+        SalePricing::organizeData(ControllerProbe::order(*controller).bill(),
+                                  ControllerProbe::pricingState(*controller),
                                   ProductRecords::lineRecord(p));
     };
     add(product(QStringLiteral("A"), {{QStringLiteral("UnitRatio"), 12},

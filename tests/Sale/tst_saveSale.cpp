@@ -77,6 +77,8 @@ private slots:
     void unsureSaveSettledAgainStoresOnce();
     void billLockedAfterAnUnsureSave_data();
     void billLockedAfterAnUnsureSave();
+    void reductionPutPastTheKeysWhileUnsure_data();
+    void reductionPutPastTheKeysWhileUnsure();
     void answerThatIsNotTheServersIsUnsure_data();
     void answerThatIsNotTheServersIsUnsure();
     void anotherTenderAfterAnUnsureSaveIsTheSameSale();
@@ -574,6 +576,83 @@ void TestSaveSale::billLockedAfterAnUnsureSave()
     QTest::keyClick(scan, Qt::Key_Return);
     QTRY_COMPARE(linesOf(sale.get()), QStringList{QStringLiteral("P0009x1")});
     QVERIFY(!prompter->saw(kBillLocked));
+}
+
+void TestSaveSale::reductionPutPastTheKeysWhileUnsure_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("pasted from the menu") << QStringLiteral("paste");
+    QTest::newRow("committed by an input method") << QStringLiteral("input method");
+}
+
+void TestSaveSale::reductionPutPastTheKeysWhileUnsure()
+{
+    // Two waters at 2.00 at a bill rate of 50: 4.00 x 50 % = 2.00 due. The sale is stored
+    // and its answer lost. "100" put into the reduction then would make 4.00 due against
+    // the 2.00 the back office keeps under the same id: it changes nothing, and settling
+    // again posts and keeps the 2.00.
+    QFETCH(QString, way);
+    const QString action = QStringLiteral("Sale/AddSale");
+    openActive();
+    const int seeded = storedSales(*fx);
+    auto *scan = child<QLineEdit>(sale.get(), "scanBarcode");
+    for (int i = 0; i < 2; ++i) {
+        scan->setFocus();
+        QTest::keyClicks(scan, QStringLiteral("6921168509256"));
+        QTest::keyClick(scan, Qt::Key_Return);
+    }
+    QCOMPARE(linesOf(sale.get()), QStringList{QStringLiteral("P0001x2")});
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("4.00"));
+    auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
+    discount->setFocus();
+    QTest::keyClicks(discount, QStringLiteral("50"));
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("2.00"));
+
+    fx->office().setLostReply(action);
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Space);
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(kUnsureSave), 5000);
+    QCOMPARE(storedSales(*fx), seeded + 1);
+    fx->office().clearOverrides();
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Escape);
+    QTRY_VERIFY(!sale->findChild<Checkout *>());
+    prompter->clear();
+
+    putPastTheKeys(discount, QStringLiteral("100"), way);
+    QVERIFY(prompter->saw(kBillLocked));
+    QCOMPARE(discount->text(), QStringLiteral("50"));
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("2.00"));
+    QCOMPARE(sale->saleController().amountDue().text(2), QStringLiteral("2.00"));
+
+    // Settled again: the same sale under the same id, 2.00, stored once.
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Space);
+    checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QTest::keyClick(child<QLineEdit>(checkout, "txPayType1"), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    const auto sent = fx->office().requests(action);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.last().json.value(QStringLiteral("TillBillId")),
+             sent.first().json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(sent.last().json.value(QStringLiteral("FAReceAmt")).toDouble(), 2.0);
+    QCOMPARE(sent.last().json.value(QStringLiteral("DiscountRate")).toDouble(), 50.0);
+    QCOMPARE(storedSales(*fx), seeded + 1);
+
+    // The sale as the back office gives it back.
+    const ServerReply r = HttpClient::post(
+        QStringLiteral("Sale/QuerySaleDetail"),
+        ServerRequest::make(
+            {{QStringLiteral("SaleId"), lastStoredSale(*fx).value(QStringLiteral("SaleId"))}},
+            ServerRequest::Session));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const QJsonObject stored = r.dataObject().value(QStringLiteral("SaleDetail")).toObject();
+    QCOMPARE(stored.value(QStringLiteral("FAReceAmt")).toDouble(), 2.0);
+    QCOMPARE(stored.value(QStringLiteral("TotalAmt")).toDouble(), 2.0);
+    QCOMPARE(stored.value(QStringLiteral("DiscountRate")).toDouble(), 50.0);
 }
 
 void TestSaveSale::answerThatIsNotTheServersIsUnsure_data()

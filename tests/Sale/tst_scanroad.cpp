@@ -4,6 +4,7 @@
 // member, the cells the cashier edits, the bill discount, points, no-code lines and the
 // numeric keypad's openers.
 
+#include "ControllerProbe.h"
 #include "ModelRows.h"
 #include "salewindow.h"
 
@@ -228,7 +229,7 @@ Sale *TestScanRoad::open(const QString &edition, const QString &rule, const QJso
 {
     logIn(edition, rule, config);
     showActive();
-    sale->saleController().order().noCodeProductId = QStringLiteral("P0000");
+    ControllerProbe::order(sale->saleController()).noCodeProductId = QStringLiteral("P0000");
     fx->office().clearLog();
     prompter->clear();
     return sale.get();
@@ -502,10 +503,11 @@ void TestScanRoad::promotions()
     open(edition);
     if (memberRate > 0) {
         // Binding a member is another road; its state is what the pricing reads.
-        sale->saleController().order().clientId = QStringLiteral("M-TEST");
-        sale->saleController().order().clientDiscountRate = Rate::fromPercent(memberRate);
+        ControllerProbe::order(sale->saleController()).clientId = QStringLiteral("M-TEST");
+        ControllerProbe::order(sale->saleController()).clientDiscountRate =
+            Rate::fromPercent(memberRate);
     }
-    sale->saleController().order().isAllowMemberFold = fold;
+    ControllerProbe::order(sale->saleController()).isAllowMemberFold = fold;
 
     scan(code);
     QCOMPARE(sale->saleController().order().bill().rows(), 1);
@@ -1346,7 +1348,7 @@ void TestScanRoad::pointsOfTheBill()
     scan(QStringLiteral("6902888005006")); // 39.90
     QCOMPARE(text("integral"), QString()); // a guest earns nothing
 
-    sale->saleController().order().clientId = QStringLiteral("M-TEST");
+    ControllerProbe::order(sale->saleController()).clientId = QStringLiteral("M-TEST");
     sale->calTotalAmt();
     QCOMPARE(text("integral"), QStringLiteral("3")); // 39.90 at one point per 10
     QTest::keyClicks(child<QLineEdit>(sale.get(), "discountRateOrAmt"), QStringLiteral("50"));
@@ -1380,8 +1382,9 @@ void TestScanRoad::noCodeLines()
     QFETCH(QString, remark);
     open();
     if (memberRate > 0) {
-        sale->saleController().order().clientId = QStringLiteral("M-TEST");
-        sale->saleController().order().clientDiscountRate = Rate::fromPercent(memberRate);
+        ControllerProbe::order(sale->saleController()).clientId = QStringLiteral("M-TEST");
+        ControllerProbe::order(sale->saleController()).clientDiscountRate =
+            Rate::fromPercent(memberRate);
     }
     SaleProbe::noCodeAllowDiscount(sale) = allowDiscount;
     auto *field = child<QLineEdit>(sale.get(), "noCodeCash");
@@ -1648,13 +1651,13 @@ void TestScanRoad::screenshots()
         QSKIP("set CASHIER_SHOTS to a folder to get pictures of the sale lines and the chooser");
     for (const QString &edition : {QStringLiteral("0"), QStringLiteral("1")}) {
         open(edition);
-        sale->saleController().order().clientId = QStringLiteral("M-TEST");
-        sale->saleController().order().clientDiscountRate = Rate::fromPercent(90);
-        sale->saleController().order().isAllowMemberFold = 1;
+        ControllerProbe::order(sale->saleController()).clientId = QStringLiteral("M-TEST");
+        ControllerProbe::order(sale->saleController()).clientDiscountRate = Rate::fromPercent(90);
+        ControllerProbe::order(sale->saleController()).isAllowMemberFold = 1;
         for (const char *code : {"6970902010336", "6970902010336", "6901939621271", "6902888005006",
                                  "6901273020013", "6901939621288"})
             scan(QString::fromLatin1(code));
-        sale->saleController().order().clientId.clear();
+        ControllerProbe::order(sale->saleController()).clientId.clear();
         QTest::keyClicks(child<QLineEdit>(sale.get(), "noCodeCash"), QStringLiteral("12.5"));
         QTest::keyClick(child<QLineEdit>(sale.get(), "noCodeCash"), Qt::Key_Return);
         QTest::qWait(600);

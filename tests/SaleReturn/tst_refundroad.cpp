@@ -5,6 +5,7 @@
 // the screen closes; the checks of the settle button; a refused or unanswered save keeps
 // everything and settling again stores the return once.
 
+#include "ControllerProbe.h"
 #include "Rounding.h"
 #include "returnwindow.h"
 
@@ -46,6 +47,8 @@ private slots:
     void refusedAndUnansweredSaves();
     void unsureReturnIsLocked_data();
     void unsureReturnIsLocked();
+    void reductionPutPastTheKeysWhileUnsure_data();
+    void reductionPutPastTheKeysWhileUnsure();
     void settleButtonRefusals_data();
     void settleButtonRefusals();
     void rateOfZeroRefundsTheWhole();
@@ -485,6 +488,93 @@ void TestRefundRoad::unsureReturnIsLocked()
     QCOMPARE(posts.at(1).json.value(QStringLiteral("TillBillId")),
              posts.at(0).json.value(QStringLiteral("TillBillId")));
     QCOMPARE(storedReturns(), before + 1);
+}
+
+void TestRefundRoad::reductionPutPastTheKeysWhileUnsure_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("pasted from the menu") << QStringLiteral("paste");
+    QTest::newRow("committed by an input method") << QStringLiteral("input method");
+}
+
+void TestRefundRoad::reductionPutPastTheKeysWhileUnsure()
+{
+    // Two waters at 2.00 taken back without a sale at a rate of 50: 4.00 x 50 % = 2.00
+    // refunded. The return is stored and its answer goes astray. "100" put into the
+    // reduction then would make the refund 4.00, paid out while the back office keeps the
+    // 2.00 it stored under the same id: it changes nothing, and settling again posts and
+    // keeps the 2.00.
+    QFETCH(QString, way);
+    const QString action = QStringLiteral("Sale/AddSaleReturn");
+    openReturn();
+    key(Qt::Key_F1);
+    QVERIFY(!screen->order.isRelate);
+    {
+        // The code leaves the input a moment after each scan.
+        Clock::Timers timers;
+        for (int i = 0; i < 2; ++i) {
+            scan()->setFocus();
+            QTest::keyClicks(scan(), QStringLiteral("6921168509256"));
+            QTest::keyClick(scan(), Qt::Key_Return);
+            timers.advance(500);
+        }
+    }
+    QCOMPARE(screen->lineCount(), 1);
+    QCOMPARE(cell(0, RCol::ReturnQuantity).toDouble(), 2.0);
+    QCOMPARE(text("fareceAmt"), QStringLiteral("4.00"));
+    reduction()->setFocus();
+    QTest::keyClicks(reduction(), QStringLiteral("50"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("2.00"));
+
+    const int before = storedReturns();
+    fx->office().setLostReply(action);
+    QVERIFY(settleKey());
+    QCOMPARE(row(1)->text(), QStringLiteral("2.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(seen(QStringLiteral("网络异常，退货可能已保存，再次结算不会重复保存")) == 1);
+    QCOMPARE(storedReturns(), before + 1);
+    fx->office().clearOverrides();
+    QTest::keyClick(row(1), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog() || !dialog()->isVisible());
+    prompter->clear();
+
+    putPastTheKeys(reduction(), QStringLiteral("100"), way);
+    QVERIFY(prompter->saw(QStringLiteral("上一次结算结果未知，请先再次结算确认")));
+    QCOMPARE(reduction()->text(), QStringLiteral("50"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("2.00"));
+    QCOMPARE(screen->figures.refundDue.text(2), QStringLiteral("2.00"));
+    QCOMPARE(screen->controller->reduction().figure(), 50.0);
+
+    // Settled again: the same return under the same id, refunding 2.00, stored once.
+    QVERIFY(settleKey());
+    QCOMPARE(row(1)->text(), QStringLiteral("2.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    const auto posts = fx->office().requests(action);
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(1).json.value(QStringLiteral("TillBillId")),
+             posts.at(0).json.value(QStringLiteral("TillBillId")));
+    QCOMPARE(posts.at(1).json.value(QStringLiteral("FAReceAmt")).toDouble(), 2.0);
+    QCOMPARE(posts.at(1).json.value(QStringLiteral("CashAmt")).toDouble(), 2.0);
+    QCOMPARE(storedReturns(), before + 1);
+
+    // The return as the back office gives it back.
+    QString returnId;
+    fx->office().withStore([&](backoffice::Store &s) {
+        returnId = s.list(QStringLiteral("salereturns"))
+                       .last()
+                       .toObject()
+                       .value(QStringLiteral("ReturnId"))
+                       .toString();
+    });
+    const ServerReply r = HttpClient::post(
+        QStringLiteral("Sale/QuerySaleReturnDetail"),
+        ServerRequest::make({{QStringLiteral("ReturnId"), returnId}}, ServerRequest::Session));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const QJsonObject stored = r.dataObject().value(QStringLiteral("SaleReturnDetail")).toObject();
+    QCOMPARE(stored.value(QStringLiteral("FAReceAmt")).toDouble(), 2.0);
+    QCOMPARE(stored.value(QStringLiteral("TotalAmt")).toDouble(), 2.0);
+    QCOMPARE(stored.value(QStringLiteral("DiscountRate")).toDouble(), 50.0);
 }
 
 void TestRefundRoad::settleButtonRefusals_data()
@@ -1007,7 +1097,7 @@ void TestRefundRoad::refundAtTheBound()
     QCOMPARE(screen->lineCount(), 1);
     reduction()->setText(QStringLiteral("100"));
     // The return's refund at that size.
-    screen->figures.refundDue = UnitPrice::fromText(refund);
+    ControllerProbe::figures(*screen->controller).refundDue = UnitPrice::fromText(refund);
     SaleReturnCheckOut *d = settleKey();
     QCOMPARE(d != nullptr, opens);
     if (opens) {

@@ -7,6 +7,7 @@
 // 35.00; 张伟 (C0001, card 8001) has the rate 95.
 
 #include "BackOfficeFixture.h"
+#include "ControllerProbe.h"
 #include "ScriptedPrompter.h"
 
 #include "SaleReturn/returncontroller.h"
@@ -111,7 +112,7 @@ bool loadSale(ReturnController &c, const QString &saleNo = QStringLiteral("XS202
     const ReturnController::SaleLoad load = c.fetchSale(saleIdOf(saleNo));
     if (!load.ok || load.lines.size() != 2)
         return false;
-    Returns::ReturnOrder &o = c.order();
+    Returns::ReturnOrder &o = ControllerProbe::order(c);
     o.isRelate = true;
     o.clientId = load.sale.clientId;
     o.pointsLeft = load.sale.pointsLeft;
@@ -249,6 +250,8 @@ private slots:
     void anUnsureSaveLocksModeAndLeaving();
     void locksEveryChangeWhileTheSaveIsUnsure_data();
     void locksEveryChangeWhileTheSaveIsUnsure();
+    void locksTheLoadedSaleWhileTheSaveIsUnsure_data();
+    void locksTheLoadedSaleWhileTheSaveIsUnsure();
     void checksBeforeSettling_data();
     void checksBeforeSettling();
     void checksTheRefund_data();
@@ -295,7 +298,7 @@ void TestReturnController::bindsTheMemberOfItsRecord()
 {
     // 张伟 (C0001, card 8001): 1280 points, 500.00 paid in, his rate 95, messages on.
     ReturnController c;
-    c.order().clientId = QStringLiteral("C0001");
+    ControllerProbe::order(c).clientId = QStringLiteral("C0001");
     QString why;
     QVERIFY2(c.fetchMember(&why), qPrintable(why));
     QVERIFY(c.memberBound());
@@ -315,7 +318,7 @@ void TestReturnController::bindsTheMemberOfItsRecord()
 
     // A member the server has no record of is not bound, and the cashier is told; the id
     // stays the return's, no other record stands in.
-    c.order().clientId = QStringLiteral("C9999");
+    ControllerProbe::order(c).clientId = QStringLiteral("C9999");
     QVERIFY(!c.fetchMember(&why));
     QCOMPARE(why, QStringLiteral("获取会员信息失败"));
     QVERIFY(!c.memberBound());
@@ -355,7 +358,7 @@ void TestReturnController::returnsASaleWhole()
     QCOMPARE(load.lines.at(0).noReturnCount, 2.0);
     QCOMPARE(load.lines.at(1).noReturnCount, 3.0);
 
-    Returns::ReturnOrder &o = c.order();
+    Returns::ReturnOrder &o = ControllerProbe::order(c);
     o.isRelate = true;
     o.clientId = load.sale.clientId;
     o.pointsLeft = load.sale.pointsLeft;
@@ -451,7 +454,7 @@ void TestReturnController::takesProductsBackWithoutASale()
     QFETCH(qint64, fen);
     ReturnController c;
     c.changeMode(false);
-    c.order().clientId = member;
+    ControllerProbe::order(c).clientId = member;
     QString why;
     if (!member.isEmpty())
         QVERIFY2(c.fetchMember(&why), qPrintable(why));
@@ -602,13 +605,13 @@ void TestReturnController::removesLines()
     ReturnController::TickedRemoval removal = ticked.removeTicked();
     QCOMPARE(removal.removed, 0);
     QCOMPARE(ticked.order().bill().size(), 2);
-    ticked.order().bill().setTicked(1, true);
+    ControllerProbe::order(ticked).bill().setTicked(1, true);
     removal = ticked.removeTicked();
     QCOMPARE(removal.removed, 1);
     QVERIFY(!removal.fullReduction);
     QCOMPARE(ticked.order().bill().size(), 1);
     QCOMPARE(ticked.sumLines().total.text(), Money::fromFen(400).text());
-    ticked.order().bill().setTicked(0, true);
+    ControllerProbe::order(ticked).bill().setTicked(0, true);
     QCOMPARE(ticked.removeTicked().removed, 1);
     QVERIFY(ticked.order().bill().isEmpty());
 
@@ -618,11 +621,11 @@ void TestReturnController::removesLines()
     QVERIFY(loadSale(reduced, QStringLiteral("XS202406030001")));
     QVERIFY(reduced.carriesFullReduction(0));
     QVERIFY(reduced.carriesFullReduction(1));
-    reduced.order().bill().setTicked(0, true);
+    ControllerProbe::order(reduced).bill().setTicked(0, true);
     removal = reduced.removeTicked();
     QCOMPARE(removal.removed, 1);
     QVERIFY(removal.fullReduction);
-    reduced.order().bill().setTicked(0, true);
+    ControllerProbe::order(reduced).bill().setTicked(0, true);
     removal = reduced.removeTicked();
     QCOMPARE(removal.removed, 1);
     QVERIFY(!removal.fullReduction);
@@ -634,7 +637,7 @@ void TestReturnController::scansProductsForAMember()
     // 张伟 at his rate of 95 takes waters back without a sale.
     ReturnController c;
     c.changeMode(false);
-    c.order().clientId = QStringLiteral("C0001");
+    ControllerProbe::order(c).clientId = QStringLiteral("C0001");
     QVERIFY(c.fetchMember(nullptr));
     const Rate rate = c.member().rate;
     fx->office().clearLog();
@@ -1040,7 +1043,7 @@ void TestReturnController::letsTheMemberOfASaleGoWithItsLines()
     // 张伟's sale, with a full reduction of 1.00.
     ReturnController c;
     QVERIFY(loadSale(c));
-    Returns::ReturnOrder &o = c.order();
+    Returns::ReturnOrder &o = ControllerProbe::order(c);
     o.fullReduAmt = Money::fromFen(100);
     // 4.00 + 14.70
     QCOMPARE(o.bill().total().text(), QStringLiteral("18.70"));
@@ -1086,7 +1089,7 @@ void TestReturnController::changesMode()
     ReturnController c;
     c.changeMode(from);
     c.chooseMember(zhangWei());
-    c.order().fullReduAmt = Money::fromFen(500);
+    ControllerProbe::order(c).fullReduAmt = Money::fromFen(500);
     takeBack(c, kWater);
     QVERIFY(APPConstants::isOrdering);
 
@@ -1099,7 +1102,7 @@ void TestReturnController::changesMode()
     QVERIFY(c.order().fullReduAmt.isZero());
     QVERIFY(!APPConstants::isOrdering);
     QCOMPARE(c.memberRate(), Rate::full());
-    c.order().bill().clear();
+    ControllerProbe::order(c).bill().clear();
 
     // Without a sale after the change, a water is a guest's again: 2.00 back.
     c.changeMode(false);
@@ -1261,7 +1264,7 @@ void TestReturnController::aSaleNotLoadedKeepsTheReturn()
 {
     ReturnController c;
     c.changeMode(true);
-    c.order().clientId = QStringLiteral("C0001");
+    ControllerProbe::order(c).clientId = QStringLiteral("C0001");
     fx->office().setRefusal(QStringLiteral("Sale/QuerySaleDetail"));
     const ReturnController::SaleTaken taken = c.takeSale(QStringLiteral("S-2"));
     QVERIFY(!taken.ok);
@@ -1279,7 +1282,7 @@ void TestReturnController::returnsALoadedSaleWholeAndTellsTheMember()
     const QString saleId = saleIdOf(QStringLiteral("XS202406030001"));
     QVERIFY(!saleId.isEmpty());
     ReturnController c;
-    Returns::ReturnOrder &o = c.order();
+    Returns::ReturnOrder &o = ControllerProbe::order(c);
     o.isRelate = true;
     const ReturnController::SaleTaken taken = c.takeSale(saleId);
     QVERIFY2(taken.ok, qPrintable(taken.message));
@@ -1373,7 +1376,7 @@ void TestReturnController::aPartOfWhatIsLeftIsNoLastReturn()
 
     const QString saleId = saleIdOf(QStringLiteral("XS202406030001"));
     ReturnController c;
-    Returns::ReturnOrder &o = c.order();
+    Returns::ReturnOrder &o = ControllerProbe::order(c);
     o.isRelate = true;
     const ReturnController::SaleTaken taken = c.takeSale(saleId);
     QVERIFY2(taken.ok, qPrintable(taken.message));
@@ -1486,7 +1489,7 @@ void TestReturnController::tellsEachTipOfASaleOnce()
     // Without a sale neither tip is told.
     c.saleShown();
     c.changeMode(false);
-    c.order().fullReduAmt = Money::fromFen(400);
+    ControllerProbe::order(c).fullReduAmt = Money::fromFen(400);
     QCOMPARE(c.fullReductionTip(1), QString());
     QCOMPARE(c.billReductionTip(1, true), QString());
     QCOMPARE(c.order().fullReduAmt, Money::fromFen(400));
@@ -1516,7 +1519,7 @@ void TestReturnController::aReductionTypedEndsTheAmountTip()
     QFETCH(QString, refund);
     // XS202406070001: a guest's 2 x 9.90 with 5.00 off by amount.
     ReturnController c;
-    Returns::ReturnOrder &o = c.order();
+    Returns::ReturnOrder &o = ControllerProbe::order(c);
     o.isRelate = true;
     const ReturnController::SaleTaken taken =
         c.takeSale(saleIdOf(QStringLiteral("XS202406070001")));
@@ -1678,6 +1681,32 @@ void TestReturnController::locksEveryChangeWhileTheSaveIsUnsure_data()
         << LockedVerb([](C &c) { return !c.setReductionByAmount(1); });
     QTest::newRow("drop the full reduction")
         << LockedVerb([](C &c) { return !c.dropFullReduction(); });
+    QTest::newRow("reduction typed") << LockedVerb([](C &c) {
+        const UnitPrice before = c.figures().refundDue;
+        return c.reductionTyped(BillDiscount::read(0, QStringLiteral("50"))) == before;
+    });
+    QTest::newRow("refund figured again") << LockedVerb([](C &c) {
+        const UnitPrice before = c.figures().refundDue;
+        return c.refigureRefund(BillDiscount::read(0, QStringLiteral("50"))) == before;
+    });
+    QTest::newRow("lines summed again") << LockedVerb([](C &c) {
+        const Money before = c.figures().total;
+        return c.sumLines().total == before;
+    });
+    QTest::newRow("points figured again") << LockedVerb([](C &c) {
+        const qint64 before = c.figures().points;
+        return c.refigurePoints(BillDiscount::read(0, QStringLiteral("50")), false) == before;
+    });
+    QTest::newRow("the shop's point rule") << LockedVerb([](C &c) {
+        // A sync changed the shop's rule while the return was locked.
+        AccountData::setConfig(QStringLiteral("PointRule"), QStringLiteral("7"));
+        return !c.takeShopPointRule();
+    });
+    QTest::newRow("read the member's record") << LockedVerb([](C &c) {
+        QString why;
+        return !c.fetchMember(&why) &&
+               why == QStringLiteral("上一次结算结果未知，请先再次结算确认");
+    });
 }
 
 void TestReturnController::locksEveryChangeWhileTheSaveIsUnsure()
@@ -1688,7 +1717,87 @@ void TestReturnController::locksEveryChangeWhileTheSaveIsUnsure()
     c.changeMode(false);
     c.chooseMember(zhangWei());
     c.addNoCodeAmount(Money::fromFen(1280), Rate::full(), QStringLiteral("P-NOCODE"));
+    c.sumLines();
+    QCOMPARE(c.refigureRefund(c.reduction()).text(2), QStringLiteral("12.80"));
     QVERIFY(c.mayChange() == ReturnController::Step::Go);
+    HttpClient::setTimeoutMs(500);
+    fx->office().setLostReply(kAddReturn);
+    QVERIFY(!c.save(freeReturn(1)).stored);
+    QVERIFY(c.locked());
+    fx->office().clearOverrides();
+    HttpClient::setTimeoutMs(15000);
+    fx->office().clearLog();
+    const qint64 points = c.figures().points;
+    const double pointRule = c.order().pointRule;
+    const QString shopRule = AccountData::config(QStringLiteral("PointRule"));
+
+    const bool refused = verb(c);
+    AccountData::setConfig(QStringLiteral("PointRule"), shopRule);
+    QVERIFY(refused);
+    // The return stays as it was sent, and nobody was asked.
+    QCOMPARE(c.order().bill().size(), 1);
+    QCOMPARE(amountsOf(c), QStringLiteral("12.80"));
+    QCOMPARE(c.order().bill().line(0).count.text(3), QStringLiteral("1.000"));
+    QVERIFY(!c.order().bill().line(0).ticked);
+    QCOMPARE(c.order().clientId, QStringLiteral("C0001"));
+    QCOMPARE(c.member().name, QStringLiteral("张伟"));
+    QVERIFY(!c.order().isRelate);
+    QCOMPARE(c.order().reductionByAmount, 0);
+    QVERIFY(c.reduction().isEmpty());
+    QCOMPARE(c.figures().total.text(), QStringLiteral("12.80"));
+    QCOMPARE(c.figures().refundDue.text(2), QStringLiteral("12.80"));
+    QCOMPARE(c.figures().points, points);
+    QCOMPARE(c.order().pointRule, pointRule);
+    QVERIFY(fx->office().requests().isEmpty());
+    QVERIFY(c.locked());
+}
+
+void TestReturnController::locksTheLoadedSaleWhileTheSaveIsUnsure_data()
+{
+    using C = ReturnController;
+    QTest::addColumn<LockedVerb>("verb");
+    const QString told = QStringLiteral("上一次结算结果未知，请先再次结算确认");
+    QTest::newRow("full reduction tip")
+        << LockedVerb([](C &c) { return c.fullReductionTip(1).isEmpty(); });
+    QTest::newRow("bill reduction tip")
+        << LockedVerb([](C &c) { return c.billReductionTip(1, true).isEmpty(); });
+    QTest::newRow("no longer the whole bill") << LockedVerb([](C &c) { return !c.notWholeBill(); });
+    QTest::newRow("whole bill checked") << LockedVerb([](C &c) { return c.checkWholeBill(); });
+    QTest::newRow("keep the loaded reduction") << LockedVerb(
+        [](C &c) { return !c.keepLoadedReduction(BillDiscount::read(0, QStringLiteral("80"))); });
+    QTest::newRow("sale shown") << LockedVerb([](C &c) { return !c.saleShown(); });
+    QTest::newRow("reduction typed") << LockedVerb([](C &c) {
+        const UnitPrice before = c.figures().refundDue;
+        return c.reductionTyped(BillDiscount::read(0, QStringLiteral("100"))) == before;
+    });
+    QTest::newRow("refund figured again") << LockedVerb([](C &c) {
+        const UnitPrice before = c.figures().refundDue;
+        return c.refigureRefund(BillDiscount::read(0, QStringLiteral("100"))) == before;
+    });
+    QTest::newRow("read the member's record") << LockedVerb([told](C &c) {
+        QString why;
+        return !c.fetchMember(&why) && why == told;
+    });
+}
+
+void TestReturnController::locksTheLoadedSaleWhileTheSaveIsUnsure()
+{
+    QFETCH(LockedVerb, verb);
+    // 张伟's sale XS202406030001 taken whole: 10 colas at 3.00 and 4 drinks at 5.00 less
+    // its full reduction of 3.00, at a rate of 50: (30.00 + 20.00 - 3.00) x 50 % = 23.50.
+    ReturnController c;
+    ControllerProbe::order(c).isRelate = true;
+    const ReturnController::SaleTaken taken =
+        c.takeSale(saleIdOf(QStringLiteral("XS202406030001")));
+    QVERIFY2(taken.ok, qPrintable(taken.message));
+    QString why;
+    QVERIFY2(c.fetchMember(&why), qPrintable(why));
+    QCOMPARE(c.addSaleLines(taken), 1);
+    QVERIFY(c.keepLoadedReduction(taken.reduction));
+    QVERIFY(c.saleShown());
+    c.sumLines();
+    QCOMPARE(c.reductionTyped(BillDiscount::read(0, QStringLiteral("50"))).text(2),
+             QStringLiteral("23.50"));
     HttpClient::setTimeoutMs(500);
     fx->office().setLostReply(kAddReturn);
     QVERIFY(!c.save(freeReturn(1)).stored);
@@ -1699,14 +1808,16 @@ void TestReturnController::locksEveryChangeWhileTheSaveIsUnsure()
 
     QVERIFY(verb(c));
     // The return stays as it was sent, and nobody was asked.
-    QCOMPARE(c.order().bill().size(), 1);
-    QCOMPARE(amountsOf(c), QStringLiteral("12.80"));
-    QCOMPARE(c.order().bill().line(0).count.text(3), QStringLiteral("1.000"));
-    QVERIFY(!c.order().bill().line(0).ticked);
+    QCOMPARE(amountsOf(c), QStringLiteral("30.00 20.00"));
+    QCOMPARE(c.order().fullReduAmt.text(), QStringLiteral("3.00"));
+    QCOMPARE(c.reduction(), BillDiscount::read(0, QStringLiteral("50")));
+    QCOMPARE(c.figures().total.text(), QStringLiteral("50.00"));
+    QCOMPARE(c.figures().refundDue.text(2), QStringLiteral("23.50"));
+    QVERIFY(c.wholeBill());
+    QVERIFY(c.loaded().fullReductionTipDue);
+    QCOMPARE(c.loaded().reduction, BillDiscount::ofRate(Rate::full()));
     QCOMPARE(c.order().clientId, QStringLiteral("C0001"));
     QCOMPARE(c.member().name, QStringLiteral("张伟"));
-    QVERIFY(!c.order().isRelate);
-    QCOMPARE(c.order().reductionByAmount, 0);
     QVERIFY(fx->office().requests().isEmpty());
     QVERIFY(c.locked());
 }
@@ -1744,7 +1855,7 @@ void TestReturnController::checksBeforeSettling()
             c.addNoCodeAmount(Money::fromFen(500), Rate::full(), QStringLiteral("P-NOCODE"));
         Returns::ReturnLine l = c.order().bill().line(row);
         l.count = Quantity::fromDouble(count);
-        c.order().bill().replace(row, l);
+        ControllerProbe::order(c).bill().replace(row, l);
     }
     Session::current().login().SOBState = book;
     HttpClient::setForcedConnection(online ? 1 : 0);
@@ -1789,8 +1900,8 @@ void TestReturnController::checksTheRefund()
     QFETCH(int, kind);
     QFETCH(QString, message);
     ReturnController c;
-    c.figures().total = Money::fromFen(totalFen);
-    c.figures().refundDue = UnitPrice::of(Money::fromFen(refundFen));
+    ControllerProbe::figures(c).total = Money::fromFen(totalFen);
+    ControllerProbe::figures(c).refundDue = UnitPrice::of(Money::fromFen(refundFen));
     const ReturnController::SettleCheck check = c.checkRefund(BillDiscount::read(byAmount, typed));
     QCOMPARE(int(check.kind), kind);
     QCOMPARE(check.message, message);

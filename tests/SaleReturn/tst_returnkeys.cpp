@@ -3,6 +3,7 @@
 // every key's ask is seen as the one signal it gives; then on the return screen itself,
 // opened from the sale screen, where the asks are done.
 
+#include "ControllerProbe.h"
 #include "returnwindow.h"
 
 #include "SaleReturn/returncontroller.h"
@@ -47,7 +48,7 @@ public:
         resize(1024, 768);
         controller = new ReturnController(this);
         for (const char *id : {"A", "B", "C"})
-            controller->order().bill().add(productLine(QLatin1String(id)));
+            ControllerProbe::order(*controller).bill().add(productLine(QLatin1String(id)));
         auto input = [this](const char *name, int y) {
             auto *e = new QLineEdit(this);
             e->setObjectName(QLatin1String(name));

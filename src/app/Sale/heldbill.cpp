@@ -162,7 +162,7 @@ HeldBill::Swap HeldBill::swap(const std::function<bool()> &holdBillOnScreen)
 HeldBill::Rebuilt HeldBill::rebuild(const SaleRecords::HeldRecord &bill, bool noCodeAllowDiscount)
 {
     Rebuilt out;
-    SaleOrder &order = m_sale.order();
+    SaleOrder &order = m_sale.changeableOrder();
     const bool noCodePoints =
         ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
     // The bill is already off the server and comes back whatever happens. Once a question
@@ -271,7 +271,7 @@ void HeldBill::cameBack(const QList<ChosenCoupon> *tickets)
 {
     retrieved();
     m_swapping = false; // the exchange is done
-    SaleOrder &order = m_sale.order();
+    SaleOrder &order = m_sale.changeableOrder();
     order.chosenCoupons.clear();
     order.chosenCoupons.append(tickets ? *tickets : takeTicketRows());
 }

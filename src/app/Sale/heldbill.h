@@ -98,6 +98,9 @@ public:
         SalePricing::Outcome pricing;
         // The bill discount as it was held, in its mode.
         BillDiscount discount;
+        // The sale on screen is locked (SaleController::rebuildHeldBill): nothing was
+        // rebuilt.
+        bool locked = false;
     };
     // Rebuilds the order (emptied by the screen) from `bill`: its member first, then its
     // lines priced for that member; `noCodeAllowDiscount` is the screen's rule for the

@@ -163,7 +163,9 @@ void Sale::fillHeldBill(const SaleRecords::HeldRecord &bill, const QList<ChosenC
     resetClientInfo();
     if (!bill.clientId.isEmpty())
         showBillPoints(bill.totalPoints);
-    const HeldBill::Rebuilt rebuilt = controller->heldBill().rebuild(bill, noCodeAllowDiscount);
+    const HeldBill::Rebuilt rebuilt = controller->rebuildHeldBill(bill, noCodeAllowDiscount);
+    if (refusedByLock(rebuilt.pricing))
+        return;
 
     if (rebuilt.memberBound) {
         applyMemberStoreLayout();
@@ -196,7 +198,7 @@ void Sale::fillHeldBill(const SaleRecords::HeldRecord &bill, const QList<ChosenC
         showBillPoints(bill.totalPoints);
 
     // After a swap the bill just held is the held one.
-    controller->heldBill().cameBack(tickets);
+    controller->heldBillBack(tickets);
     if (!controller->hasHeldBill())
         ui->topBand->showHeldBillMark(false);
     tellDisplay(DisplayEvent::BillRetrieved());

@@ -155,7 +155,7 @@ void Sale::connectSignals()
     connectLines();
     connect(ui->reductionRow, &BillReductionRow::reductionTyped, this, &Sale::discountChange);
     connect(ui->reductionRow, &BillReductionRow::reductionRefused, this,
-            [this] { Common::banner(2, SalePricing::RateFormatText, this); });
+            [this] { Common::banner(2, BillDiscount::refusalText(), this); });
     connect(ui->settlePanel, &SettlePanel::amountChanged, this, &Sale::slot_amtchange);
     connect(controller, &SaleController::noPrinter, this, &Sale::slot_noprint);
 }

@@ -88,6 +88,11 @@ SalePricing::Outcome SaleController::setBillDiscount(const BillDiscount &typed)
     // ever, locked or not.
     if (locked() && !(typed == m_order.billDiscount))
         return lockedOutcome();
+    if (!typed.allowed()) {
+        SalePricing::Outcome refused;
+        refused.notices.append({2, BillDiscount::refusalText()});
+        return refused;
+    }
     m_order.billDiscount = typed;
     return SalePricing::discountChange(m_order.bill(), pricingState(), typed);
 }
@@ -112,10 +117,18 @@ SalePricing::Outcome SaleController::bindCoupons(const QList<SalePricing::Coupon
     return SalePricing::bindCoupons(m_order.bill(), pricingState(), coupons);
 }
 
+bool SaleController::setPointsEarned(double points)
+{
+    if (locked())
+        return false;
+    m_pointsEarned = points;
+    return true;
+}
+
 bool SaleController::refreshPointRule()
 {
     const double rule = ShopSettings::current().pointRule();
-    if (rule == m_order.pointRule)
+    if (locked() || rule == m_order.pointRule)
         return false;
     m_order.pointRule = rule;
     return true;
@@ -123,7 +136,9 @@ bool SaleController::refreshPointRule()
 
 SaleBill::Record SaleController::record()
 {
-    m_order.pointRule = ShopSettings::current().pointRule();
+    // A locked sale goes again as it was sent.
+    if (!locked())
+        m_order.pointRule = ShopSettings::current().pointRule();
     const UserLoginInfo &user = Session::current().login();
     SaleBill::Screen s;
     s.total = m_order.total();
@@ -415,6 +430,26 @@ HeldBill::HoldOutcome SaleController::hold(const SaleBill::Record &record)
     return m_held.hold(record);
 }
 
+HeldBill::Rebuilt SaleController::rebuildHeldBill(const SaleRecords::HeldRecord &bill,
+                                                  bool noCodeAllowDiscount)
+{
+    if (locked()) {
+        HeldBill::Rebuilt refused;
+        refused.locked = true;
+        refused.pricing = lockedOutcome();
+        return refused;
+    }
+    return m_held.rebuild(bill, noCodeAllowDiscount);
+}
+
+bool SaleController::heldBillBack(const QList<ChosenCoupon> *tickets)
+{
+    if (locked())
+        return false;
+    m_held.cameBack(tickets);
+    return true;
+}
+
 HeldBill::Fetched SaleController::retrieveHeldBill()
 {
     if (locked()) {
@@ -502,6 +537,8 @@ std::optional<SalePricing::Outcome> SaleController::cellEdited(int row, int colu
     if (column != BillField::Quantity && column != BillField::DiscountRate &&
         column != BillField::AfterDiscountPrice)
         return std::nullopt;
+    if (locked())
+        return lockedOutcome();
     qDebug() << "into 数据变化时计算金额";
     return SalePricing::onCellEdited(m_order.bill(), pricingState(), row, column);
 }
@@ -517,12 +554,23 @@ SalePricing::Outcome SaleController::editCell(int row, int column, const QString
     return out;
 }
 
-void SaleController::endFullReduction()
+bool SaleController::forgetSaveId()
 {
+    if (locked())
+        return false;
+    m_tillBillId.clear();
+    return true;
+}
+
+bool SaleController::endFullReduction()
+{
+    if (locked())
+        return false;
     m_order.fullReduFullAmt = Money();
     m_order.fullReduDisAmt = Money();
     m_order.fullReduAmt = Money();
     m_order.fullReduDisType = 0;
+    return true;
 }
 
 // ---- the scan and the member
@@ -611,7 +659,7 @@ SalePricing::LineRecord SaleController::noCodeLine(Money price, bool allowDiscou
             Json::text(Common::queryNoCodeProduct(), QStringLiteral("ProductId"));
     const bool canPoint =
         ShopSettings::current().configInt(QStringLiteral("IsAllowPointNoCode")) == 1;
-    if (canPoint)
+    if (canPoint && !locked())
         m_order.pointRule = ShopSettings::current().pointRule();
     return SalePricing::noCodeProduct(pricingState(), price, canPoint, allowDiscount);
 }
@@ -717,8 +765,10 @@ bool SaleController::toppedUp(const ClientPayRules::TopUpOutcome &result)
 
 // ---- the start of business
 
-void SaleController::startOfBusiness()
+bool SaleController::startOfBusiness()
 {
+    if (locked())
+        return false;
     m_order.clientId.clear();
     m_order.clientDiscountRate = Rate::full();
     m_order.billDiscountType = 0;
@@ -740,6 +790,7 @@ void SaleController::startOfBusiness()
     if (keypadSet)
         TillPreferences::current().setKeypadSwitch(openKeyboard);
     Common::updateScaleConfig();
+    return true;
 }
 
 SaleController::NoCodeProduct SaleController::findNoCodeProduct()

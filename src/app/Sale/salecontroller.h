@@ -46,13 +46,15 @@ public:
     explicit SaleController(QObject *parent = nullptr);
     ~SaleController() override;
 
-    SaleOrder &order() { return m_order; }
+    // The order as the windows and the table models read it: only the verbs below change
+    // it, so that a road that forgets the lock has nothing to write to.
     const SaleOrder &order() const { return m_order; }
 
-    // ---- the lock: while the last send may be stored (saveUnsure) the bill, its member and
-    // its reductions stay as they were sent. This is the one rule: every verb below that
-    // changes them asks it first and answers Locked, changing nothing; settling again is
-    // open.
+    // ---- the lock: while the last send may be stored (saveUnsure) the bill, its member,
+    // its reductions, the points it earns and the held bill stay as they were sent. This is
+    // the one rule: every verb below that changes them asks it first and answers Locked,
+    // changing nothing; settling again is open (the checkout's coupons, the save), and so
+    // is a top-up, which is the member's money on the server and not the bill's.
 
     bool locked() const { return m_saveUnsure; }
     // Whether a change of the sale may start: Locked, with what the cashier is told, while
@@ -62,9 +64,6 @@ public:
 
     // ---- ringing the sale up
 
-    // The order as the pricing takes it, with the shop's formats and edition as they are
-    // now (a login or a sync of the settings changes them).
-    SalePricing::SaleState &pricingState();
     // Completes a product's promotion from the server; false when it refused or did not
     // answer (promotionRefused tells why).
     bool fetchPromotion(SalePricing::Product &product);
@@ -74,7 +73,9 @@ public:
     // The bill's passes worked out again (promotions, full reduction, totals) over lines
     // that stay as they are.
     SalePricing::Outcome priceBill();
-    // The bill discount the cashier typed, in the order's mode, over the bill.
+    // The bill discount the cashier typed, in the order's mode, over the bill. One the
+    // bill may not hold (BillDiscount::allowed) is refused with its notice, changing
+    // nothing.
     SalePricing::Outcome setBillDiscount(const BillDiscount &typed);
     // The bill discount's mode from now on: 0 a rate, 1 an amount.
     SalePricing::Outcome setBillDiscountType(int type);
@@ -86,16 +87,17 @@ public:
     // settling again may change).
     void setChosenCoupons(const QList<ChosenCoupon> &listed) { m_order.chosenCoupons = listed; }
     // The points the sale earns the member as the screen shows them (a held bill brings
-    // its own); 0 when none are shown.
-    void setPointsEarned(double points) { m_pointsEarned = points; }
+    // its own); 0 when none are shown. False (locked) keeps the points as they were sent.
+    bool setPointsEarned(double points);
 
     // The shop's point rule read afresh (a sync may have changed it while the bill was
-    // open); true when it changed, and with it the points the bill earns.
+    // open); true when it changed, and with it the points the bill earns. A locked sale
+    // keeps the rule it was sent with: false.
     bool refreshPointRule();
 
     // The sale's record as the server takes it: the lines with their shares of the
     // reductions, the order's figures, the member and the session; the point rule is read
-    // afresh.
+    // afresh, unless the sale is locked.
     SaleBill::Record record();
 
     // ---- the save
@@ -135,10 +137,11 @@ public:
     // The id the bill's record carries, empty until its first settlement.
     QString tillBillId() const { return m_tillBillId; }
     // The bill was emptied or its goods changed after a refused save: whatever is settled
-    // next is another sale.
-    void forgetSaveId() { m_tillBillId.clear(); }
-    // The whole-bill full reduction of a stored sale is over.
-    void endFullReduction();
+    // next is another sale. False (locked): the id stays, so that settling again cannot
+    // store the sale twice.
+    bool forgetSaveId();
+    // The whole-bill full reduction of a stored sale is over. False (locked) keeps it.
+    bool endFullReduction();
     // The rounding of the last settlement, exactly (0.005 at three price digits).
     UnitPrice lastFraction() const { return m_lastFraction; }
 
@@ -203,7 +206,7 @@ public:
     // The first line that may not be settled, with what the cashier is told; none when every
     // line may. A bill that could not be settled is not held either.
     std::optional<SalePricing::Notice> lineFault() const;
-    HeldBill &heldBill() { return m_held; }
+    const HeldBill &heldBill() const { return m_held; }
 
     bool hasHeldBill() const { return m_held.exists(); }
     QString heldSaleId() const { return m_held.saleId(); }
@@ -215,6 +218,13 @@ public:
     HeldBill::HoldOutcome hold(const SaleBill::Record &record);
     HeldBill::Fetched retrieveHeldBill();
     HeldBill::Swap swapHeldBill(const std::function<bool()> &holdBillOnScreen);
+    // The held bill that came back (`bill`) becomes the order (emptied by the screen):
+    // HeldBill::rebuild. Locked, nothing is rebuilt (Rebuilt::locked).
+    HeldBill::Rebuilt rebuildHeldBill(const SaleRecords::HeldRecord &bill,
+                                      bool noCodeAllowDiscount);
+    // The held bill is back on screen with its coupons: HeldBill::cameBack. False (locked)
+    // changes nothing.
+    bool heldBillBack(const QList<ChosenCoupon> *tickets);
 
     // ---- the scan and the member: what a code finds and what becomes of the bill. The
     // screen reads the field, asks the questions and shows what these answer.
@@ -273,6 +283,7 @@ public:
     SalePricing::Outcome editLine(const SalePricing::LineEdit &edit);
     // A cell of a line was written: a count, a rate or a price after the discount prices
     // the bill again; another column, or a write of the pricing's own, prices nothing.
+    // Locked, nothing is priced.
     std::optional<SalePricing::Outcome> cellEdited(int row, int column);
     // The cashier's text for one field of the line at `row`, read as typing reads it
     // (BillLine::set). The table hears the write, and its change handler prices it
@@ -304,8 +315,9 @@ public:
 
     // The order as a day's business starts it: no lines, no member, no reductions, with
     // the shop's point rule and its settings of member folds and negative stock; the till
-    // takes up the shop's price decimals, keypad switch and scale rule.
-    void startOfBusiness();
+    // takes up the shop's price decimals, keypad switch and scale rule. False (locked)
+    // changes nothing.
+    bool startOfBusiness();
     // What the look for the shop's no-code product found.
     enum class NoCodeProduct
     {
@@ -334,6 +346,15 @@ signals:
     void noPrinter();
 
 private:
+    // The order as its writers reach it: the verbs above and the held bill they rebuild.
+    // The suites set a sale up by hand through ControllerProbe (tests/support).
+    friend class HeldBill;
+    friend struct ControllerProbe;
+    SaleOrder &changeableOrder() { return m_order; }
+    // The order as the pricing takes it, with the shop's formats and edition as they are
+    // now (a login or a sync of the settings changes them).
+    SalePricing::SaleState &pricingState();
+
     void setSaveUnsure(bool unsure);
     // What a verb the lock refused answers.
     static SalePricing::Outcome lockedOutcome();

@@ -78,8 +78,9 @@ public:
     Print *printer = nullptr;
     QPointer<QWidget> refundDialog; // the open refund settlement
     QString noCodeProductId;
-    // The return's figures as the last change left them; they are the controller's.
-    Returns::ReturnFigures &figures;
+    // The return's figures as the last change left them; they are the controller's, which
+    // alone writes them: the screen shows them.
+    const Returns::ReturnFigures &figures;
     // The controller answered that the return is locked (its last save may be stored):
     // the cashier is told. refusedByLock tells it when `answer` is that, and says so.
     void tellLocked();
@@ -144,8 +145,9 @@ public slots:
     void slot_rechoseclient();
 
     // totals
-    // The reduction input handed over what the cashier typed.
-    void discountChange(const BillDiscount &typed);
+    // The reduction input handed over what the cashier typed (`text`, as it reads). While
+    // the return is locked the input shows the reduction it was sent with again.
+    void discountChange(const BillDiscount &typed, const QString &text);
     // The refund and the points again under the reduction as it stands.
     void refigureReduction();
     void on_billDiscount_clicked();

@@ -125,11 +125,13 @@ void AddSaleReturnBySale::confirmSelectSaleBill(const QString &saleId)
         const QSignalBlocker quiet(ui->reductionRow);
         ui->reductionRow->showReduction(sale.reduction);
     }
+    // What the input shows now is the return's: a locked return puts it back.
+    ui->reductionRow->take(ui->discountRateOrAmt->text());
     controller->keepLoadedReduction(sale.reduction);
     // The sale's own amount is shown without counting as the cashier's change; its rate
     // is figured as one.
     if (!sale.reduction.byAmount())
-        discountChange(sale.reduction);
+        discountChange(sale.reduction, ui->discountRateOrAmt->text());
 
     if (sale.fullReductionLineTaken)
         tips->fullReduction(1);

@@ -89,6 +89,10 @@ void AddSaleReturnBySale::removeSelectedRow(const QString &row)
 void AddSaleReturnBySale::removeTicked()
 {
     const ReturnController::TickedRemoval removal = controller->removeTicked();
+    if (removal.locked) {
+        tellLocked();
+        return;
+    }
     if (removal.removed > 0)
         controller->notWholeBill();
     if (removal.fullReduction)

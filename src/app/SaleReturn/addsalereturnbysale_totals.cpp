@@ -6,6 +6,7 @@
 #include "SaleReturn/returncontroller.h"
 #include "SaleReturn/returnlinespanel.h"
 #include "SaleReturn/returnmemberpanel.h"
+#include "Widgets/billreductionrow.h"
 #include "Widgets/settlepanel.h"
 
 #include "AppProperty.h"
@@ -29,8 +30,16 @@ void AddSaleReturnBySale::calTotalAmt()
     refigureReduction();
 }
 
-void AddSaleReturnBySale::discountChange(const BillDiscount &typed)
+void AddSaleReturnBySale::discountChange(const BillDiscount &typed, const QString &text)
 {
+    // A paste or an input method's text reaches the input past its keys: the lock is asked
+    // here, for whatever changed the text.
+    const bool kept = !controller->reduction().isEmpty();
+    if (!ui->reductionRow->isTaken(text, kept) && refusedByLock(controller->mayChange())) {
+        ui->reductionRow->putBack(kept);
+        return;
+    }
+    ui->reductionRow->take(text);
     controller->reductionTyped(typed);
     refigureReduction();
 }
@@ -75,12 +84,10 @@ BillDiscount AddSaleReturnBySale::reduction() const
 
 void AddSaleReturnBySale::showRefund(UnitPrice refund)
 {
-    figures.refundDue = refund;
     ui->settlePanel->showAmount(refund, ShopSettings::current().priceDigits());
 }
 
 void AddSaleReturnBySale::showPoints(std::optional<qint64> points)
 {
-    figures.points = points.value_or(0);
     ui->memberPanel->showPointsBack(points);
 }

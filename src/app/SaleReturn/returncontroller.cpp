@@ -278,7 +278,7 @@ QString departureWords(int mode)
 
 QString ReturnController::billReductionTip(int mode, bool amountShown)
 {
-    if (!m_order.isRelate || !m_loaded.billDiscountTipDue || !amountShown ||
+    if (locked() || !m_order.isRelate || !m_loaded.billDiscountTipDue || !amountShown ||
         m_order.reductionByAmount != 1)
         return QString();
     m_loaded.billDiscountTipDue = false;
@@ -289,7 +289,8 @@ QString ReturnController::billReductionTip(int mode, bool amountShown)
 
 QString ReturnController::fullReductionTip(int mode)
 {
-    if (!m_order.isRelate || !m_loaded.fullReductionTipDue || !(m_order.fullReduAmt > Money()))
+    if (locked() || !m_order.isRelate || !m_loaded.fullReductionTipDue ||
+        !(m_order.fullReduAmt > Money()))
         return QString();
     m_loaded.fullReductionTipDue = false;
     const QString amount = m_order.fullReduAmt.text();
@@ -441,7 +442,7 @@ Returns::LineRecord ReturnController::noCodeLine(Money price, Rate memberRate,
 Returns::ReturnLine ReturnController::lineOf(const Returns::LineRecord &record, bool memberBound)
 {
     APPConstants::isOrdering = true;
-    if (!m_order.isRelate && record.canPoint)
+    if (!m_order.isRelate && record.canPoint && !locked())
         m_order.pointRule = ShopSettings::current().pointRule();
     return Returns::lineOf(m_order, record, memberBound, m_order.pointRule,
                            ShopSettings::current().countPlaces());
@@ -452,13 +453,15 @@ std::optional<qint64> ReturnController::pointsBack(Money total, const BillDiscou
 {
     if (m_order.clientId.isEmpty())
         return std::nullopt;
-    if (!m_order.isRelate)
+    if (!m_order.isRelate && !locked())
         m_order.pointRule = ShopSettings::current().pointRule();
     return Returns::points(m_order.bill(), m_order, total, reduction, lastReturn);
 }
 
 const Returns::ReturnFigures &ReturnController::sumLines()
 {
+    if (locked())
+        return m_figures;
     m_figures.total = m_order.bill().total();
     m_figures.count = m_order.bill().count();
     return m_figures;
@@ -466,6 +469,8 @@ const Returns::ReturnFigures &ReturnController::sumLines()
 
 UnitPrice ReturnController::refigureRefund(const BillDiscount &typed)
 {
+    if (locked())
+        return m_figures.refundDue;
     m_figures.refundDue =
         Returns::refund(m_figures.total, typed, m_order, ShopSettings::current().priceDigits());
     return m_figures.refundDue;
@@ -476,6 +481,8 @@ std::optional<qint64> ReturnController::refigurePoints(const BillDiscount &reduc
 {
     if (m_order.clientId.isEmpty())
         return std::nullopt;
+    if (locked())
+        return m_figures.points;
     const std::optional<qint64> points = pointsBack(m_figures.total, reduction, lastReturn);
     m_figures.points = points.value_or(0);
     return points;
@@ -498,6 +505,11 @@ Returns::ReturnMember ReturnController::memberOfRecord(const QJsonObject &record
 
 bool ReturnController::fetchMember(QString *message)
 {
+    if (locked()) {
+        if (message)
+            *message = SavedBill::unsureLockText();
+        return false;
+    }
     const MemberApi::Members reply = MemberApi::byId(m_order.clientId);
     // A success without the member's record is no record either.
     const QJsonObject found = reply.records.at(0).toObject();
@@ -523,6 +535,7 @@ bool ReturnController::forgetMember(bool keepId)
     if (!keepId) {
         m_order.clientId.clear();
         m_openMicro = 0;
+        m_figures.points = 0;
     }
     return true;
 }
@@ -826,10 +839,13 @@ int ReturnController::addSaleLines(const SaleTaken &sale)
     return last;
 }
 
-void ReturnController::keepLoadedReduction(const BillDiscount &shown)
+bool ReturnController::keepLoadedReduction(const BillDiscount &shown)
 {
+    if (locked())
+        return false;
     m_loaded.reduction = shown;
     m_reduction = shown;
+    return true;
 }
 
 bool ReturnController::setReductionByAmount(int byAmount)
@@ -849,14 +865,27 @@ bool ReturnController::dropFullReduction()
     return true;
 }
 
-void ReturnController::saleShown()
+bool ReturnController::notWholeBill()
 {
+    if (locked())
+        return false;
+    m_loaded.wholeBill = false;
+    return true;
+}
+
+bool ReturnController::saleShown()
+{
+    if (locked())
+        return false;
     m_loaded.billDiscountTipDue = true;
     m_loaded.fullReductionTipDue = true;
+    return true;
 }
 
 UnitPrice ReturnController::reductionTyped(const BillDiscount &typed)
 {
+    if (locked())
+        return m_figures.refundDue;
     m_reduction = typed;
     // The load shows the sale's amount without handing it over: whatever comes from the
     // input after it is the cashier's own.
@@ -867,6 +896,8 @@ UnitPrice ReturnController::reductionTyped(const BillDiscount &typed)
 
 bool ReturnController::checkWholeBill()
 {
+    if (locked())
+        return m_loaded.wholeBill;
     if (!m_order.isRelate || !ReturnSave::linesUnchanged(m_order.bill()))
         m_loaded.wholeBill = false;
     return m_loaded.wholeBill;
@@ -905,7 +936,9 @@ RefundInput ReturnController::refundInput(Money refund, const BillDiscount &redu
 
 ReturnSave::Record ReturnController::record(const BillDiscount &reduction)
 {
-    m_order.pointRule = ShopSettings::current().pointRule();
+    // A locked return goes again as it was sent.
+    if (!locked())
+        m_order.pointRule = ShopSettings::current().pointRule();
     const UserLoginInfo &user = Session::current().login();
     ReturnSave::Screen s;
     s.total = m_figures.total;
@@ -930,7 +963,7 @@ ReturnSave::Record ReturnController::record(const BillDiscount &reduction)
 bool ReturnController::takeShopPointRule()
 {
     const double rule = ShopSettings::current().pointRule();
-    if (rule == m_order.pointRule)
+    if (locked() || rule == m_order.pointRule)
         return false;
     m_order.pointRule = rule;
     return true;

@@ -42,14 +42,16 @@ public:
     // A return against a sale, with nothing on it yet.
     explicit ReturnController(QObject *parent = nullptr);
 
-    Returns::ReturnOrder &order() { return m_order; }
+    // The order as the windows and the table model read it: only the verbs below change
+    // it, so that a road that forgets the lock has nothing to write to.
     const Returns::ReturnOrder &order() const { return m_order; }
 
     // ---- the lock: while the last send may be stored (saveUnsure) the return's lines, its
-    // member and its reductions stay as they were sent. This is the one rule: every verb
-    // that changes them asks it first and answers Locked (a LineChange of that kind, a
-    // member change, a removal or a sale taken that says so, no row, false), changing
-    // nothing; settling again is open.
+    // member, its reductions, its figures (refund, points) and what it keeps of the loaded
+    // sale stay as they were sent. This is the one rule: every verb that changes them asks
+    // it first and answers Locked (a LineChange of that kind, a member change, a removal or
+    // a sale taken that says so, no row, false, no tip, the figures as they stand),
+    // changing nothing; settling again is open.
 
     bool locked() const { return m_saveUnsure; }
     // Whether a change of the return may start: Locked while the save is unsure, else Go.
@@ -186,7 +188,8 @@ public:
     // The sale's bill amount, while it still stands by amount in the reduction input
     // (`amountShown`: the input is not empty); the cashier types it again.
     QString billReductionTip(int mode, bool amountShown);
-    // The sale's full reduction, which then goes from the return.
+    // The sale's full reduction, which then goes from the return. Locked: no tip, and the
+    // full reduction stays.
     QString fullReductionTip(int mode);
 
     // A product taken back without a sale (found, picked or weighed) for the member of
@@ -242,17 +245,16 @@ public:
     // ---- the figures
 
     // The return's figures as the last change left them: the settlement and the record
-    // read them here, the screen's labels show them.
-    Returns::ReturnFigures &figures() { return m_figures; }
+    // read them here, the screen's labels show them. Only the verbs below write them.
     const Returns::ReturnFigures &figures() const { return m_figures; }
     // The line total and count, summed again after the lines changed.
     const Returns::ReturnFigures &sumLines();
     // The refund of the line total under the bill reduction `typed`, at the shop's price
-    // decimals, kept in the figures.
+    // decimals, kept in the figures. Locked: the refund as it was sent.
     UnitPrice refigureRefund(const BillDiscount &typed);
     // The points to take back of the bound member under the bill reduction `reduction`,
     // kept in the figures (0 where none are); a guest takes none back and leaves the
-    // figures as they were.
+    // figures as they were. Locked: the points as they were sent.
     std::optional<qint64> refigurePoints(const BillDiscount &reduction, bool lastReturn);
 
     // ---- the member
@@ -268,11 +270,11 @@ public:
     // bound.
     static Returns::ReturnMember memberOfRecord(const QJsonObject &record);
     // Reads the record of the return's member (the loaded sale's) by its id and binds it;
-    // false, with what the cashier is told, when it could not be read: no other member's
-    // record stands in for it.
+    // false, with what the cashier is told, when it could not be read (or the return is
+    // locked): no other member's record stands in for it.
     bool fetchMember(QString *message);
-    // The record goes; the member's id stays or goes with `keepId`. False (locked)
-    // forgets nothing.
+    // The record goes; the member's id stays or goes with `keepId`, and with the id the
+    // points to take back. False (locked) forgets nothing.
     bool forgetMember(bool keepId);
     // The bound member's purse, none for a guest.
     Returns::MemberPurse purse() const;
@@ -445,7 +447,6 @@ public:
         bool billDiscountTipDue = true;
         bool fullReductionTipDue = true;
     };
-    LoadedSale &loaded() { return m_loaded; }
     const LoadedSale &loaded() const { return m_loaded; }
 
     // What taking a sale over came to, for the screen to show.
@@ -472,8 +473,8 @@ public:
     // return now, made in the sale's order: the row of the last, -1 when none came.
     int addSaleLines(const SaleTaken &sale);
     // The reduction input as the load left it (the sale's, shown): the return's reduction
-    // from now on.
-    void keepLoadedReduction(const BillDiscount &shown);
+    // from now on. False (locked) keeps the reduction as it was sent.
+    bool keepLoadedReduction(const BillDiscount &shown);
     // The bill reduction is typed as an amount (1) or a rate (0) from now on: the figure
     // typed reads in that mode until the input changes. False (locked) changes nothing.
     bool setReductionByAmount(int byAmount);
@@ -483,18 +484,20 @@ public:
     // The return takes every line of the loaded sale as it was sold.
     bool wholeBill() const { return m_loaded.wholeBill; }
     // A line of the loaded sale was changed or taken off: the return is no longer the
-    // whole sale.
-    void notWholeBill() { m_loaded.wholeBill = false; }
+    // whole sale. False (locked) changes nothing.
+    bool notWholeBill();
     // The sale's lines are on the return: the tips about its reductions are due again.
-    void saleShown();
+    // False (locked) changes nothing.
+    bool saleShown();
     // The bill reduction as the reduction input read what the cashier typed: once an
     // amount is typed over the sale's own, no tip about that is due. The refund is
-    // figured again.
+    // figured again. Locked, the reduction and the refund stay as they were sent: the
+    // refund as it stands.
     UnitPrice reductionTyped(const BillDiscount &typed);
     // The bill reduction, in the mode the return takes it (setReductionByAmount).
     const BillDiscount &reduction() const { return m_reduction; }
     // Whether the return still takes the whole loaded sale: false once a line changed,
-    // and always for a return without a sale.
+    // and always for a return without a sale. Locked, it stays as it was sent.
     bool checkWholeBill();
     // The return takes every unit the loaded sale still has, at what it was charged, with
     // the reduction (`reduction`, as the input reads now) as the load left it.
@@ -505,10 +508,11 @@ public:
     // a refund other than all the sale took is no whole return.
     RefundInput refundInput(Money refund, const BillDiscount &reduction);
     // The return's record as the screen shows it (its reduction `reduction`), without its
-    // settlement, under the session's ids and the shop's point rule.
+    // settlement, under the session's ids and the shop's point rule (the one it was sent
+    // with, while locked).
     ReturnSave::Record record(const BillDiscount &reduction);
     // The return takes the shop's point rule as it stands now; true when it changed since
-    // the points were figured.
+    // the points were figured. Locked, it keeps the rule it was sent with: false.
     bool takeShopPointRule();
     // Settles the return as the screen shows it with `refund` and posts it: the full
     // reduction of the loaded sale goes with it while its tip is due, and the sale by
@@ -532,6 +536,9 @@ signals:
     void promotionRefused(const QString &message);
 
 private:
+    // The suites set a return up by hand through ControllerProbe (tests/support).
+    friend struct ControllerProbe;
+
     Returns::ReturnOrder m_order;
     Returns::ReturnMember m_member;
     Returns::ReturnFigures m_figures;

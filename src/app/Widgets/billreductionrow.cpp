@@ -7,7 +7,6 @@
 #include "Widgets/inputcolours.h"
 
 #include "Common.h"
-#include "sale/salepricing.h"
 #include "settings/shopsettings.h"
 
 #include <QEvent>
@@ -106,8 +105,7 @@ void BillReductionRow::read(const QString &text)
     const BillDiscount typed = BillDiscount::read(
         m_mode == Mode::Amount ? BillDiscount::ByAmount : BillDiscount::ByRate, text);
     // The return screen weighs its reduction against the sale when it settles.
-    if (m_kind == Kind::Return || typed.byAmount() || typed.isEmpty() ||
-        SalePricing::rateAllowed(typed.rate())) {
+    if (m_kind == Kind::Return || typed.allowed()) {
         m_refused = false;
         // Text put in by the screen (a bill taken back, an emptied bill) is the bill's.
         if (!hasTheKeys() && !m_keyDown) {

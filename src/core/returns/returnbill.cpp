@@ -20,8 +20,8 @@ Money shareOfLine(Money charged, Money unrefunded, double sold, double left, dou
 QString reductionProblem(Money total, const BillDiscount &reduction, Money refund)
 {
     const Money value = reduction.amount();
-    if (reduction.mode() == BillDiscount::ByRate && value > Money::fromFen(10000))
-        return QStringLiteral("折扣格式不合法");
+    if (!reduction.allowed())
+        return BillDiscount::refusalText();
     if (reduction.byAmount() && total < value)
         return QStringLiteral("折扣金额不能大于总计金额");
     if (refund.isNegative())

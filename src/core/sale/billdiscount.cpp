@@ -53,3 +53,13 @@ UnitPrice BillDiscount::applyTo(UnitPrice before) const
         return before;
     return byAmount() ? before - exactAmount() : before.atPercent(figure());
 }
+
+bool BillDiscount::allowed() const
+{
+    return !m_typed || byAmount() || !(rate() > Rate::full());
+}
+
+QString BillDiscount::refusalText()
+{
+    return QStringLiteral("折扣格式不合法");
+}

@@ -54,6 +54,15 @@ public:
     // typed. Nothing typed leaves it as it is.
     UnitPrice applyTo(UnitPrice before) const;
 
+    // Whether a bill may hold this reduction: a rate above 100 would raise what is due
+    // rather than reduce it, whoever hands it over (an input, a held bill, a road that
+    // forgets to check). Judged as a record keeps the rate, to the hundredth of a percent.
+    // Nothing typed and an amount pass here: an amount is weighed against the bill it
+    // comes off.
+    bool allowed() const;
+    // What the cashier is told of a reduction that is not allowed.
+    static QString refusalText();
+
     friend bool operator==(const BillDiscount &a, const BillDiscount &b)
     {
         return a.m_mode == b.m_mode && a.m_typed == b.m_typed && a.m_figure == b.m_figure;
