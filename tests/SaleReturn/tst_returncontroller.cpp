@@ -705,7 +705,7 @@ void TestReturnController::takesTheLineEditorsAnswer()
     edit.rowRead = true;
     edit.row = 0;
     edit.count = Quantity::units(3);
-    edit.price = Money::fromFen(200);
+    edit.price = UnitPrice::of(Money::fromFen(200));
     edit.rate = Rate::fromBasisPoints(5000);
     edit.afterPrice = Money::fromFen(100);
     edit.amount = Money::fromFen(300);
@@ -721,7 +721,7 @@ void TestReturnController::takesTheLineEditorsAnswer()
     QCOMPARE(l.afterDiscountPrice.text(), Money::fromFen(100).text());
     QCOMPARE(l.amount.text(), Money::fromFen(300).text());
     // The list price stays.
-    QCOMPARE(l.price.text(), Money::fromFen(200).text());
+    QCOMPARE(l.price, UnitPrice::of(Money::fromFen(200)));
 
     // An answer that names no row changes nothing.
     Returns::LineEdit lost;
