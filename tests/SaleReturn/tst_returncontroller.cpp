@@ -515,7 +515,7 @@ void TestReturnController::aLineKeepsWhatItSaysWhenItsPromotionIsRefused()
     QCOMPARE(told, QStringList{QStringLiteral("查询失败")});
     QCOMPARE(soap.allowDiscount, load.lines.at(1).allowDiscount);
     QCOMPARE(soap.discountRate, load.lines.at(1).discountRate);
-    QCOMPARE(soap.salePrice.text(), QStringLiteral("4.90"));
+    QCOMPARE(soap.salePrice.text(2), QStringLiteral("4.90"));
 }
 
 void TestReturnController::changesALineOfTheSale_data()
