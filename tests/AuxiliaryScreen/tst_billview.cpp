@@ -54,7 +54,7 @@ DisplayMessage::Line lineOf(int row, const Line &l)
     line.productName = l.name;
     line.unitName = l.unit;
     line.count = Quantity::fromDouble(l.count);
-    line.price = Money::fromYuan(l.price);
+    line.price = UnitPrice::of(Money::fromYuan(l.price));
     line.discount = Rate::fromPercent(100);
     line.afterPrice = Money::fromYuan(l.afterPrice);
     line.amount = Money::fromYuan(l.count * l.afterPrice);

@@ -291,7 +291,7 @@ void TestDisplayWindow::eachFaceLooksAsOnItsOwn()
     chips.productName = QStringLiteral("乐事薯片原味70g");
     chips.unitName = QStringLiteral("袋");
     chips.count = Quantity::fromDouble(2);
-    chips.price = Money::fromFen(750);
+    chips.price = UnitPrice::of(Money::fromFen(750));
     chips.afterPrice = Money::fromFen(675);
     chips.amount = Money::fromFen(1350);
     summary.lines.push_back(chips);

@@ -487,7 +487,7 @@ void TestSaleEditProduct::confirmAnswer()
     QVERIFY(answer.rowRead);
     QCOMPARE(answer.row, 2);
     QCOMPARE(answer.count, Quantity::units(3));
-    QCOMPARE(answer.salePrice, Money::fromFen(1000));
+    QCOMPARE(answer.salePrice, UnitPrice::of(Money::fromFen(1000)));
     QCOMPARE(answer.rate, Rate::fromBasisPoints(8000));
     QCOMPARE(answer.afterPrice, Money::fromFen(800));
     QCOMPARE(answer.amount, Money::fromFen(2400));

@@ -445,6 +445,28 @@ inline double storedBalance(BackOfficeFixture &fx, const QString &clientId)
     return b;
 }
 
+// A product of the test's own in the back office, 挂耳咖啡 at `price` (its record's
+// ProductSalePrice as it is, digits and all), found by its barcode kCoffee.
+const QString kCoffee = QStringLiteral("6900000123450");
+inline void addCoffee(BackOfficeFixture &fx, double price)
+{
+    fx.office().withStore([price](backoffice::Store &s) {
+        s.append(QStringLiteral("products"),
+                 QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("T1234")},
+                             {QStringLiteral("ProductCode"), QStringLiteral("T1234")},
+                             {QStringLiteral("ProductName"), QStringLiteral("挂耳咖啡")},
+                             {QStringLiteral("ClassId"), QStringLiteral("CL01")},
+                             {QStringLiteral("BarCode"), kCoffee},
+                             {QStringLiteral("UnitId"), QStringLiteral("T1234U")},
+                             {QStringLiteral("UnitName"), QStringLiteral("包")},
+                             {QStringLiteral("ProductSalePrice"), price},
+                             {QStringLiteral("CurStoreCount"), 50},
+                             {QStringLiteral("ProductState"), 1},
+                             {QStringLiteral("IsAllowDiscount"), true},
+                             {QStringLiteral("IsAllowPoints"), true}});
+    });
+}
+
 // How many sales the back office has stored, and the last of them.
 inline int storedSales(BackOfficeFixture &fx)
 {

@@ -12,6 +12,7 @@
 #include "AuxiliaryScreen/saleinfo.h"
 #include "AuxiliaryScreen/settlement.h"
 #include "Checkout/checkout.h"
+#include "Lines/saleeditproduct.h"
 #include "os/Restart.h"
 #include "os/ScreenInfo.h"
 
@@ -47,6 +48,8 @@ private slots:
     void oneFigureFromScreenToRecord();
     void heldBillPricesAsScannedAfresh();
     void scaleLinesStoredAtTheLabelsAmount();
+    void listPriceKeepsTheShopsDigits_data();
+    void listPriceKeepsTheShopsDigits();
 
 private:
     void scan(const QString &code);
@@ -280,6 +283,142 @@ void TestAmountDue::scaleLinesStoredAtTheLabelsAmount()
     QCOMPARE(
         afterAmts(lastStoredSale(*fx)),
         (QStringList{QStringLiteral("15.93"), QStringLiteral("7.17"), QStringLiteral("4.00")}));
+}
+
+void TestAmountDue::listPriceKeepsTheShopsDigits_data()
+{
+    QTest::addColumn<int>("digits");   // the shop's price digits
+    QTest::addColumn<double>("price"); // the product's price in the back office
+    QTest::addColumn<QString>("rate"); // typed into the line editor; empty: not opened
+    QTest::addColumn<QString>("shownPrice"); // the table's price and the editor's
+    QTest::addColumn<QString>("after");      // the after-discount price shown
+    QTest::addColumn<QString>("amount");     // the line's amount: table, display, record
+    QTest::addColumn<QString>("due");        // 应收 on the sale screen
+    QTest::addColumn<QString>("asked");      // the checkout's amount
+    QTest::addColumn<QString>("saving");     // what the display tells the customer saved
+    QTest::addColumn<double>("storedPrice"); // SalePrice of the stored line
+
+    // Two at 12.345 are 24.69, not 2 x 12.35 = 24.70; nothing is taken off.
+    QTest::newRow("three digits, two scans")
+        << 3 << 12.345 << QString() << "12.345"
+        << "12.35"
+        << "24.69"
+        << "24.690"
+        << "24.69"
+        << "0.00" << 12.345;
+    // At 80 % a unit is 9.876, shown 9.88; two are 19.752, so 19.75 (not 2 x 12.35 x 0.8
+    // = 19.76). Listed 24.69, so 4.94 saved.
+    QTest::newRow("three digits, the line at 80 %")
+        << 3 << 12.345 << "80"
+        << "12.345"
+        << "9.88"
+        << "19.75"
+        << "19.750"
+        << "19.75"
+        << "4.94" << 12.345;
+    // At two digits the same roads give what they gave: 2 x 12.35 = 24.70, at 80 % 9.88
+    // each and 19.76, 4.94 saved of 24.70.
+    QTest::newRow("two digits, two scans") << 2 << 12.35 << QString() << "12.35"
+                                           << "12.35"
+                                           << "24.70"
+                                           << "24.70"
+                                           << "24.70"
+                                           << "0.00" << 12.35;
+    QTest::newRow("two digits, the line at 80 %") << 2 << 12.35 << "80"
+                                                  << "12.35"
+                                                  << "9.88"
+                                                  << "19.76"
+                                                  << "19.76"
+                                                  << "19.76"
+                                                  << "4.94" << 12.35;
+    // A price finer than the shop's digits is the shop's price: 12.35 at two digits.
+    QTest::newRow("two digits, a finer price in the back office")
+        << 2 << 12.345 << QString() << "12.35"
+        << "12.35"
+        << "24.70"
+        << "24.70"
+        << "24.70"
+        << "0.00" << 12.35;
+}
+
+// A product of the back office scanned twice, its line maybe edited to a rate, settled in
+// cash: the table, the editor, the customer display, the checkout and the stored record
+// hold the list price with the shop's digits, and each amount is rounded once.
+void TestAmountDue::listPriceKeepsTheShopsDigits()
+{
+    QFETCH(int, digits);
+    QFETCH(double, price);
+    QFETCH(QString, rate);
+    QFETCH(QString, shownPrice);
+    QFETCH(QString, after);
+    QFETCH(QString, amount);
+    QFETCH(QString, due);
+    QFETCH(QString, asked);
+    QFETCH(QString, saving);
+    QFETCH(double, storedPrice);
+
+    ScreenInfo::setFake({customerdisplay::kFirstScreen, customerdisplay::kSecondScreen});
+    addCoffee(*fx, price);
+    fx->office().setShopConfig(QStringLiteral("PriceDecimalDigits"), QString::number(digits));
+    fx->office().setShopConfig(QStringLiteral("Fraction"), QStringLiteral("1"));
+    logIn();
+    ShopSettings::current().setPriceDigits(digits);
+    openActive();
+
+    scan(kCoffee);
+    scan(kCoffee);
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
+    QCOMPARE(cell(0, Col::Quantity).toDouble(), 2.0);
+    QCOMPARE(cell(0, Col::Price), shownPrice);
+
+    if (!rate.isEmpty()) {
+        SaleProbe::editLineOn(sale.get(), SaleProbe::tableModel(sale.get())->index(0, 0),
+                              SaleLinesPanel::RateField);
+        auto *editor = sale->findChild<SaleEditProduct *>();
+        QVERIFY(editor);
+        QCOMPARE(child<QLineEdit>(editor, "salePrice")->text(), shownPrice);
+        QTest::keyClicks(child<QLineEdit>(editor, "discount"), rate);
+        QCOMPARE(child<QLineEdit>(editor, "afterDiscountPrice")->text(), after);
+        QCOMPARE(child<QLineEdit>(editor, "totalAmt")->text(), amount);
+        QTest::mouseClick(child<QPushButton>(editor, "Number_confirm"), Qt::LeftButton);
+        QCOMPARE(cell(0, Col::Price), shownPrice);
+    }
+    QCOMPARE(cell(0, Col::AfterDiscountPrice), after);
+    QCOMPARE(cell(0, Col::Amount), amount);
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), due);
+
+    SaleInfo *view = billView();
+    QVERIFY(view);
+    QTRY_COMPARE(customerdisplay::billRows(view), 1);
+    QCOMPARE(customerdisplay::cellText(customerdisplay::billTable(view), 0, 4), amount);
+
+    auto *box = child<QLineEdit>(sale.get(), "scanBarcode");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    auto *checkout = sale->findChild<Checkout *>();
+    QVERIFY(checkout);
+    QCOMPARE(textOf(checkout, "FAReceAmt"), asked);
+    auto *overlay = billView() ? billView()->findChild<settlement *>() : nullptr;
+    QVERIFY(overlay);
+    QCOMPARE(textOf(overlay, "discountLabel"), QStringLiteral("￥") + saving);
+
+    const int before = storedSales(*fx);
+    auto *tender = child<QLineEdit>(checkout, "txPayType1");
+    tender->setText(QStringLiteral("50"));
+    QTest::keyClick(tender, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(prompter->saw(QStringLiteral("销售成功")), 5000);
+    QCOMPARE(storedSales(*fx), before + 1);
+
+    const QJsonObject stored = lastStoredSale(*fx);
+    QCOMPARE(Money::fromYuan(stored.value(QStringLiteral("FAReceAmt")).toDouble()).text(), asked);
+    const QJsonArray lines = stored.value(QStringLiteral("ProductList")).toArray();
+    QCOMPARE(lines.size(), 1);
+    const QJsonObject line = lines.first().toObject();
+    QCOMPARE(line.value(QStringLiteral("SalePrice")).toDouble(), storedPrice);
+    QCOMPARE(Money::fromYuan(line.value(QStringLiteral("SaleAmt")).toDouble()).text(), amount);
+    QCOMPARE(Money::fromYuan(line.value(QStringLiteral("DiscountPrice")).toDouble()).text(),
+             after);
+    QCOMPARE(afterAmts(stored), QStringList{amount});
 }
 
 QTEST_MAIN(TestAmountDue)

@@ -1234,7 +1234,7 @@ void TestSaleController::ringsANoCodeAmount()
     QVERIFY(c.addNoCodeAmount(Money::fromText(QStringLiteral("12.30")), true).applied);
     // 5.50 + 12.30 = 17.80 on two lines.
     QCOMPARE(c.order().bill().rows(), 2);
-    QCOMPARE(c.order().bill().line(1).price.text(), QStringLiteral("12.30"));
+    QCOMPARE(c.order().bill().line(1).price.text(2), QStringLiteral("12.30"));
     QCOMPARE(c.order().due().text(2), QStringLiteral("17.80"));
 }
 

@@ -518,7 +518,7 @@ void TestReturnController::aLineKeepsWhatItSaysWhenItsPromotionIsRefused()
     QCOMPARE(told, QStringList{QStringLiteral("查询失败")});
     QCOMPARE(soap.allowDiscount, load.lines.at(1).allowDiscount);
     QCOMPARE(soap.discountRate, load.lines.at(1).discountRate);
-    QCOMPARE(soap.salePrice.text(), QStringLiteral("4.90"));
+    QCOMPARE(soap.salePrice.text(2), QStringLiteral("4.90"));
 }
 
 void TestReturnController::changesALineOfTheSale_data()
@@ -708,7 +708,7 @@ void TestReturnController::takesTheLineEditorsAnswer()
     edit.rowRead = true;
     edit.row = 0;
     edit.count = Quantity::units(3);
-    edit.price = Money::fromFen(200);
+    edit.price = UnitPrice::of(Money::fromFen(200));
     edit.rate = Rate::fromBasisPoints(5000);
     edit.afterPrice = Money::fromFen(100);
     edit.amount = Money::fromFen(300);
@@ -724,7 +724,7 @@ void TestReturnController::takesTheLineEditorsAnswer()
     QCOMPARE(l.afterDiscountPrice.text(), Money::fromFen(100).text());
     QCOMPARE(l.amount.text(), Money::fromFen(300).text());
     // The list price stays.
-    QCOMPARE(l.price.text(), Money::fromFen(200).text());
+    QCOMPARE(l.price, UnitPrice::of(Money::fromFen(200)));
 
     // An answer that names no row changes nothing.
     Returns::LineEdit lost;

@@ -134,7 +134,7 @@ void TestReturnEdit::editorAnswerAndItsTips()
     edit.rowRead = true;
     edit.row = 0;
     edit.count = Quantity::fromText(count);
-    edit.salePrice = Money::fromFen(990);
+    edit.salePrice = UnitPrice::of(Money::fromFen(990));
     edit.rate = Rate::fromText(discount);
     edit.afterPrice = Money::fromText(after);
     edit.amount = Money::fromText(total);

@@ -82,6 +82,8 @@ private slots:
     void memberSalesAgainstASale();
     void shownMemberIsTheBoundMember();
     void gridRowsAsTheCashierRings();
+    void listPriceKeepsTheShopsDigits_data();
+    void listPriceKeepsTheShopsDigits();
 
 private:
     QLineEdit *member() const { return child<QLineEdit>(screen, "scanClient"); }
@@ -534,4 +536,85 @@ void TestReturnFree::gridRowsAsTheCashierRings()
 }
 
 QTEST_MAIN(TestReturnFree)
+void TestReturnFree::listPriceKeepsTheShopsDigits_data()
+{
+    QTest::addColumn<int>("digits");   // the shop's price digits
+    QTest::addColumn<double>("price"); // the product's price in the back office
+    QTest::addColumn<QString>("shownPrice");
+    QTest::addColumn<QString>("after");  // at 80 %
+    QTest::addColumn<QString>("amount"); // two at 80 %
+    QTest::addColumn<QString>("due");    // 应退 on the screen
+    QTest::addColumn<QString>("paid");   // the settlement's amount
+    QTest::addColumn<double>("storedPrice");
+
+    // 12.345 at 80 % is 9.876, shown 9.88; two are 19.752, so 19.75 refunded (2 x 9.88
+    // would be 19.76).
+    QTest::newRow("three digits") << 3 << 12.345 << "12.345"
+                                  << "9.88"
+                                  << "19.75"
+                                  << "19.750"
+                                  << "19.75" << 12.345;
+    // Two digits as before: 12.35 at 80 % is 9.88 exactly, 19.76 for two.
+    QTest::newRow("two digits") << 2 << 12.35 << "12.35"
+                                << "9.88"
+                                << "19.76"
+                                << "19.76"
+                                << "19.76" << 12.35;
+}
+
+// Two of a product taken back without a sale, at 80 %, refunded in cash: the line keeps
+// the list price with the shop's digits, and the refund is the count times the price at
+// the rate, rounded once; the stored return says so.
+void TestReturnFree::listPriceKeepsTheShopsDigits()
+{
+    QFETCH(int, digits);
+    QFETCH(double, price);
+    QFETCH(QString, shownPrice);
+    QFETCH(QString, after);
+    QFETCH(QString, amount);
+    QFETCH(QString, due);
+    QFETCH(QString, paid);
+    QFETCH(double, storedPrice);
+
+    addCoffee(*fx, price);
+    ShopSettings::current().setPriceDigits(digits);
+    fx->office().setShopConfig(QStringLiteral("PriceDecimalDigits"), QString::number(digits));
+    fx->office().setShopConfig(QStringLiteral("Fraction"), QStringLiteral("1"));
+    // The till's copy of the shop's settings, as its login would have read them.
+    AccountData::setConfig(QStringLiteral("PriceDecimalDigits"), QString::number(digits));
+    AccountData::setConfig(QStringLiteral("Fraction"), QStringLiteral("1"));
+    const auto restore = qScopeGuard([] { ShopSettings::current().setPriceDigits(2); });
+    openReturn();
+    toFree();
+    scanCode(kCoffee);
+    scanCode(kCoffee);
+    QCOMPARE(screen->lineCount(), 1);
+    QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
+    QCOMPARE(cell(0, RCol::Price), shownPrice);
+    lineRate(0, QStringLiteral("80"));
+    QCOMPARE(cell(0, RCol::Price), shownPrice);
+    QCOMPARE(cell(0, RCol::AfterDiscountPrice), after);
+    QCOMPARE(cell(0, RCol::Amount), amount);
+    QCOMPARE(text("fareceAmt"), due);
+
+    QVERIFY(settleKey());
+    QCOMPARE(dlg("FAReceAmt"), paid);
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(seen(QStringLiteral("退货成功")), 1);
+
+    QJsonObject stored;
+    fx->office().withStore([&stored](backoffice::Store &s) {
+        const QJsonArray all = s.list(QStringLiteral("salereturns"));
+        stored = all.isEmpty() ? QJsonObject() : all.last().toObject();
+    });
+    QCOMPARE(Money::fromYuan(stored.value(QStringLiteral("FAReceAmt")).toDouble()).text(), paid);
+    const QJsonArray lines = stored.value(QStringLiteral("ProductList")).toArray();
+    QCOMPARE(lines.size(), 1);
+    const QJsonObject line = lines.first().toObject();
+    QCOMPARE(line.value(QStringLiteral("ReturnPrice")).toDouble(), storedPrice);
+    QCOMPARE(Money::fromYuan(line.value(QStringLiteral("ReturnAmt")).toDouble()).text(), amount);
+    QCOMPARE(Money::fromYuan(line.value(QStringLiteral("AfterAmt")).toDouble()).text(), amount);
+}
+
 #include "tst_returnfree.moc"

@@ -306,7 +306,7 @@ void TestReturnTableModel::theTableHearsTheLine()
     Returns::ReturnLine l = bill.line(0);
     l.count = Quantity::units(1);
     l.discountRate = Rate::fromText(QStringLiteral("50"));
-    l.price = Money::fromText(QStringLiteral("12.5"));
+    l.price = UnitPrice::fromText(QStringLiteral("12.5"));
     bill.replace(0, l);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(model.index(0, C::ReturnQuantity).data().toString(), QStringLiteral("1.000"));

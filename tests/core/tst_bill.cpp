@@ -53,7 +53,7 @@ void TestBill::fieldsAreTyped()
     QVERIFY(l.set(BillField::FavType, QStringLiteral("5")));
     QVERIFY(l.set(BillField::Remark, QStringLiteral("【限时折扣】")));
     QCOMPARE(l.quantity, Quantity::fromMilli(2500));
-    QCOMPARE(l.price, Money::fromFen(999));
+    QCOMPARE(l.price, UnitPrice::of(Money::fromFen(999)));
     QCOMPARE(l.discountRate, Rate::fromBasisPoints(3300));
     QCOMPARE(l.afterDiscountPrice, Money::fromFen(330));
     QCOMPARE(l.amount, Money::fromFen(824));
@@ -67,7 +67,7 @@ void TestBill::fieldsAreTyped()
     QVERIFY(!l.set(BillField::Quantity, QStringLiteral("2.500")));
     // Not a number reads 0.
     QVERIFY(l.set(BillField::Price, QStringLiteral("abc")));
-    QCOMPARE(l.price, Money());
+    QCOMPARE(l.price, UnitPrice());
     QVERIFY(l.isWritten(BillField::Price));
 }
 

@@ -93,7 +93,7 @@ void TestDisplayFeed::listTotalsFollowTheRows()
     const auto line = [](int row, qint64 priceFen, qint64 milli) {
         DisplayMessage::Line l;
         l.row = row;
-        l.price = Money::fromFen(priceFen);
+        l.price = UnitPrice::of(Money::fromFen(priceFen));
         l.count = Quantity::fromMilli(milli);
         return l;
     };

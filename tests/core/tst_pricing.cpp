@@ -738,7 +738,7 @@ void TestPricing::lineEditorMark()
         SalePricing::LineEdit edit;
         edit.row = 0;
         edit.count = Quantity::fromDouble(count);
-        edit.salePrice = Money::fromYuan(10);
+        edit.salePrice = UnitPrice::of(Money::fromYuan(10));
         edit.discount = Rate::fromPercent(discount);
         edit.afterPrice = Money::fromYuan(discount / 10);
         edit.amount = Money::fromYuan(count * discount / 10);

@@ -17,7 +17,8 @@ ReturnLine soldLine(qint64 count, qint64 priceFen, double rule)
     l.ofSale = true;
     l.count = Quantity::units(count);
     l.sold = l.left = l.count;
-    l.price = l.afterPrice = l.afterDiscountPrice = l.originalSalePrice = Money::fromFen(priceFen);
+    l.afterDiscountPrice = l.originalSalePrice = Money::fromFen(priceFen);
+    l.price = l.afterPrice = UnitPrice::of(l.originalSalePrice);
     l.amount = Money::fromFen(priceFen * count);
     l.pointRule = rule;
     return l;
@@ -261,7 +262,8 @@ void TestReturnFigures::repricing()
     QFETCH(qint64, afterFen);
     QFETCH(qint64, amountFen);
     ReturnLine l;
-    l.price = l.originalSalePrice = Money::fromFen(698);
+    l.originalSalePrice = Money::fromFen(698);
+    l.price = UnitPrice::of(l.originalSalePrice);
     l.afterDiscountPrice = Money::fromFen(614);
     l.discountRate = Rate::fromBasisPoints(rateBp);
     l.count = Quantity::fromMilli(countMilli);
@@ -288,7 +290,7 @@ void TestReturnFigures::priceRates()
     QFETCH(qint64, priceFen);
     QFETCH(qint64, listFen);
     QFETCH(double, rate);
-    QVERIFY(qAbs(priceRate(Money::fromFen(priceFen), Money::fromFen(listFen)) - rate) < 0.0001);
+    QVERIFY(qAbs(priceRate(Money::fromFen(priceFen), UnitPrice::of(Money::fromFen(listFen))) - rate) < 0.0001);
 }
 
 QTEST_MAIN(TestReturnFigures)

@@ -21,9 +21,9 @@ Returns::ReturnBill lines(const QList<QList<double>> &rows)
         l.unitId = QStringLiteral("U%1").arg(r + 1);
         l.productName = QStringLiteral("商品%1").arg(r + 1);
         l.barCode = r == 2 ? QStringLiteral(" ") : QStringLiteral("690000%1").arg(r);
-        l.price = Money::fromYuan(price);
+        l.price = UnitPrice::of(Money::fromYuan(price));
         l.count = Quantity::fromDouble(count);
-        l.afterDiscountPrice = l.price;
+        l.afterDiscountPrice = Money::fromYuan(price);
         l.discountRate = Rate::full();
         l.amount = Money::times(price, count);
         l.saleDetailId = r == 0 ? QStringLiteral("D1") : QString();
@@ -266,7 +266,7 @@ void TestReturnSave::wholeBillAndInput()
     second.count = Quantity::units(3);
     m.replace(1, second);
     Returns::ReturnLine first = m.line(0);
-    first.afterPrice = Money::fromFen(190);
+    first.afterPrice = UnitPrice::of(Money::fromFen(190));
     m.replace(0, first);
     QVERIFY(!ReturnSave::linesUnchanged(m));
 

@@ -135,7 +135,7 @@ void TestReturnRecordsRead::returnRequestWritten()
     l.productName = QStringLiteral("水");
     l.barCode = QStringLiteral("6901");
     l.saleDetailId = QStringLiteral("L1");
-    l.returnPrice = Money::fromFen(500);
+    l.returnPrice = UnitPrice::of(Money::fromFen(500));
     l.count = Quantity::units(2);
     l.discountPrice = Money::fromFen(500);
     l.discountRate = Rate::full();

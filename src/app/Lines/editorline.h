@@ -47,7 +47,8 @@ struct EditedLine
     bool rowRead = false; // false: the line named no row
     int row = -1;
     Quantity count; // at the shop's count decimals
-    Money salePrice;
+    // The list price: the line's own, as exact as it holds it, while the field shows it.
+    UnitPrice salePrice;
     Rate rate;
     Money afterPrice;
     Money amount;

@@ -51,7 +51,7 @@ SaleEditRules::SaleEditRules(const EditorLine &line) : m_line(line)
     m_isRelate = line.againstSale;
 
     m_listPrice = line.listPrice;
-    m_texts[SalePrice] = m_listPrice.rounded().text();
+    m_texts[SalePrice] = m_listPrice.text(ShopSettings::current().priceDigits());
     m_texts[Discount] = line.rate.text();
     m_texts[Count] =
         Common::formatNumberByDigit(line.count.toDouble(), ShopSettings::current().countPlaces());
@@ -102,14 +102,17 @@ void SaleEditRules::setText(Field f, const QString &text, Field focus)
     --m_depth;
 }
 
+UnitPrice SaleEditRules::listPrice() const
+{
+    // The price field cannot be typed into; a price written to it is taken as shown.
+    return m_listPrice.text(ShopSettings::current().priceDigits()) == m_texts[SalePrice].trimmed()
+               ? m_listPrice
+               : UnitPrice::fromText(m_texts[SalePrice]);
+}
+
 void SaleEditRules::calAmt(Field focus)
 {
-    // The line's own list price when the field shows it (a scale label's price, a price
-    // with three price digits, runs to fractions of a cent); the price field cannot be
-    // typed into.
-    const UnitPrice p = m_listPrice.rounded().text() == m_texts[SalePrice].trimmed()
-                            ? m_listPrice
-                            : UnitPrice::fromText(m_texts[SalePrice]);
+    const UnitPrice p = listPrice();
     // The rate as typed: it may carry the count's decimals, finer than a Rate keeps.
     const double d = number(m_texts[Discount]);
     const Money a = Money::fromText(m_texts[AfterDiscountPrice]);
@@ -240,7 +243,7 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
     v.answer.rowRead = m_line.row >= 0;
     v.answer.row = m_line.row;
     v.answer.count = n.roundedTo(ShopSettings::current().countPlaces());
-    v.answer.salePrice = Money::fromText(m_texts[SalePrice]);
+    v.answer.salePrice = listPrice();
     v.answer.rate = Rate::fromPercent(number(m_texts[Discount]));
     v.answer.afterPrice = Money::fromText(m_texts[AfterDiscountPrice]);
     v.answer.amount = Money::fromText(m_texts[TotalAmt]);

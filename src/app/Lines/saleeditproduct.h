@@ -82,8 +82,13 @@ public:
 
 private:
     EditorLine m_line;
-    // The list price finer than a fen (three price digits, a scale label's unit price):
-    // the price field shows its rounding, the arithmetic takes it as it is.
+    // The list price the field stands for: the line's own (a scale label's unit price,
+    // finer than the shop's price digits) while the field shows it, else what it shows.
+    UnitPrice listPrice() const;
+
+    // The list price as exact as the line holds it (three price digits, a scale label's
+    // unit price): the price field shows it with the shop's price digits, the arithmetic
+    // takes it as it is.
     UnitPrice m_listPrice;
     QString m_texts[5];
     QString m_caption;

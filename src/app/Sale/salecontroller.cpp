@@ -176,7 +176,8 @@ SalePricing::Outcome SaleController::addProduct(const SalePricing::Product &prod
         return lockedOutcome();
     m_order.isAllowNegativeInventory =
         ShopSettings::current().configInt(QStringLiteral("IsAllowNegativeInventory"));
-    return SalePricing::addProduct(m_order.bill(), m_order, product,
+    // The shop's formats as they stand: the line takes its price at the price digits.
+    return SalePricing::addProduct(m_order.bill(), pricingState(), product,
                                    [this](SalePricing::Product &p) { return fetchPromotion(p); });
 }
 

@@ -147,7 +147,7 @@ QString shownValue(const Returns::ReturnLine &l, ReturnController::Field field)
     case ReturnController::Field::Count:
         return l.count.text(ShopSettings::current().countPlaces());
     case ReturnController::Field::Price:
-        return l.price.text();
+        return l.price.text(ShopSettings::current().priceDigits());
     case ReturnController::Field::Rate:
         return l.discountRate.text();
     case ReturnController::Field::Amount:
@@ -204,7 +204,7 @@ std::optional<EditorLine> ReturnController::lineToEdit(int row, int firstField) 
     // No main unit: the editor has never held a returned count of a sub unit to whole
     // units, and the return's own count check keeps its rule.
     e.count = l.count.roundedTo(places);
-    e.listPrice = UnitPrice::of(l.price);
+    e.listPrice = l.price;
     e.rate = l.discountRate;
     e.afterPrice = l.afterDiscountPrice;
     e.amount = l.amount;
@@ -252,7 +252,7 @@ ReturnController::Departure ReturnController::departureOf(int row) const
     const Returns::ReturnLine &l = m_order.bill().line(row);
     if (l.count != l.sold)
         return Departure::OtherCount;
-    if (l.afterDiscountPrice != l.afterPrice)
+    if (UnitPrice::of(l.afterDiscountPrice) != l.afterPrice)
         return Departure::OtherPrice;
     return Departure::None;
 }
@@ -430,7 +430,7 @@ Returns::LineRecord ReturnController::noCodeLine(Money price, Rate memberRate,
     Returns::LineRecord r;
     r.productName = QStringLiteral("无码退货");
     r.count = 1;
-    r.productSalePrice = price;
+    r.productSalePrice = UnitPrice::of(price);
     r.discountRate = memberRate.percent();
     r.productId = productId;
     r.unitId = QStringLiteral("00000000-0000-0000-0000-000000000000");

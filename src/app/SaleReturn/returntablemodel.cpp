@@ -21,6 +21,11 @@ QString countText(Quantity q)
     return q.text(ShopSettings::current().countPlaces());
 }
 
+QString priceText(UnitPrice price)
+{
+    return price.text(ShopSettings::current().priceDigits());
+}
+
 } // namespace
 
 ReturnTableModel::ReturnTableModel(const Returns::ReturnBill &bill, QObject *parent)
@@ -61,7 +66,7 @@ QString ReturnTableModel::cellText(const ReturnLine &l, int row, int column)
     case Col::ReturnQuantity:
         return countText(l.count);
     case Col::Price:
-        return l.price.text();
+        return priceText(l.price);
     case Col::DiscountRate:
         return l.discountRate.text();
     case Col::AfterDiscountPrice:
@@ -90,7 +95,7 @@ QString ReturnTableModel::cellText(const ReturnLine &l, int row, int column)
         // A sold line earns by its rule; only a free line says whether it earns.
         return l.ofSale ? QString() : flagText(l.canPoint);
     case Col::AfterPrice:
-        return l.ofSale ? l.afterPrice.text() : QString();
+        return l.ofSale ? priceText(l.afterPrice) : QString();
     case Col::DiscountAmt:
         return l.ofSale ? l.discountAmt.text() : QStringLiteral("0");
     case Col::SaleCount:

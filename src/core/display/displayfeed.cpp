@@ -49,7 +49,7 @@ void ListTotals::set(const Line &line)
 {
     if (line.row < 0 || line.row >= int(m_rows.size()))
         return;
-    const Money list = Money::times(line.price.yuan(), line.count);
+    const Money list = line.price.times(line.count);
     Money &kept = m_rows[size_t(line.row)];
     m_total += list - kept;
     kept = list;

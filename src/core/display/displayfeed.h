@@ -23,7 +23,7 @@ struct Line
     QString productName;
     QString unitName;
     Quantity count;
-    Money price; // the list price
+    UnitPrice price; // the list price, at the shop's price digits
     Rate discount;
     Money afterPrice;
     Money amount;

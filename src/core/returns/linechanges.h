@@ -16,7 +16,7 @@ struct LineEdit
     bool rowRead = false; // false: the answer named no row
     int row = -1;
     Quantity count;
-    Money price;
+    UnitPrice price; // the list price, as exact as the line holds it
     Rate rate;
     Money afterPrice;
     Money amount;

@@ -51,12 +51,12 @@ ReturnLine lineOf(const ReturnState &state, const LineRecord &product, bool memb
         }
         l.unit = product.unitName;
 
-        const Money listPrice = product.productSalePrice;
+        const UnitPrice listPrice = product.productSalePrice;
         const int type = product.discountType;
         // The rate the price is taken at, or none for a price of its own.
         double rate = product.discountRate;
         bool byRate = true;
-        Money after = Money::product(listPrice.yuan(), rate / 100);
+        Money after = listPrice.atPercent(rate).rounded();
         if (memberBound && type == 6) {
             after = product.discountObjPrice;
             byRate = false;
@@ -67,7 +67,7 @@ ReturnLine lineOf(const ReturnState &state, const LineRecord &product, bool memb
         }
         if (memberBound && type == 7 && product.discountObjAllowsDiscount) {
             rate = product.discountObjRate;
-            after = Money::product(listPrice.yuan(), rate / 100);
+            after = listPrice.atPercent(rate).rounded();
             byRate = true;
         }
         // A product priced 0 is given away whole: its discount reads 100 %, not a
@@ -82,10 +82,9 @@ ReturnLine lineOf(const ReturnState &state, const LineRecord &product, bool memb
 
         l.count = Quantity::fromDouble(count);
         l.price = listPrice;
-        l.amount =
-            LinePrice::amount(Quantity::fromDouble(count), UnitPrice::of(listPrice), rate, after);
+        l.amount = LinePrice::amount(Quantity::fromDouble(count), listPrice, rate, after);
         l.pointRule = l.canPoint ? freePointRule : 0;
-        l.originalSalePrice = listPrice;
+        l.originalSalePrice = listPrice.rounded();
         l.sold = Quantity::fromDouble(count);
         l.discountRate = Rate::fromPercent(rate);
         l.afterDiscountPrice = after;

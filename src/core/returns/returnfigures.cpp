@@ -27,19 +27,19 @@ Money lineAmount(const ReturnLine &l, int countPlaces)
     if (l.ofSale && l.price == l.afterPrice && l.afterDiscountPrice == l.originalSalePrice)
         return shareOfLine(l.charged, l.unrefunded, shownCount(l.sold, countPlaces),
                            shownCount(l.left, countPlaces), count, countPlaces);
-    return LinePrice::amount(Quantity::fromDouble(count), UnitPrice::of(l.price), l.discountRate,
+    return LinePrice::amount(Quantity::fromDouble(count), l.price, l.discountRate,
                              l.afterDiscountPrice);
 }
 
 ReturnLine repriced(ReturnLine line, bool newRate, int countPlaces)
 {
     if (newRate)
-        line.afterDiscountPrice = line.price.atRate(line.discountRate);
+        line.afterDiscountPrice = line.price.atRate(line.discountRate).rounded();
     line.amount = lineAmount(line, countPlaces);
     return line;
 }
 
-double priceRate(Money price, Money listPrice)
+double priceRate(Money price, UnitPrice listPrice)
 {
     return listPrice.isZero() ? 100.0 : price.yuan() / listPrice.yuan() * 100;
 }

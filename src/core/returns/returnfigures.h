@@ -45,7 +45,7 @@ ReturnLine repriced(ReturnLine line, bool newRate, int countPlaces);
 
 // The rate in percent that `price` is of `listPrice` (a member price against the product's
 // own); a product priced 0 is taken at 100.
-double priceRate(Money price, Money listPrice);
+double priceRate(Money price, UnitPrice listPrice);
 
 // Why a line may not be returned with its count (above 0, below a thousand million, no
 // more than is left of a sold line, compared at `countPlaces` decimals), or an empty text.

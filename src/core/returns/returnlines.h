@@ -28,12 +28,12 @@ struct ReturnLine
     QString saleDetailId; // the original sale's line ("Id")
 
     Quantity count;    // returned
-    Money price;       // the unit price it was sold at (or the list price)
+    UnitPrice price;   // the list price it was sold at, at the shop's price digits
     Rate discountRate; // in percent
     Money afterDiscountPrice;
     Money amount;            // what the line refunds
     Money originalSalePrice; // the unit price it was charged
-    Money afterPrice;        // a sold line's price before its discount
+    UnitPrice afterPrice;    // a sold line's price before its discount
     Money discountAmt;
     Quantity sold; // the count it was sold in (a free line: its count)
     // What may still be returned of it; a line without a sale has no limit (-1).

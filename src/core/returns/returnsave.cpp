@@ -13,17 +13,17 @@ struct LineAfter
 };
 
 // A line at `afterPrice`.
-LineAfter atPrice(Money price, Quantity count, Money afterPrice)
+LineAfter atPrice(UnitPrice price, Quantity count, Money afterPrice)
 {
     LineAfter a;
     a.afterPrice = afterPrice;
     a.afterAmt = UnitPrice::of(afterPrice).times(count);
-    a.discountAmt = UnitPrice::of(price - afterPrice).times(count);
+    a.discountAmt = (price - UnitPrice::of(afterPrice)).times(count);
     return a;
 }
 
 // A line that comes to `afterAmt`: its price is what that gives a unit.
-LineAfter atAmount(Money price, Quantity count, Money afterAmt)
+LineAfter atAmount(UnitPrice price, Quantity count, Money afterAmt)
 {
     LineAfter a =
         atPrice(price, count, count.isZero() ? Money() : UnitPrice::per(afterAmt, count).rounded());
@@ -128,7 +128,7 @@ Record buildBill(const Returns::ReturnBill &lines, const Screen &s)
         afters.append(atPrice(l.price, l.count, afterPrice));
         if (smallest < 0 || afters.last().afterAmt < afters.at(smallest).afterAmt)
             smallest = row;
-        sold += UnitPrice::of(l.price).scaledBy(l.count);
+        sold += l.price.scaledBy(l.count);
         count += l.count;
         afterSum += afters.last().afterAmt;
     }

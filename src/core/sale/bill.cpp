@@ -6,6 +6,9 @@
 
 namespace {
 
+// The most decimals a list price is typed with: the shop's price digits go up to six.
+constexpr int kPricePlaces = 6;
+
 bool readFlag(const QString &text)
 {
     const QString t = text.trimmed();
@@ -63,8 +66,6 @@ Money *BillLine::moneyField(int field)
 {
     using namespace BillField;
     switch (field) {
-    case Price:
-        return &price;
     case AfterDiscountPrice:
         return &afterDiscountPrice;
     case Amount:
@@ -191,6 +192,8 @@ QString BillLine::text(int field) const
         return QString();
     if (field == BillField::Quantity)
         return quantity.text(places(field));
+    if (field == BillField::Price)
+        return price.text(places(field));
     if (const Money *m = moneyField(field))
         return withPlaces(m->text(), places(field));
     if (const Rate *r = rateField(field))
@@ -242,6 +245,11 @@ bool BillLine::set(int field, const QString &text)
         return clear(field);
     if (field == BillField::Quantity)
         return setQuantity(::Quantity::fromText(text), placesOf(text, 3));
+    if (field == BillField::Price) {
+        // Held as it is shown: no digit beyond the ones shown counts.
+        const int shown = placesOf(text, kPricePlaces);
+        return setPrice(UnitPrice::fromText(text).roundedTo(shown), shown);
+    }
     if (Money *m = moneyField(field))
         return write(field, m, Money::fromText(text), placesOf(text, 2));
     if (Rate *r = rateField(field))
@@ -257,7 +265,15 @@ bool BillLine::set(int field, const QString &text)
 
 bool BillLine::setMoney(int field, Money value)
 {
+    // A price in fen is a list price of two digits.
+    if (field == BillField::Price)
+        return setPrice(UnitPrice::of(value), 2);
     return write(field, moneyField(field), value, 2);
+}
+
+bool BillLine::setPrice(UnitPrice value, int places)
+{
+    return write(BillField::Price, &price, value, qBound(0, places, kPricePlaces));
 }
 
 bool BillLine::setRate(int field, Rate value)
@@ -299,6 +315,8 @@ bool BillLine::clear(int field)
     // What holds no value counts nothing.
     if (field == BillField::Quantity) {
         quantity = ::Quantity();
+    } else if (field == BillField::Price) {
+        price = UnitPrice();
     } else if (Money *m = moneyField(field)) {
         *m = Money();
     } else if (Rate *r = rateField(field)) {
@@ -328,7 +346,7 @@ UnitPrice BillLine::listPrice() const
     // then is the line's price.
     if (hasExactPrice && isWritten(BillField::Price) && m_exactShown == price)
         return exactPrice;
-    return UnitPrice::of(price);
+    return price;
 }
 
 double BillLine::mainUnits(double count, double unitRatio, const QString &mainUnitName)
@@ -382,6 +400,11 @@ bool Bill::set(int row, int field, const QString &text)
 bool Bill::setMoney(int row, int field, Money value)
 {
     return write(row, field, [&](BillLine &l) { return l.setMoney(field, value); });
+}
+
+bool Bill::setPrice(int row, UnitPrice value, int places)
+{
+    return write(row, BillField::Price, [&](BillLine &l) { return l.setPrice(value, places); });
 }
 
 bool Bill::setRate(int row, int field, Rate value)

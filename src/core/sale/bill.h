@@ -71,7 +71,9 @@ public:
     QString productName;
     QString unit; // the sale unit's name
     ::Quantity quantity;
-    Money price; // the list price shown
+    // The list price shown, with the shop's price digits (12.345 with three): a price is
+    // never held as money, only a count of it is.
+    UnitPrice price;
     Rate discountRate;
     Money afterDiscountPrice;
     Money amount;
@@ -122,12 +124,15 @@ public:
     // Reads `text` into the field: what the cashier typed, or a test writes. A number
     // field reads a blank text as no value and anything else that is no number as 0; a
     // count, an amount or a rate shows as many decimals as it was typed with (up to its
-    // own: three of a count, two of the others). False when the field already showed that.
+    // own: three of a count, six of a list price, two of the others). False when the field
+    // already showed that.
     bool set(int field, const QString &text);
 
     // Typed writes; false when the field already showed that value. An amount or a rate
     // shows two decimals.
     bool setMoney(int field, Money value);
+    // The list price, shown with `places` decimals (the shop's price digits).
+    bool setPrice(UnitPrice value, int places);
     bool setRate(int field, Rate value);
     // The count, shown with `places` decimals (at most three).
     bool setQuantity(::Quantity value, int places);
@@ -187,7 +192,7 @@ private:
     bool markWritten(int field);
     template <typename T> bool write(int field, T *slot, const T &value, int places = 0);
 
-    Money m_exactShown; // the list price shown when the exact price was kept
+    UnitPrice m_exactShown; // the list price shown when the exact price was kept
     quint64 m_written = 0;
     std::array<quint8, BillField::Count> m_places{};
 };
@@ -251,6 +256,7 @@ public:
     bool set(int row, int field, const QString &text);
     // Typed writes (BillLine's); false when nothing changed.
     bool setMoney(int row, int field, Money value);
+    bool setPrice(int row, UnitPrice value, int places);
     bool setRate(int row, int field, Rate value);
     bool setQuantity(int row, ::Quantity value, int places);
     bool setFlag(int row, int field, bool value);

@@ -32,7 +32,7 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QList<CouponBinding> &co
                 state.couponActivityIds = bind ? CommaIds::append(state.couponActivityIds, id)
                                                : CommaIds::remove(state.couponActivityIds, id);
             }
-            const Money price = bill.line(row).price;
+            const UnitPrice price = bill.line(row).price;
             const Rate shownRate = bill.line(row).discountRate;
             const QString shownRemark = bill.line(row).remark;
 
@@ -62,15 +62,15 @@ Outcome bindCoupons(Bill &bill, SaleState &state, const QList<CouponBinding> &co
                     rate = 100;
                 }
             }
-            const Money after = UnitPrice::of(price).atPercent(rate).rounded();
+            const Money after = price.atPercent(rate).rounded();
             bill.setString(row, Col::Remark, remark);
-            bill.setMoney(row, Col::Price, price);
+            bill.setPrice(row, price, bill.line(row).places(Col::Price));
             bill.setRate(row, Col::DiscountRate, Rate::fromPercent(rate));
             bill.setMoney(row, Col::AfterDiscountPrice, after);
             bill.setMoney(row, Col::Amount,
-                          LinePrice::amount(bill.line(row).quantity, UnitPrice::of(price),
+                          LinePrice::amount(bill.line(row).quantity, price,
                                             bill.line(row).discountRate, after));
-            bill.setMoney(row, Col::HidePrice, price);
+            bill.setMoney(row, Col::HidePrice, price.rounded());
             bill.setRate(row, Col::HideDiscountRate, shownRate);
             bill.setString(row, Col::HideRemark, shownRemark);
             if (bind) {

@@ -74,9 +74,9 @@ Record build(const Bill *saleLines, int rowCount, const Screen &s, Balance *bala
         line.saleAmt = l.amount;
         line.saleRemark = l.remark;
         line.favType = l.text(Col::FavType);
-        listSum += UnitPrice::of(l.price).scaledBy(count);
+        listSum += l.price.scaledBy(count);
         const UnitPrice listAmount = l.listPrice().scaledBy(count);
-        if (l.listPrice() != UnitPrice::of(l.price) && listAmount.isWholeFen())
+        if (l.listPrice() != l.price && listAmount.isWholeFen())
             line.labelAmount = listAmount.rounded();
         line.pointRule = l.canPoint ? s.pointRule : 0;
 
@@ -103,7 +103,7 @@ Record build(const Bill *saleLines, int rowCount, const Screen &s, Balance *bala
         afterSum += afterAmt;
         if (row > 0 && afterAmt > bill.lines.at(largest).afterAmt)
             largest = row;
-        line.discountAmt = UnitPrice::of(l.price - afterPrice).times(count);
+        line.discountAmt = (l.price - UnitPrice::of(afterPrice)).times(count);
         line.productName = l.productName;
         line.barCode = l.barCode.trimmed().isEmpty() ? QStringLiteral("无码收银") : l.barCode;
         bill.lines.append(line);
@@ -128,7 +128,7 @@ Record build(const Bill *saleLines, int rowCount, const Screen &s, Balance *bala
         line.afterAmt += remainder;
         line.afterPrice =
             count.isZero() ? Money() : UnitPrice::of(line.afterAmt).over(count).rounded();
-        line.discountAmt = UnitPrice::of(line.salePrice - line.afterPrice).times(count);
+        line.discountAmt = (line.salePrice - UnitPrice::of(line.afterPrice)).times(count);
         if (balance)
             *balance = Balance{largest, remainder};
     }

@@ -22,7 +22,7 @@ using BusyScope = Bill::BusyScope;
 // shown.
 UnitPrice listPrice(const Bill &bill, int row);
 // Shows `shownPrice` and keeps `price` behind it, to the fraction of a cent.
-void setExactPrice(Bill &bill, int row, Money shownPrice, UnitPrice price);
+void setExactPrice(Bill &bill, int row, UnitPrice shownPrice, UnitPrice price);
 
 // A plain write of the count (no recalculation), with the shop's count places.
 void setCount(Bill &bill, const SaleState &state, int row, Quantity count);
@@ -39,6 +39,8 @@ public:
     void put(int column, const QString &value) { m_line.setString(column, value); }
     void put(int column, Money value) { m_line.setMoney(column, value); }
     void put(int column, Rate value) { m_line.setRate(column, value); }
+    // The list price, with the shop's price digits.
+    void putPrice(UnitPrice price, int digits) { m_line.setPrice(price, digits); }
     void putCount(Quantity count, int places) { m_line.setQuantity(count, places); }
     void putFlag(int column, bool value) { m_line.setFlag(column, value); }
     void putInt(int column, int value) { m_line.setInt(column, value); }

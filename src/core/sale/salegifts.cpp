@@ -98,7 +98,7 @@ Money GiftEvaluation::priceOf(const QString &barCode, int row) const
 {
     if (s.activityPriceMap.contains(barCode))
         return s.activityPriceMap.value(barCode);
-    return priceAt(UnitPrice::of(m.line(row).price), m.line(row).initDiscount);
+    return priceAt(m.line(row).price, m.line(row).initDiscount);
 }
 
 void GiftEvaluation::shiftRows(int from, int delta)

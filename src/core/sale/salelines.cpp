@@ -37,8 +37,9 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     BusyScope busy(bill);
     const int row = product.insertRow ? *product.insertRow : bill.rows();
 
-    // The record's list price as written: with three price digits it is finer than a fen.
-    const UnitPrice price = product.salePrice;
+    // The record's list price at the shop's price digits: with three it is finer than a
+    // fen, and it stays so on the line.
+    const UnitPrice price = product.salePrice.roundedTo(state.priceDigits);
     // The record's rate as it came (a folded rate runs to more decimals than the line
     // shows): the after-discount price is taken at it.
     double rate = product.discountRate;
@@ -81,7 +82,7 @@ int organizeData(Bill &bill, SaleState &state, LineRecord product)
     cells.put(Col::ProductName, product.productName);
     cells.put(Col::Unit, product.unitName);
     cells.putCount(count, state.countPlaces);
-    cells.put(Col::Price, price.rounded());
+    cells.putPrice(price, state.priceDigits);
     if (list != price)
         cells.setExact(list);
     cells.put(Col::DiscountRate, Rate::fromPercent(rate));
@@ -294,8 +295,10 @@ Outcome applyLineEdit(Bill &bill, SaleState &state, const LineEdit &edit)
     const Quantity newCount = edit.count ? *edit.count : oldCount;
     if (edit.count)
         setCount(bill, state, row, newCount);
-    if (edit.salePrice)
-        bill.setMoney(row, Col::Price, *edit.salePrice);
+    // The editor answers the line's own list price when it was left as shown: a scale
+    // label's price behind the one shown stays.
+    if (edit.salePrice && *edit.salePrice != bill.line(row).listPrice())
+        bill.setPrice(row, *edit.salePrice, state.priceDigits);
     if (edit.discount)
         bill.setRate(row, Col::DiscountRate, *edit.discount);
     if (edit.afterPrice)

@@ -67,9 +67,9 @@ void setCount(Bill &bill, const SaleState &state, int row, Quantity count)
     bill.setQuantity(row, count, state.countPlaces);
 }
 
-void setExactPrice(Bill &bill, int row, Money shownPrice, UnitPrice price)
+void setExactPrice(Bill &bill, int row, UnitPrice shownPrice, UnitPrice price)
 {
-    bill.setMoney(row, Col::Price, shownPrice);
+    bill.setPrice(row, shownPrice, bill.line(row).places(Col::Price));
     bill.keepExactPrice(row, price);
 }
 
@@ -144,7 +144,7 @@ bool recalcLine(Bill &bill, const SaleState &state, int row, int column, Notice 
         return true; // a gift line keeps its remark
     QString remark = line.remark;
     const Money shownAfter = line.afterDiscountPrice;
-    if (line.price == shownAfter) {
+    if (line.price == UnitPrice::of(shownAfter)) {
         if (remark.contains(Mark::Changed))
             bill.setString(row, Col::Remark, remark.remove(Mark::Changed));
         return true;

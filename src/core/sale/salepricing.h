@@ -227,7 +227,7 @@ struct LineEdit
 {
     int row = 0;
     std::optional<Quantity> count;
-    std::optional<Money> salePrice;
+    std::optional<UnitPrice> salePrice; // the list price, as exact as the line holds it
     std::optional<Rate> discount;
     std::optional<Money> afterPrice;
     std::optional<Money> amount;

@@ -266,7 +266,9 @@ Returns::LineRecord lineRecord(const QJsonObject &product)
         r.saleAmt = money(product, "SaleAmt");
     if (product.contains(QStringLiteral("NoReturnAmt")))
         r.noReturnAmt = money(product, "NoReturnAmt");
-    r.salePrice = money(product, "SalePrice");
+    // List prices keep the shop's price digits, which may go below the fen.
+    const int digits = ShopSettings::current().priceDigits();
+    r.salePrice = Json::unitPrice(product, QStringLiteral("SalePrice")).roundedTo(digits);
     r.discountRate = num("DiscountRate");
     r.pointRule = num("PointRule");
     r.discountAmt = money(product, "DiscountAmt");
@@ -276,7 +278,8 @@ Returns::LineRecord lineRecord(const QJsonObject &product)
     r.unitMainName = product.contains(QStringLiteral("UnitMainName"))
                          ? str(product, "UnitMainName")
                          : str(product, "MainUnitName");
-    r.productSalePrice = money(product, "ProductSalePrice");
+    r.productSalePrice =
+        Json::unitPrice(product, QStringLiteral("ProductSalePrice")).roundedTo(digits);
     const QJsonValue fixed = product.value(QStringLiteral("AfterDicountPrice"));
     if (!fixed.isUndefined() && !fixed.isNull())
         r.afterDiscountPrice = money(product, "AfterDicountPrice");
