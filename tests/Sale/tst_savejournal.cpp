@@ -161,6 +161,47 @@ QJsonObject cashSale(const QString &id, double cash)
                                  {QStringLiteral("UnitRatio"), 1}}}}});
 }
 
+// A cash return of one 舒肤佳香皂115g (listed at 4.90) brought back without its receipt,
+// 4.90 refunded.
+QJsonObject cashReturn(const QString &id)
+{
+    return ServerRequest::make(
+        {{QStringLiteral("TillBillId"), id},
+         {QStringLiteral("ClientId"), QString()},
+         {QStringLiteral("DiscountRate"), 100},
+         {QStringLiteral("ReturnAmt"), 4.9},
+         {QStringLiteral("FAReceAmt"), 4.9},
+         {QStringLiteral("ReceAmt"), 4.9},
+         {QStringLiteral("CashAmt"), 4.9},
+         {QStringLiteral("BankAmt"), 0},
+         {QStringLiteral("PreAmt"), 0},
+         {QStringLiteral("payType"), QStringLiteral("1")},
+         {QStringLiteral("ProductList"),
+          QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P0012")},
+                                 {QStringLiteral("UnitId"), QStringLiteral("U0012")},
+                                 {QStringLiteral("ReturnPrice"), 4.9},
+                                 {QStringLiteral("ReturnCount"), 1},
+                                 {QStringLiteral("ReturnAmt"), 4.9},
+                                 {QStringLiteral("AfterPrice"), 4.9},
+                                 {QStringLiteral("AfterAmt"), 4.9},
+                                 {QStringLiteral("ProductName"), QStringLiteral("舒肤佳香皂115g")},
+                                 {QStringLiteral("BarCode"), QStringLiteral("6901353600036")},
+                                 {QStringLiteral("UnitName"), QStringLiteral("块")},
+                                 {QStringLiteral("UnitRatio"), 1}}}}});
+}
+
+// A cash top-up of 4.90 for the member 张伟 (8001).
+QJsonObject cashTopUp(const QString &id)
+{
+    return ServerRequest::make(
+        {{QStringLiteral("TillBillId"), id},
+         {QStringLiteral("ClientId"), QStringLiteral("C0001")},
+         {QStringLiteral("AmtCurReceive"), 4.9},
+         {QStringLiteral("FavAmt"), 0},
+         {QStringLiteral("TopUpType"), 1},
+         {QStringLiteral("CreateUserId"), Session::current().login().getUserId()}});
+}
+
 // 脉动青柠味 600ml (P0019) priced 12.99: an amount the back office's QR orders are never
 // paid at by the queries alone.
 void priceAt1299(BackOfficeFixture &fx)
@@ -306,6 +347,8 @@ private slots:
     void damagedRowsAreSetAside();
     void storedAnswerWithoutNumberIsSetAside();
     void severalSavesAreToldInOneAlert();
+    void refundsCountAgainstTheStoredTotal_data();
+    void refundsCountAgainstTheStoredTotal();
     void fiveHundredSavesGiveOneAlert();
     void replayNeverHoldsTheWindow();
     void unwritableJournalRefusesTheSale();
@@ -913,6 +956,61 @@ void TestSaveJournal::severalSavesAreToldInOneAlert()
                                         "上次未确认的 1 张单据未保存，请重新收银，合计金额 12.80："
                                         "销售单，金额 12.80")
                              .arg(numbers.at(0), numbers.at(1))});
+    QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
+}
+
+void TestSaveJournal::refundsCountAgainstTheStoredTotal_data()
+{
+    QTest::addColumn<bool>("topUp");   // a top-up of 4.90 waits between the sale and the return
+    QTest::addColumn<QString>("told"); // %1 the sale's number, %2 the return's, %3 the top-up's
+    // 12.80 taken, 4.90 paid back: 7.90, not 17.70.
+    QTest::newRow("a sale and a return")
+        << false
+        << "上次未确认的 2 张单据已保存（1 笔销售 12.80，1 笔退货 4.90），合计金额 7.90："
+           "销售单 %1，金额 12.80；退货单 %2，金额 4.90";
+    // 12.80 + 4.90 taken, 4.90 paid back: 12.80, not 22.60.
+    QTest::newRow("a sale, a top-up and a return")
+        << true
+        << "上次未确认的 3 张单据已保存（1 笔销售 12.80，1 笔充值 4.90，1 笔退货 4.90），"
+           "合计金额 12.80：销售单 %1，金额 12.80；充值单 %3，金额 4.90；退货单 %2，金额 4.90";
+}
+
+void TestSaveJournal::refundsCountAgainstTheStoredTotal()
+{
+    // The till died with a cash sale of 白猫洗洁精 (12.80), perhaps a top-up of 4.90 for
+    // 张伟, and a cash return of a 舒肤佳香皂 (4.90) out. The next start stores them all,
+    // and its one alert says what they come to in the drawer: the refund is money paid out.
+    QFETCH(bool, topUp);
+    QFETCH(QString, told);
+    setUpLoggedInWithPrinter();
+    const int sales = storedCount(*fx, "sales");
+    const int returns = storedCount(*fx, "salereturns");
+    const int receives = storedCount(*fx, "clientreceives");
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(newId(), 12.8)));
+    if (topUp)
+        QVERIFY(
+            SaveJournal::keep(QStringLiteral("ClientInfo/AddClientReceive"), cashTopUp(newId())));
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSaleReturn"), cashReturn(newId())));
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+
+    QCOMPARE(storedCount(*fx, "sales"), sales + 1);
+    QCOMPARE(storedCount(*fx, "salereturns"), returns + 1);
+    QCOMPARE(storedCount(*fx, "clientreceives"), receives + (topUp ? 1 : 0));
+    const QJsonObject sold = lastStored(*fx, "sales");
+    const QJsonObject returned = lastStored(*fx, "salereturns");
+    QCOMPARE(sold.value(QStringLiteral("FAReceAmt")).toDouble(), 12.8);
+    QCOMPARE(returned.value(QStringLiteral("FAReceAmt")).toDouble(), 4.9);
+    QString receiveNo;
+    if (topUp) {
+        const QJsonObject received = lastStored(*fx, "clientreceives");
+        QCOMPARE(received.value(QStringLiteral("AmtCurReceive")).toDouble(), 4.9);
+        receiveNo = received.value(QStringLiteral("ReceiveNo")).toString();
+    }
+    QCOMPARE(
+        prompter->texts(Prompter::Alert),
+        QStringList{told.arg(sold.value(QStringLiteral("SaleNo")).toString(),
+                             returned.value(QStringLiteral("ReturnNo")).toString(), receiveNo)});
     QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
 }
 

@@ -223,32 +223,37 @@ void SaveReplay::tell()
     } else {
         QStringList stored;
         QStringList unstored;
-        Money storedTotal;
-        Money unstoredTotal;
+        // A refund is money paid out: the total is what the bills come to in the drawer.
+        SaveJournal::Tally storedTally;
+        SaveJournal::Tally unstoredTally;
         for (const Settled &s : told) {
             const QString kind = SaveJournal::kindText(s.entry.action);
             const QString amount = SaveJournal::amountText(s.entry);
             if (s.billNo.isEmpty()) {
                 unstored.append(QStringLiteral("%1，金额 %2").arg(kind, amount));
-                unstoredTotal += SaveJournal::amount(s.entry);
+                unstoredTally.add(s.entry);
             } else {
                 stored.append(QStringLiteral("%1 %2，金额 %3").arg(kind, s.billNo, amount));
-                storedTotal += SaveJournal::amount(s.entry);
+                storedTally.add(s.entry);
             }
         }
+        // "（1 笔销售 12.80，1 笔充值 4.90，1 笔退货 4.90）"; sales alone need no kinds.
+        const auto kinds = [](const SaveJournal::Tally &t) {
+            return t.onlySales() ? QString() : QStringLiteral("（%1）").arg(t.kindsText());
+        };
         QStringList parts;
         if (!stored.isEmpty()) {
-            QString part = QStringLiteral("上次未确认的 %1 张单据已保存，合计金额 %2")
-                               .arg(stored.size())
-                               .arg(storedTotal.text());
+            QString part = QStringLiteral("上次未确认的 %1 张单据已保存%2，合计金额 %3")
+                               .arg(QString::number(stored.size()), kinds(storedTally),
+                                    storedTally.net().text());
             if (stored.size() <= kNamedBills)
                 part += QStringLiteral("：") + stored.join(QStringLiteral("；"));
             parts.append(part);
         }
         if (!unstored.isEmpty()) {
-            QString part = QStringLiteral("上次未确认的 %1 张单据未保存，请重新收银，合计金额 %2")
-                               .arg(unstored.size())
-                               .arg(unstoredTotal.text());
+            QString part = QStringLiteral("上次未确认的 %1 张单据未保存%2，请重新收银，合计金额 %3")
+                               .arg(QString::number(unstored.size()), kinds(unstoredTally),
+                                    unstoredTally.net().text());
             if (unstored.size() <= kNamedBills)
                 part += QStringLiteral("：") + unstored.join(QStringLiteral("；"));
             parts.append(part);
