@@ -7,6 +7,7 @@
 #include "clock.h"
 
 #include <QFutureWatcher>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -84,19 +85,53 @@ QString SaveReplay::takeOverQuestion(const SaveJournal::Entry &e)
         .arg(SaveJournal::whoText(e), SaveJournal::kindText(e.action), SaveJournal::amountText(e));
 }
 
+QString SaveReplay::takeOverQuestion(const QList<SaveJournal::Entry> &of)
+{
+    if (of.size() == 1)
+        return takeOverQuestion(of.first());
+    SaveJournal::Tally t;
+    for (const SaveJournal::Entry &e : of)
+        t.add(e);
+    const QString count = QString::number(t.count());
+    const QString saves =
+        t.onlySales()
+            ? QStringLiteral(" %1 张销售单（合计 %2）").arg(count, t.net().text())
+            : QStringLiteral(" %1 张单据（%2，合计 %3）").arg(count, t.kindsText(), t.net().text());
+    return QStringLiteral("%1 上次未确认的%2仍在等待该员工登录后保存。"
+                          "该员工如已无法登录，是否由您以该员工名义保存？")
+        .arg(SaveJournal::whoText(of.first()), saves);
+}
+
 void SaveReplay::offerOthers()
 {
-    QList<SaveJournal::Entry> waiting;
+    // One question for all of an employee's saves: a till that died with hundreds of a
+    // departed cashier's saves would otherwise hold the manager at every login.
+    QList<QList<SaveJournal::Entry>> byEmployee;
+    QHash<QString, int> at;
     for (const SaveJournal::Entry &e : qAsConst(others)) {
-        if (Common::confirm(takeOverQuestion(e), QStringLiteral("以该员工名义保存"),
-                            QStringLiteral("继续等待"), screen) == 1) {
+        const QString key = SaveJournal::employeeKey(e);
+        auto found = at.constFind(key);
+        if (found == at.constEnd()) {
+            found = at.insert(key, byEmployee.size());
+            byEmployee.append(QList<SaveJournal::Entry>());
+        }
+        byEmployee[found.value()].append(e);
+    }
+    for (const QList<SaveJournal::Entry> &of : qAsConst(byEmployee)) {
+        if (Common::confirm(takeOverQuestion(of), QStringLiteral("以该员工名义保存"),
+                            QStringLiteral("继续等待"), screen) != 1)
+            continue;
+        for (const SaveJournal::Entry &e : of) {
             qWarning().noquote() << "其他员工未确认的单据，由有全部权限的员工发送" << e.action
                                  << e.tillBillId << e.userId << SaveJournal::amountText(e);
             takenOver.insert(e.tillBillId);
             saves.append(e);
-        } else {
-            waiting.append(e);
         }
+    }
+    QList<SaveJournal::Entry> waiting;
+    for (const SaveJournal::Entry &e : qAsConst(others)) {
+        if (!takenOver.contains(e.tillBillId))
+            waiting.append(e);
     }
     others = waiting;
 }
