@@ -163,6 +163,47 @@ QJsonObject cashSale(const QString &id, double cash)
                                  {QStringLiteral("UnitRatio"), 1}}}}});
 }
 
+// A cash return of one 舒肤佳香皂115g (listed at 4.90) brought back without its receipt,
+// 4.90 refunded.
+QJsonObject cashReturn(const QString &id)
+{
+    return ServerRequest::make(
+        {{QStringLiteral("TillBillId"), id},
+         {QStringLiteral("ClientId"), QString()},
+         {QStringLiteral("DiscountRate"), 100},
+         {QStringLiteral("ReturnAmt"), 4.9},
+         {QStringLiteral("FAReceAmt"), 4.9},
+         {QStringLiteral("ReceAmt"), 4.9},
+         {QStringLiteral("CashAmt"), 4.9},
+         {QStringLiteral("BankAmt"), 0},
+         {QStringLiteral("PreAmt"), 0},
+         {QStringLiteral("payType"), QStringLiteral("1")},
+         {QStringLiteral("ProductList"),
+          QJsonArray{QJsonObject{{QStringLiteral("ProductId"), QStringLiteral("P0012")},
+                                 {QStringLiteral("UnitId"), QStringLiteral("U0012")},
+                                 {QStringLiteral("ReturnPrice"), 4.9},
+                                 {QStringLiteral("ReturnCount"), 1},
+                                 {QStringLiteral("ReturnAmt"), 4.9},
+                                 {QStringLiteral("AfterPrice"), 4.9},
+                                 {QStringLiteral("AfterAmt"), 4.9},
+                                 {QStringLiteral("ProductName"), QStringLiteral("舒肤佳香皂115g")},
+                                 {QStringLiteral("BarCode"), QStringLiteral("6901353600036")},
+                                 {QStringLiteral("UnitName"), QStringLiteral("块")},
+                                 {QStringLiteral("UnitRatio"), 1}}}}});
+}
+
+// A cash top-up of 4.90 for the member 张伟 (8001).
+QJsonObject cashTopUp(const QString &id)
+{
+    return ServerRequest::make(
+        {{QStringLiteral("TillBillId"), id},
+         {QStringLiteral("ClientId"), QStringLiteral("C0001")},
+         {QStringLiteral("AmtCurReceive"), 4.9},
+         {QStringLiteral("FavAmt"), 0},
+         {QStringLiteral("TopUpType"), 1},
+         {QStringLiteral("CreateUserId"), Session::current().login().getUserId()}});
+}
+
 // 脉动青柠味 600ml (P0019) priced 12.99: an amount the back office's QR orders are never
 // paid at by the queries alone.
 void priceAt1299(BackOfficeFixture &fx)
@@ -242,15 +283,16 @@ QString newId()
 }
 
 const QString k0009 = QStringLiteral("A1B2C3D4-0009-4E5F-8A9B-0C1D2E3F4A59");
+const QString k0010 = QStringLiteral("A1B2C3D4-0010-4E5F-8A9B-0C1D2E3F4A5A");
 
-// The cashier 0009 赵离职, an employee of the shop who may sell.
-void hire0009(BackOfficeFixture &fx)
+// A cashier of the shop who may sell, with the password 123456.
+void hire(BackOfficeFixture &fx, const QString &userId, const QString &number, const QString &name)
 {
-    fx.office().withStore([](backoffice::Store &s) {
+    fx.office().withStore([&](backoffice::Store &s) {
         s.append(QStringLiteral("users"),
-                 QJsonObject{{QStringLiteral("UserId"), k0009},
-                             {QStringLiteral("LoginName"), QStringLiteral("0009")},
-                             {QStringLiteral("UserName"), QStringLiteral("赵离职")},
+                 QJsonObject{{QStringLiteral("UserId"), userId},
+                             {QStringLiteral("LoginName"), number},
+                             {QStringLiteral("UserName"), name},
                              {QStringLiteral("Password"), QStringLiteral("123456")},
                              {QStringLiteral("IsRoot"), QStringLiteral("0")},
                              {QStringLiteral("IsAdmin"), false},
@@ -259,22 +301,51 @@ void hire0009(BackOfficeFixture &fx)
     });
 }
 
-// 0009 leaves the shop: the account stopped, or removed.
-void let0009Go(BackOfficeFixture &fx, bool removed)
+// The cashier 0009 赵离职.
+void hire0009(BackOfficeFixture &fx)
 {
-    fx.office().withStore([removed](backoffice::Store &s) {
+    hire(fx, k0009, QStringLiteral("0009"), QStringLiteral("赵离职"));
+}
+
+// The employee `userId` leaves the shop: the account stopped, or removed.
+void letGo(BackOfficeFixture &fx, const QString &userId, bool removed)
+{
+    fx.office().withStore([removed, &userId](backoffice::Store &s) {
         if (!removed) {
-            QVERIFY(s.setField(QStringLiteral("users"), QStringLiteral("UserId"), k0009,
+            QVERIFY(s.setField(QStringLiteral("users"), QStringLiteral("UserId"), userId,
                                QStringLiteral("IsStopped"), true));
             return;
         }
         QJsonArray kept;
         for (const QJsonValue &v : s.list(QStringLiteral("users"))) {
-            if (v.toObject().value(QStringLiteral("UserId")).toString() != k0009)
+            if (v.toObject().value(QStringLiteral("UserId")).toString() != userId)
                 kept.append(v);
         }
         s.setList(QStringLiteral("users"), kept);
     });
+}
+
+void let0009Go(BackOfficeFixture &fx, bool removed)
+{
+    letGo(fx, k0009, removed);
+}
+
+// The records of `list` the back office keeps in the name of `userId`: how many, and the
+// fen of their `amountKey` added up.
+QPair<int, qint64> storedOf(BackOfficeFixture &fx, const char *list, const QString &userId,
+                            const char *amountKey)
+{
+    QPair<int, qint64> out{0, 0};
+    fx.office().withStore([&](backoffice::Store &s) {
+        for (const QJsonValue &v : s.list(QLatin1String(list))) {
+            const QJsonObject o = v.toObject();
+            if (o.value(QStringLiteral("UserId")).toString() != userId)
+                continue;
+            ++out.first;
+            out.second += Money::fromYuan(o.value(QLatin1String(amountKey)).toDouble()).fen();
+        }
+    });
+    return out;
 }
 
 } // namespace
@@ -310,7 +381,11 @@ private slots:
     void damagedRowsAreSetAside();
     void storedAnswerWithoutNumberIsSetAside();
     void severalSavesAreToldInOneAlert();
+    void refundsCountAgainstTheStoredTotal_data();
+    void refundsCountAgainstTheStoredTotal();
     void fiveHundredSavesGiveOneAlert();
+    void departedEmployeesAreAskedOnceEach_data();
+    void departedEmployeesAreAskedOnceEach();
     void replayNeverHoldsTheWindow();
     void unwritableJournalRefusesTheSale();
 
@@ -999,6 +1074,61 @@ void TestSaveJournal::severalSavesAreToldInOneAlert()
     QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
 }
 
+void TestSaveJournal::refundsCountAgainstTheStoredTotal_data()
+{
+    QTest::addColumn<bool>("topUp");   // a top-up of 4.90 waits between the sale and the return
+    QTest::addColumn<QString>("told"); // %1 the sale's number, %2 the return's, %3 the top-up's
+    // 12.80 taken, 4.90 paid back: 7.90, not 17.70.
+    QTest::newRow("a sale and a return")
+        << false
+        << "上次未确认的 2 张单据已保存（1 笔销售 12.80，1 笔退货 4.90），合计金额 7.90："
+           "销售单 %1，金额 12.80；退货单 %2，金额 4.90";
+    // 12.80 + 4.90 taken, 4.90 paid back: 12.80, not 22.60.
+    QTest::newRow("a sale, a top-up and a return")
+        << true
+        << "上次未确认的 3 张单据已保存（1 笔销售 12.80，1 笔充值 4.90，1 笔退货 4.90），"
+           "合计金额 12.80：销售单 %1，金额 12.80；充值单 %3，金额 4.90；退货单 %2，金额 4.90";
+}
+
+void TestSaveJournal::refundsCountAgainstTheStoredTotal()
+{
+    // The till died with a cash sale of 白猫洗洁精 (12.80), perhaps a top-up of 4.90 for
+    // 张伟, and a cash return of a 舒肤佳香皂 (4.90) out. The next start stores them all,
+    // and its one alert says what they come to in the drawer: the refund is money paid out.
+    QFETCH(bool, topUp);
+    QFETCH(QString, told);
+    setUpLoggedInWithPrinter();
+    const int sales = storedCount(*fx, "sales");
+    const int returns = storedCount(*fx, "salereturns");
+    const int receives = storedCount(*fx, "clientreceives");
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(newId(), 12.8)));
+    if (topUp)
+        QVERIFY(
+            SaveJournal::keep(QStringLiteral("ClientInfo/AddClientReceive"), cashTopUp(newId())));
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSaleReturn"), cashReturn(newId())));
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+
+    QCOMPARE(storedCount(*fx, "sales"), sales + 1);
+    QCOMPARE(storedCount(*fx, "salereturns"), returns + 1);
+    QCOMPARE(storedCount(*fx, "clientreceives"), receives + (topUp ? 1 : 0));
+    const QJsonObject sold = lastStored(*fx, "sales");
+    const QJsonObject returned = lastStored(*fx, "salereturns");
+    QCOMPARE(sold.value(QStringLiteral("FAReceAmt")).toDouble(), 12.8);
+    QCOMPARE(returned.value(QStringLiteral("FAReceAmt")).toDouble(), 4.9);
+    QString receiveNo;
+    if (topUp) {
+        const QJsonObject received = lastStored(*fx, "clientreceives");
+        QCOMPARE(received.value(QStringLiteral("AmtCurReceive")).toDouble(), 4.9);
+        receiveNo = received.value(QStringLiteral("ReceiveNo")).toString();
+    }
+    QCOMPARE(
+        prompter->texts(Prompter::Alert),
+        QStringList{told.arg(sold.value(QStringLiteral("SaleNo")).toString(),
+                             returned.value(QStringLiteral("ReturnNo")).toString(), receiveNo)});
+    QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
+}
+
 void TestSaveJournal::fiveHundredSavesGiveOneAlert()
 {
     // 500 cash sales of 12.80 left by a till that died: one alert, 500 bills for 6400.00.
@@ -1013,6 +1143,85 @@ void TestSaveJournal::fiveHundredSavesGiveOneAlert()
              QStringList{QStringLiteral("上次未确认的 500 张单据已保存，合计金额 6400.00")});
     QCOMPARE(storedCount(*fx, "sales"), seeded + 500);
     QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
+}
+
+void TestSaveJournal::departedEmployeesAreAskedOnceEach_data()
+{
+    QTest::addColumn<int>("answer0009"); // 1 以该员工名义保存, 0 继续等待
+    QTest::addColumn<int>("answer0010");
+    QTest::addColumn<QString>("told"); // %1 0010's sale number, %2 its return's; "": none
+    QTest::newRow("0009's saved, 0010's wait")
+        << 1 << 0 << "上次未确认的 500 张单据已保存，合计金额 6400.00";
+    QTest::newRow("both wait") << 0 << 0 << "";
+    // 12.80 taken, 4.90 paid back: 7.90.
+    QTest::newRow("0009's wait, 0010's saved")
+        << 0 << 1
+        << "上次未确认的 2 张单据已保存（1 笔销售 12.80，1 笔退货 4.90），合计金额 7.90："
+           "销售单 %1，金额 12.80；退货单 %2，金额 4.90";
+}
+
+void TestSaveJournal::departedEmployeesAreAskedOnceEach()
+{
+    // The cashier 0009 赵离职 left 500 cash sales of 白猫洗洁精 (12.80) on a till that
+    // died, and 0010 钱离职 a sale of 12.80 and a return of a 舒肤佳香皂 (4.90); both
+    // have left the shop. The manager 0001 is asked once for each of them, naming how many
+    // saves and what they come to (500 x 12.80 = 6400.00; 12.80 - 4.90 = 7.90), and the
+    // answer holds for all of that employee's saves.
+    QFETCH(int, answer0009);
+    QFETCH(int, answer0010);
+    QFETCH(QString, told);
+    setUpLoggedInWithPrinter();
+    SaveReplay::setRetryInterval(600000);
+    hire(*fx, k0009, QStringLiteral("0009"), QStringLiteral("赵离职"));
+    hire(*fx, k0010, QStringLiteral("0010"), QStringLiteral("钱离职"));
+    logInAs(QStringLiteral("0009"), QStringLiteral("123456"), false);
+    for (int i = 0; i < 500; ++i)
+        QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(newId(), 12.8)));
+    logInAs(QStringLiteral("0010"), QStringLiteral("123456"), false);
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(newId(), 12.8)));
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSaleReturn"), cashReturn(newId())));
+    letGo(*fx, k0009, false);
+    letGo(*fx, k0010, true);
+
+    logInAs(QStringLiteral("0001"), QStringLiteral("123456"), true);
+    prompter->answer(answer0009);
+    prompter->answer(answer0010);
+    open();
+    QTRY_VERIFY_WITH_TIMEOUT(sale->saveReplay->started(), 120000);
+    QCOMPARE(
+        prompter->texts(Prompter::Confirm),
+        (QStringList{QStringLiteral("员工 0009 赵离职 上次未确认的 500 张销售单（合计 6400.00）"
+                                    "仍在等待该员工登录后保存。"
+                                    "该员工如已无法登录，是否由您以该员工名义保存？"),
+                     QStringLiteral("员工 0010 钱离职 上次未确认的 2 张单据（1 笔销售 12.80，"
+                                    "1 笔退货 4.90，合计 7.90）仍在等待该员工登录后保存。"
+                                    "该员工如已无法登录，是否由您以该员工名义保存？")}));
+
+    // What the back office holds in each one's name, read back.
+    const auto none = qMakePair(0, qint64(0));
+    QCOMPARE(storedOf(*fx, "sales", k0009, "FAReceAmt"),
+             answer0009 == 1 ? qMakePair(500, qint64(640000)) : none);
+    QCOMPARE(storedOf(*fx, "sales", k0010, "FAReceAmt"),
+             answer0010 == 1 ? qMakePair(1, qint64(1280)) : none);
+    QCOMPARE(storedOf(*fx, "salereturns", k0010, "FAReceAmt"),
+             answer0010 == 1 ? qMakePair(1, qint64(490)) : none);
+    // Those let wait are still written down, every one, and were not sent.
+    const int waiting = (answer0009 == 1 ? 0 : 500) + (answer0010 == 1 ? 0 : 2);
+    QCOMPARE(sale->saveReplay->othersWaiting(), waiting);
+    QCOMPARE(sale->saveReplay->waiting(), 0);
+    QCOMPARE(journalRows(SaveJournal::databasePath()), waiting);
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(),
+             (answer0009 == 1 ? 500 : 0) + (answer0010 == 1 ? 1 : 0));
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(),
+             answer0010 == 1 ? 1 : 0);
+    if (told.isEmpty()) {
+        QVERIFY(prompter->texts(Prompter::Alert).isEmpty());
+    } else {
+        QCOMPARE(prompter->texts(Prompter::Alert),
+                 QStringList{told.arg(
+                     lastStored(*fx, "sales").value(QStringLiteral("SaleNo")).toString(),
+                     lastStored(*fx, "salereturns").value(QStringLiteral("ReturnNo")).toString())});
+    }
 }
 
 void TestSaveJournal::replayNeverHoldsTheWindow()

@@ -69,6 +69,29 @@ void leaveSave(double amount)
              {QStringLiteral("CashAmt"), amount}})));
 }
 
+// A return refunding `amount` in cash, left the same way.
+void leaveReturn(double amount)
+{
+    QVERIFY(SaveJournal::keep(
+        QStringLiteral("Sale/AddSaleReturn"),
+        ServerRequest::make(
+            {{QStringLiteral("TillBillId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+             {QStringLiteral("FAReceAmt"), amount},
+             {QStringLiteral("CashAmt"), amount}})));
+}
+
+// A cash top-up of `amount` for the member 张伟, left the same way.
+void leaveTopUp(double amount)
+{
+    QVERIFY(SaveJournal::keep(
+        QStringLiteral("ClientInfo/AddClientReceive"),
+        ServerRequest::make(
+            {{QStringLiteral("TillBillId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+             {QStringLiteral("ClientId"), QStringLiteral("C0001")},
+             {QStringLiteral("AmtCurReceive"), amount},
+             {QStringLiteral("TopUpType"), 1}})));
+}
+
 void employee(const QString &number, const QString &password)
 {
     QString why;
@@ -192,27 +215,52 @@ void TestShiftRoad::waitingSavesAreNamedOnTheSummaryAndTheSlip_data()
 {
     QTest::addColumn<QList<double>>("of0001"); // sales the manager 0001 王店长 left waiting
     QTest::addColumn<QList<double>>("of1001"); // and the employee 1001
+    QTest::addColumn<QList<double>>("topUpsOf0001");  // 0001's member top-ups waiting
+    QTest::addColumn<QList<double>>("returnsOf0001"); // 0001's returns waiting
     QTest::addColumn<QString>("line");         // the hand-over window's line; "": none
     QTest::addColumn<QStringList>("slip");     // the slip's lines for them
-    QTest::newRow("none waits") << QList<double>() << QList<double>() << QString() << QStringList();
-    QTest::newRow("0001's 12.80") << QList<double>{12.8} << QList<double>()
+    const QList<double> none;
+    QTest::newRow("none waits") << none << none << none << none << QString() << QStringList();
+    QTest::newRow("0001's 12.80") << QList<double>{12.8} << none << none << none
                                   << "待保存单据：员工 0001 王店长 1 笔，合计 12.80"
                                   << QStringList{"待保存单据：", "员工 0001 王店长：1笔 12.80"};
     // 12.80 + 5.00 = 17.80 of 0001's, then 6.40 of 1001's.
     QTest::newRow("two employees'")
-        << QList<double>{12.8, 5} << QList<double>{6.4}
+        << QList<double>{12.8, 5} << QList<double>{6.4} << none << none
         << "待保存单据：员工 0001 王店长 2 笔，合计 17.80；员工 1001 1 笔，合计 6.40"
         << QStringList{"待保存单据：", "员工 0001 王店长：2笔 17.80", "员工 1001：1笔 6.40"};
+    // The drawer took 12.80 and paid 4.90 back: 7.90 more than the figures, not 17.70.
+    QTest::newRow("a sale and a return")
+        << QList<double>{12.8} << none << none << QList<double>{4.9}
+        << "待保存单据：员工 0001 王店长 1 笔销售 12.80，1 笔退货 4.90，合计 7.90"
+        << QStringList{"待保存单据：", "员工 0001 王店长：合计 7.90", "销售1笔 12.80",
+                       "退货1笔 4.90"};
+    // 12.80 + 4.90 - 4.90 = 12.80 of 0001's (not 22.60), then 6.40 of 1001's.
+    QTest::newRow("a sale, a top-up and a return; 1001's sale")
+        << QList<double>{12.8} << QList<double>{6.4} << QList<double>{4.9} << QList<double>{4.9}
+        << "待保存单据：员工 0001 王店长 1 笔销售 12.80，1 笔充值 4.90，1 笔退货 4.90，"
+           "合计 12.80；员工 1001 1 笔，合计 6.40"
+        << QStringList{"待保存单据：",  "员工 0001 王店长：合计 12.80",
+                       "销售1笔 12.80", "充值1笔 4.90",
+                       "退货1笔 4.90",  "员工 1001：1笔 6.40"};
+    // Returns alone: 4.90 + 3.10 = 8.00 paid out, the drawer holds 8.00 less.
+    QTest::newRow("returns only") << none << none << none << QList<double>{4.9, 3.1}
+                                  << "待保存单据：员工 0001 王店长 2 笔退货 8.00，合计 -8.00"
+                                  << QStringList{"待保存单据：", "员工 0001 王店长：合计 -8.00",
+                                                 "退货2笔 8.00"};
 }
 
 void TestShiftRoad::waitingSavesAreNamedOnTheSummaryAndTheSlip()
 {
-    // The cashier 0002 hands over while other employees' cash sales wait on this till to
-    // be sent in their sessions: the back office's figures stay those of 0002's empty
-    // shift, and the window, the closing alert and the printed slip say whose saves wait,
-    // how many and their total (their money is in the drawer).
+    // The cashier 0002 hands over while other employees' cash sales, top-ups and returns
+    // wait on this till to be sent in their sessions: the back office's figures stay those
+    // of 0002's empty shift, and the window, the closing alert and the printed slip say
+    // whose saves wait, how many of each kind, and what they leave in the drawer beyond
+    // the figures (sales and top-ups less returns).
     QFETCH(QList<double>, of0001);
     QFETCH(QList<double>, of1001);
+    QFETCH(QList<double>, topUpsOf0001);
+    QFETCH(QList<double>, returnsOf0001);
     QFETCH(QString, line);
     QFETCH(QStringList, slip);
     BackOfficeFixture fx;
@@ -224,6 +272,10 @@ void TestShiftRoad::waitingSavesAreNamedOnTheSummaryAndTheSlip()
     employee(QStringLiteral("0001"), QStringLiteral("123456"));
     for (double amount : of0001)
         leaveSave(amount);
+    for (double amount : topUpsOf0001)
+        leaveTopUp(amount);
+    for (double amount : returnsOf0001)
+        leaveReturn(amount);
     employee(QStringLiteral("1001"), QStringLiteral("907180"));
     for (double amount : of1001)
         leaveSave(amount);

@@ -7,6 +7,7 @@
 #include "clock.h"
 
 #include <QFutureWatcher>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
@@ -84,19 +85,53 @@ QString SaveReplay::takeOverQuestion(const SaveJournal::Entry &e)
         .arg(SaveJournal::whoText(e), SaveJournal::kindText(e.action), SaveJournal::amountText(e));
 }
 
+QString SaveReplay::takeOverQuestion(const QList<SaveJournal::Entry> &of)
+{
+    if (of.size() == 1)
+        return takeOverQuestion(of.first());
+    SaveJournal::Tally t;
+    for (const SaveJournal::Entry &e : of)
+        t.add(e);
+    const QString count = QString::number(t.count());
+    const QString saves =
+        t.onlySales()
+            ? QStringLiteral(" %1 张销售单（合计 %2）").arg(count, t.net().text())
+            : QStringLiteral(" %1 张单据（%2，合计 %3）").arg(count, t.kindsText(), t.net().text());
+    return QStringLiteral("%1 上次未确认的%2仍在等待该员工登录后保存。"
+                          "该员工如已无法登录，是否由您以该员工名义保存？")
+        .arg(SaveJournal::whoText(of.first()), saves);
+}
+
 void SaveReplay::offerOthers()
 {
-    QList<SaveJournal::Entry> waiting;
+    // One question for all of an employee's saves: a till that died with hundreds of a
+    // departed cashier's saves would otherwise hold the manager at every login.
+    QList<QList<SaveJournal::Entry>> byEmployee;
+    QHash<QString, int> at;
     for (const SaveJournal::Entry &e : qAsConst(others)) {
-        if (Common::confirmSafe(takeOverQuestion(e), QStringLiteral("以该员工名义保存"),
-                                QStringLiteral("继续等待"), screen) == 1) {
+        const QString key = SaveJournal::employeeKey(e);
+        auto found = at.constFind(key);
+        if (found == at.constEnd()) {
+            found = at.insert(key, byEmployee.size());
+            byEmployee.append(QList<SaveJournal::Entry>());
+        }
+        byEmployee[found.value()].append(e);
+    }
+    for (const QList<SaveJournal::Entry> &of : qAsConst(byEmployee)) {
+        if (Common::confirmSafe(takeOverQuestion(of), QStringLiteral("以该员工名义保存"),
+                                QStringLiteral("继续等待"), screen) != 1)
+            continue;
+        for (const SaveJournal::Entry &e : of) {
             qWarning().noquote() << "其他员工未确认的单据，由有全部权限的员工发送" << e.action
                                  << e.tillBillId << e.userId << SaveJournal::amountText(e);
             takenOver.insert(e.tillBillId);
             saves.append(e);
-        } else {
-            waiting.append(e);
         }
+    }
+    QList<SaveJournal::Entry> waiting;
+    for (const SaveJournal::Entry &e : qAsConst(others)) {
+        if (!takenOver.contains(e.tillBillId))
+            waiting.append(e);
     }
     others = waiting;
 }
@@ -223,32 +258,37 @@ void SaveReplay::tell()
     } else {
         QStringList stored;
         QStringList unstored;
-        Money storedTotal;
-        Money unstoredTotal;
+        // A refund is money paid out: the total is what the bills come to in the drawer.
+        SaveJournal::Tally storedTally;
+        SaveJournal::Tally unstoredTally;
         for (const Settled &s : told) {
             const QString kind = SaveJournal::kindText(s.entry.action);
             const QString amount = SaveJournal::amountText(s.entry);
             if (s.billNo.isEmpty()) {
                 unstored.append(QStringLiteral("%1，金额 %2").arg(kind, amount));
-                unstoredTotal += SaveJournal::amount(s.entry);
+                unstoredTally.add(s.entry);
             } else {
                 stored.append(QStringLiteral("%1 %2，金额 %3").arg(kind, s.billNo, amount));
-                storedTotal += SaveJournal::amount(s.entry);
+                storedTally.add(s.entry);
             }
         }
+        // "（1 笔销售 12.80，1 笔充值 4.90，1 笔退货 4.90）"; sales alone need no kinds.
+        const auto kinds = [](const SaveJournal::Tally &t) {
+            return t.onlySales() ? QString() : QStringLiteral("（%1）").arg(t.kindsText());
+        };
         QStringList parts;
         if (!stored.isEmpty()) {
-            QString part = QStringLiteral("上次未确认的 %1 张单据已保存，合计金额 %2")
-                               .arg(stored.size())
-                               .arg(storedTotal.text());
+            QString part = QStringLiteral("上次未确认的 %1 张单据已保存%2，合计金额 %3")
+                               .arg(QString::number(stored.size()), kinds(storedTally),
+                                    storedTally.net().text());
             if (stored.size() <= kNamedBills)
                 part += QStringLiteral("：") + stored.join(QStringLiteral("；"));
             parts.append(part);
         }
         if (!unstored.isEmpty()) {
-            QString part = QStringLiteral("上次未确认的 %1 张单据未保存，请重新收银，合计金额 %2")
-                               .arg(unstored.size())
-                               .arg(unstoredTotal.text());
+            QString part = QStringLiteral("上次未确认的 %1 张单据未保存%2，请重新收银，合计金额 %3")
+                               .arg(QString::number(unstored.size()), kinds(unstoredTally),
+                                    unstoredTally.net().text());
             if (unstored.size() <= kNamedBills)
                 part += QStringLiteral("：") + unstored.join(QStringLiteral("；"));
             parts.append(part);

@@ -11,9 +11,10 @@
 // A save rung by another employee is not sent in this session (the server would book it
 // to the one asking): the screen says which bill waits, whose it is, and that it waits for
 // that employee. An employee who has left can never log in again, so an employee with
-// every right is asked, save by save, whether to send it in the name of the one who rang
-// it (the server keeps a record's own employee only from such a session); a save taken so
-// is sent and told as this employee's own are, one declined keeps waiting.
+// every right is asked, once for each other employee, whether to send all that employee's
+// saves in the name of the one who rang them (the server keeps a record's own employee
+// only from such a session); saves taken so are sent and told as this employee's own
+// are, those declined keep waiting.
 //
 // What cannot be settled yet (no connection, a session or a right refused) stays written
 // down: the screen says that a save is waiting and the replay tries again in the
@@ -59,8 +60,10 @@ public:
     static QString waitingText();
     // Another employee's save, waiting for that employee.
     static QString othersText(const SaveJournal::Entry &e);
-    // The question put to an employee with every right about another employee's save.
+    // The question put to an employee with every right about another employee's save,
+    // and about all the saves `of` one other employee: one question holds for them all.
     static QString takeOverQuestion(const SaveJournal::Entry &e);
+    static QString takeOverQuestion(const QList<SaveJournal::Entry> &of);
 
 signals:
     // The notice the screen shows while saves wait; empty once none does.

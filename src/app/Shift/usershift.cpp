@@ -653,14 +653,22 @@ void UserShift::slot_print()
 
 void UserShift::showWaitingSaves()
 {
-    // The figures are the back office's and leave these out; the drawer holds their money.
+    // The figures are the back office's and leave these out; the drawer holds their money:
+    // what their sales and top-ups took in less what their returns paid out.
     QStringList parts;
     waitingSlipLines.clear();
     for (const SaveJournal::WaitingOf &w : SaveJournal::waitingByEmployee()) {
-        const QString count = QString::number(w.count);
-        parts.append(QStringLiteral("%1 %2 笔，合计 %3").arg(w.who, count, w.total.text()));
-        // Narrower, for the 58 mm paper.
-        waitingSlipLines.append(QStringLiteral("%1：%2笔 %3").arg(w.who, count, w.total.text()));
+        const QString net = w.saves.net().text();
+        if (w.saves.onlySales()) {
+            const QString count = QString::number(w.saves.count());
+            parts.append(QStringLiteral("%1 %2 笔，合计 %3").arg(w.who, count, net));
+            // Narrower, for the 58 mm paper.
+            waitingSlipLines.append(QStringLiteral("%1：%2笔 %3").arg(w.who, count, net));
+            continue;
+        }
+        parts.append(QStringLiteral("%1 %2，合计 %3").arg(w.who, w.saves.kindsText(), net));
+        waitingSlipLines.append(QStringLiteral("%1：合计 %2").arg(w.who, net));
+        waitingSlipLines.append(w.saves.kindLines());
     }
     if (parts.isEmpty()) {
         waitingText.clear();

@@ -289,12 +289,58 @@ QList<Entry> allWaiting()
     return out;
 }
 
+void Tally::add(const Entry &e)
+{
+    const Money m = amount(e);
+    if (e.action == kReturn) {
+        ++returns;
+        returnsTotal += m;
+    } else if (e.action == kTopUp) {
+        ++topUps;
+        topUpsTotal += m;
+    } else {
+        ++sales;
+        salesTotal += m;
+    }
+}
+
+QString Tally::kindsText() const
+{
+    QStringList parts;
+    const auto part = [&parts](int n, const QString &kind, Money total) {
+        if (n > 0)
+            parts.append(QStringLiteral("%1 笔%2 %3").arg(QString::number(n), kind, total.text()));
+    };
+    part(sales, QStringLiteral("销售"), salesTotal);
+    part(topUps, QStringLiteral("充值"), topUpsTotal);
+    part(returns, QStringLiteral("退货"), returnsTotal);
+    return parts.join(QStringLiteral("，"));
+}
+
+QStringList Tally::kindLines() const
+{
+    QStringList lines;
+    const auto line = [&lines](int n, const QString &kind, Money total) {
+        if (n > 0)
+            lines.append(QStringLiteral("%1%2笔 %3").arg(kind, QString::number(n), total.text()));
+    };
+    line(sales, QStringLiteral("销售"), salesTotal);
+    line(topUps, QStringLiteral("充值"), topUpsTotal);
+    line(returns, QStringLiteral("退货"), returnsTotal);
+    return lines;
+}
+
+QString employeeKey(const Entry &e)
+{
+    return e.userId.isEmpty() ? e.rungBy : e.userId;
+}
+
 QList<WaitingOf> waitingByEmployee()
 {
     QList<WaitingOf> out;
     QHash<QString, int> at; // employee (id, else label) -> place in out
     for (const Entry &e : allWaiting()) {
-        const QString key = e.userId.isEmpty() ? e.rungBy : e.userId;
+        const QString key = employeeKey(e);
         auto found = at.constFind(key);
         if (found == at.constEnd()) {
             WaitingOf w;
@@ -304,9 +350,7 @@ QList<WaitingOf> waitingByEmployee()
             found = at.insert(key, out.size());
             out.append(w);
         }
-        WaitingOf &w = out[found.value()];
-        ++w.count;
-        w.total += amount(e);
+        out[found.value()].saves.add(e);
     }
     return out;
 }

@@ -72,15 +72,40 @@ bool holds(const QString &tillBillId);
 // employee, oldest first.
 QList<Entry> allWaiting();
 
+// What some saves come to in the drawer beyond the back office's figures: sales and
+// top-ups took money in, returns paid it out. A sum of their amounts as they stand would
+// count a refund as takings.
+struct Tally
+{
+    int sales = 0;
+    int topUps = 0;
+    int returns = 0;
+    Money salesTotal;
+    Money topUpsTotal;
+    Money returnsTotal;
+
+    void add(const Entry &e);
+    int count() const { return sales + topUps + returns; }
+    // Sales and top-ups less returns.
+    Money net() const { return salesTotal + topUpsTotal - returnsTotal; }
+    // Only sales: the wording that names no kind still says all.
+    bool onlySales() const { return topUps == 0 && returns == 0; }
+    // Each kind there is, in that order: "1 笔销售 12.80，1 笔退货 4.90".
+    QString kindsText() const;
+    // The same, one kind a line, for narrow paper: "销售1笔 12.80".
+    QStringList kindLines() const;
+};
+
 // The saves of allWaiting() by the employee who rang them, in the order each employee's
 // first save was written.
 struct WaitingOf
 {
     QString who; // whoText() of the saves; "员工未知" when none is named
-    int count = 0;
-    Money total;
+    Tally saves;
 };
 QList<WaitingOf> waitingByEmployee();
+// The same grouping for any saves: the key that puts two saves under one employee.
+QString employeeKey(const Entry &e);
 
 // What the cashier is told about a save: "销售单", "退货单" or "充值单", and its amount.
 QString kindText(const QString &action);
