@@ -146,6 +146,8 @@ void Store::setList(const QString &name, const QJsonArray &rows)
     m_lists.insert(name, rows);
     if (ListIndex *index = indexOf(name))
         index->rebuild(rows);
+    if (name == QLatin1String("users"))
+        employeesChanged();
 }
 
 void Store::append(const QString &name, const QJsonObject &row)
@@ -154,6 +156,8 @@ void Store::append(const QString &name, const QJsonObject &row)
     rows.append(row);
     if (ListIndex *index = indexOf(name))
         index->added(rows.size() - 1, row);
+    if (name == QLatin1String("users"))
+        employeesChanged();
 }
 
 QJsonObject Store::find(const QString &name, const QString &key, const QString &value) const
@@ -188,6 +192,15 @@ QJsonArray Store::filter(const QString &name, const QString &key, const QString 
 
 bool Store::update(const QString &name, const QString &key, const QString &value,
                    const QJsonObject &row)
+{
+    const bool replaced = replaceRow(name, key, value, row);
+    if (replaced && name == QLatin1String("users"))
+        employeesChanged();
+    return replaced;
+}
+
+bool Store::replaceRow(const QString &name, const QString &key, const QString &value,
+                       const QJsonObject &row)
 {
     QJsonArray &rows = m_lists[name];
     ListIndex *index = indexOf(name);
@@ -275,6 +288,34 @@ void Store::reset()
     for (const QString &name :
          {QStringLiteral("sales"), QStringLiteral("salereturns"), QStringLiteral("products")})
         indexOf(name)->rebuild(m_lists.value(name));
+    m_employeesHad.clear();
+    employeesChanged();
+}
+
+// Every change of the employees passes here, however a test or an action makes it, so that
+// a stopped or removed employee's sessions end with the very change.
+void Store::employeesChanged()
+{
+    m_employees.clear();
+    for (const QJsonValue &v : m_lists.value(QStringLiteral("users"))) {
+        const QJsonObject user = v.toObject();
+        const QString id = text(user, QStringLiteral("UserId"));
+        if (id.isEmpty())
+            continue;
+        m_employees.insert(id, user.value(QStringLiteral("IsStopped")).toBool());
+        m_employeesHad.insert(id);
+    }
+}
+
+bool Store::isWorkingEmployee(const QString &userId) const
+{
+    const auto it = m_employees.constFind(userId);
+    return it != m_employees.constEnd() && !it.value();
+}
+
+bool Store::hadEmployee(const QString &userId) const
+{
+    return !userId.isEmpty() && m_employeesHad.contains(userId);
 }
 
 // ---------------------------------------------------------------- server
@@ -1170,7 +1211,19 @@ struct BackOffice::Impl
     }
 
     void handle(const std::string &action, const httplib::Request &req, httplib::Response &res);
-    QJsonObject dispatch(const QString &action, const Handler &h, bool reader, Context &ctx);
+    // What a request asks of the store: the action, its handler, whether it only reads, the
+    // right it needs and the employees its record is to be kept under.
+    struct Dispatch
+    {
+        QString action;
+        Handler handler;
+        bool reader = false;
+        QString right;
+        QStringList namedEmployees;
+    };
+    // The action's reply, once the session still holds and the record may be kept as it
+    // names; `sessionEnded` is set when the session's employee was stopped or removed.
+    QJsonObject dispatch(const Dispatch &what, Context &ctx, bool *sessionEnded);
     QDateTime now() const;
     Session sessionOf(const httplib::Request &req) const;
     void keepSession(const QJsonObject &loginReply, httplib::Response &res);
@@ -1229,8 +1282,10 @@ static QString rightFor(const QString &action, const QJsonObject &body)
 // One exception: a save-once record (sale, return, top-up) sent from a session with every
 // right keeps the employee it names. That is how a save left on a till by an employee who
 // can no longer log in is stored under the one who rang it; no other session books a
-// record to someone else.
-static void employeeFromSession(const QString &action, const Session &session, QJsonObject &body)
+// record to someone else. The ids so kept are returned: each must be an employee the shop
+// has had, which only the store can tell.
+static QStringList employeeFromSession(const QString &action, const Session &session,
+                                       QJsonObject &body)
 {
     static const QStringList records{QStringLiteral("Sale/AddSale"),
                                      QStringLiteral("Sale/AddSaleReturn"),
@@ -1242,7 +1297,7 @@ static void employeeFromSession(const QString &action, const Session &session, Q
                                      QStringLiteral("ClientInfo/AddClientReceive")};
     // The password change refuses another employee's id with its own words.
     if (action == QLatin1String("Common/EditPassword"))
-        return;
+        return {};
     static const QStringList once = BackOffice::onceActions();
     const bool record = records.contains(action);
     QString employee = session.userId;
@@ -1257,12 +1312,17 @@ static void employeeFromSession(const QString &action, const Session &session, Q
             }
         }
     }
+    QStringList kept;
     for (const QString &key : {QStringLiteral("UserId"), QStringLiteral("CreateUserId")}) {
-        if (keepNamed && !text(body, key).trimmed().isEmpty())
+        if (keepNamed && !text(body, key).trimmed().isEmpty()) {
+            // As stored: an id padded with blanks names nobody.
+            kept.append(text(body, key));
             continue;
+        }
         if (record || body.contains(key))
             body.insert(key, employee);
     }
+    return kept;
 }
 
 QStringList BackOffice::openActions()
@@ -1629,29 +1689,53 @@ static bool tillBillId(const QJsonObject &body, QString *id, QString *error)
     return true;
 }
 
-QJsonObject BackOffice::Impl::dispatch(const QString &action, const Handler &h, bool reader,
-                                       Context &ctx)
+QJsonObject BackOffice::Impl::dispatch(const Dispatch &what, Context &ctx, bool *sessionEnded)
 {
-    if (reader) {
+    // Asked under the same lock as the action runs: an employee stopped or removed by then
+    // stores nothing more, however close the two come.
+    const bool sessionNeeded = !ctx.session.token.isEmpty() && !kOpenActions.contains(what.action);
+    const auto refusal = [&]() -> QJsonObject {
+        if (sessionNeeded && !store.isWorkingEmployee(ctx.session.userId)) {
+            *sessionEnded = true;
+            return fail(QStringLiteral("登录已失效，请重新登录"));
+        }
+        if (!what.right.isEmpty() && !ctx.session.mayDo(what.right))
+            return fail(QStringLiteral("对不起，您无权进行该操作"));
+        return QJsonObject();
+    };
+    if (what.reader) {
         std::shared_lock<std::shared_mutex> g(storeLock);
-        return h(ctx);
+        const QJsonObject refused = refusal();
+        return refused.isEmpty() ? what.handler(ctx) : refused;
     }
+    std::unique_lock<std::shared_mutex> g(storeLock);
+    const QJsonObject refused = refusal();
+    if (!refused.isEmpty())
+        return refused;
     QString once;
-    if (kOnceActions.contains(action)) {
+    if (kOnceActions.contains(what.action)) {
         QString error;
         if (!tillBillId(ctx.body, &once, &error))
             return fail(error);
     }
-    std::unique_lock<std::shared_mutex> g(storeLock);
+    // A record kept under the employee it names is stored only under one the shop has had:
+    // anything else would be a sale of nobody, never to be found under an employee.
+    const bool namedKnown =
+        std::all_of(what.namedEmployees.cbegin(), what.namedEmployees.cend(),
+                    [this](const QString &id) { return store.hadEmployee(id); });
+    const auto act = [&] {
+        return namedKnown ? what.handler(ctx) : fail(QStringLiteral("员工不存在"));
+    };
     if (once.isEmpty())
-        return h(ctx);
+        return act();
     // One result per record of one account: a repeat gets the first answer and changes
     // nothing (no second charge, no second bill).
-    const QString key = action + QLatin1Char('|') + ctx.session.contactId + QLatin1Char('|') + once;
+    const QString key =
+        what.action + QLatin1Char('|') + ctx.session.contactId + QLatin1Char('|') + once;
     const QJsonObject first = store.savedReply(key);
     if (!first.isEmpty())
         return first;
-    QJsonObject reply = h(ctx);
+    QJsonObject reply = act();
     if (reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true)) {
         store.keepReply(key, reply);
         return reply;
@@ -1750,15 +1834,12 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
 
     QJsonObject reply;
     const Session session = sessionOf(req);
-    const QString right = rightFor(action, rec.json);
     if (!h) {
         res.status = 404;
         reply = fail(QStringLiteral("未知的接口: ") + action);
     } else if (session.token.isEmpty() && !kOpenActions.contains(action)) {
         // Ids in a body prove nothing: only a login made here opens the shop's data.
         reply = fail(QStringLiteral("登录已失效，请重新登录"));
-    } else if (!right.isEmpty() && !session.mayDo(right)) {
-        reply = fail(QStringLiteral("对不起，您无权进行该操作"));
     } else {
         const bool login = action == QLatin1String("Common/UserLogin");
         const std::string loginAccount =
@@ -1767,9 +1848,15 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
             reply = fail(QStringLiteral("登录尝试过于频繁，请稍后再试"));
         } else {
             Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session, {}};
+            Dispatch what{action, h, reader, rightFor(action, rec.json), {}};
             if (!session.token.isEmpty())
-                employeeFromSession(action, session, ctx.body);
-            reply = dispatch(action, h, reader, ctx);
+                what.namedEmployees = employeeFromSession(action, session, ctx.body);
+            bool sessionEnded = false;
+            reply = dispatch(what, ctx, &sessionEnded);
+            if (sessionEnded) {
+                std::unique_lock<std::shared_mutex> g(sessionLock);
+                sessions.remove(session.token);
+            }
             if (login)
                 countLogin(loginAccount,
                            reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true));

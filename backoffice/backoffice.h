@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -150,6 +151,14 @@ public:
     // Reload every seed file, dropping what the till posted.
     void reset();
 
+    // Whether `userId` names an employee of the shop who may work now: one of "users", not
+    // stopped ("IsStopped").
+    bool isWorkingEmployee(const QString &userId) const;
+    // Whether `userId` names an employee the shop has had: one of "users" now, or one that
+    // was there since the seed was loaded and has been removed (the records kept under a
+    // removed employee still name them).
+    bool hadEmployee(const QString &userId) const;
+
     // The indexes kept beside the bills ("sales", "salereturns") and the products
     // (indexes.h), in step with every change made through the calls above.
     const BillIndex &billIndex(const QString &name) const;
@@ -164,6 +173,12 @@ private:
     std::unique_ptr<BillIndex> m_salesIndex;
     std::unique_ptr<BillIndex> m_returnsIndex;
     std::unique_ptr<ProductIndex> m_productIndex;
+    bool replaceRow(const QString &name, const QString &key, const QString &value,
+                    const QJsonObject &row);
+    // The employees as "users" holds them (id: stopped), and every id it has held.
+    void employeesChanged();
+    QHash<QString, bool> m_employees;
+    QSet<QString> m_employeesHad;
     QHash<QString, QJsonObject> m_replies;
     QHash<QString, QJsonArray> m_lists;
     QHash<QString, QJsonObject> m_objects;
