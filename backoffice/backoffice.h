@@ -244,11 +244,14 @@ public:
     void setWorkerLimit(int threads);
     // After `freeFailures` failed logins of one account from one client address every
     // answer for that account to that address, right or wrong, waits its turn: one every
-    // `delayMs`, until a login from there succeeds. Other addresses are not slowed.
+    // `delayMs`, until a login from there succeeds. Other addresses are not slowed by it.
+    // Besides, once an account has failed ten times from all addresses together, its logins
+    // from anywhere are tried four a second at most, the address that guesses least first:
+    // a swarm of addresses gets no more guesses than one, and a quiet till still gets in.
     void setLoginThrottle(int freeFailures, int delayMs);
     // How many accounts' failed logins are remembered at once, each account with one client
-    // address (100,000): past it the record forgets first what it forgets anyway, then
-    // those not yet throttled. Tests lower it.
+    // address, and each account from all addresses (100,000 of each): past it the record
+    // forgets first what it forgets anyway, then those not yet throttled. Tests lower it.
     void setLoginMemory(int accounts);
 
     // The server clock sent in the Date header; invalid means the real clock.

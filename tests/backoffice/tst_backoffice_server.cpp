@@ -353,6 +353,16 @@ int tooOftenAnswers(const std::vector<std::unique_ptr<QTcpSocket>> &guesses)
     return n;
 }
 
+// How many of `guesses` were tried and found wrong.
+int triedAnswers(const std::vector<std::unique_ptr<QTcpSocket>> &guesses)
+{
+    const QByteArray wrong = kWrongPassword.toUtf8();
+    int n = 0;
+    for (const auto &s : guesses)
+        n += s->peek(4096).contains(wrong) ? 1 : 0;
+    return n;
+}
+
 // The head of a request whose body of 100 bytes is still to come.
 const QByteArray kSlowHead = "POST /api/Common/GetVersion HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                              "Content-Type: application/json\r\nContent-Length: 100\r\n\r\n{";
@@ -1858,6 +1868,66 @@ private slots:
         QCOMPARE(login(till, QStringLiteral("000000")), kTooOften);
         // The flooding address kept its failures.
         QCOMPARE(login(flooder, QStringLiteral("123456")), kTooOften);
+    }
+
+    // Guesses at one account from a swarm of addresses, each within its own allowance, are
+    // tried a few a second all together: ten at once, then one per quarter second, however
+    // many addresses send them. The employee at a quiet till still gets in meanwhile, each
+    // time, ahead of the swarm.
+    void swarmOfAddressesGetsFewGuessesAtOneAccount()
+    {
+        BackOffice office;
+        // Sixteen threads: four logins may wait for a turn, the others are refused untried.
+        office.setWorkerLimit(16);
+        QVERIFY(office.start(0));
+        const QString account = QStringLiteral("0001");
+        // 127.0.0.10 to 127.0.0.109.
+        QStringList swarm;
+        for (int i = 10; i < 110; ++i)
+            swarm.append(QStringLiteral("127.0.0.%1").arg(i));
+        const auto answered = [](const std::vector<std::unique_ptr<QTcpSocket>> &guesses) {
+            int n = 0;
+            for (const auto &s : guesses)
+                n += s->peek(4096).contains("\"Message\"") ? 1 : 0;
+            return n;
+        };
+        // Each address guesses once a round, the next round once all are answered; rounds go
+        // on for two seconds (at most twenty rounds).
+        std::vector<std::unique_ptr<QTcpSocket>> guesses;
+        QElapsedTimer window;
+        window.start();
+        for (int round = 0; round < 20 && (round == 0 || window.elapsed() < 2000); ++round) {
+            for (const QString &from : swarm) {
+                auto sent = wrongLoginsFrom(from, office.port(), account, 1);
+                QCOMPARE(sent.size(), size_t(1));
+                guesses.push_back(std::move(sent.front()));
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(answered(guesses), int(guesses.size()), 20000);
+        }
+        const qint64 elapsedMs = window.elapsed();
+        const int tried = triedAnswers(guesses);
+        QCOMPARE(tried + tooOftenAnswers(guesses), int(guesses.size()));
+        // Ten free ones, then four a second: eleven and eight in two seconds. Allowed with
+        // room to spare: twelve, then five a second.
+        QVERIFY2(tried >= 10, qPrintable(QString::number(tried)));
+        QVERIFY2(tried <= 12 + elapsedMs / 200,
+                 qPrintable(QStringLiteral("%1 tried in %2 ms").arg(tried).arg(elapsedMs)));
+
+        // The swarm goes on; the right password from a quiet address is tried, five times of
+        // five.
+        for (int i = 0; i < 5; ++i) {
+            std::vector<std::unique_ptr<QTcpSocket>> more;
+            for (const QString &from : swarm) {
+                auto sent = wrongLoginsFrom(from, office.port(), account, 1);
+                QCOMPARE(sent.size(), size_t(1));
+                more.push_back(std::move(sent.front()));
+            }
+            const RawReply r = employeeLoginFrom(QStringLiteral("127.0.0.2"), office.port(),
+                                                 account, QStringLiteral("123456"));
+            QVERIFY2(r.succeeded(),
+                     qPrintable(QString::number(i) + QLatin1Char(' ') + r.message()));
+            QTRY_COMPARE_WITH_TIMEOUT(answered(more), int(more.size()), 20000);
+        }
     }
 
     void stoppedServersPortCanBeTakenAgain()
