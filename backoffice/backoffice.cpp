@@ -146,6 +146,8 @@ void Store::setList(const QString &name, const QJsonArray &rows)
     m_lists.insert(name, rows);
     if (ListIndex *index = indexOf(name))
         index->rebuild(rows);
+    if (name == QLatin1String("users"))
+        employeesChanged();
 }
 
 void Store::append(const QString &name, const QJsonObject &row)
@@ -154,6 +156,8 @@ void Store::append(const QString &name, const QJsonObject &row)
     rows.append(row);
     if (ListIndex *index = indexOf(name))
         index->added(rows.size() - 1, row);
+    if (name == QLatin1String("users"))
+        employeesChanged();
 }
 
 QJsonObject Store::find(const QString &name, const QString &key, const QString &value) const
@@ -188,6 +192,15 @@ QJsonArray Store::filter(const QString &name, const QString &key, const QString 
 
 bool Store::update(const QString &name, const QString &key, const QString &value,
                    const QJsonObject &row)
+{
+    const bool replaced = replaceRow(name, key, value, row);
+    if (replaced && name == QLatin1String("users"))
+        employeesChanged();
+    return replaced;
+}
+
+bool Store::replaceRow(const QString &name, const QString &key, const QString &value,
+                       const QJsonObject &row)
 {
     QJsonArray &rows = m_lists[name];
     ListIndex *index = indexOf(name);
@@ -275,6 +288,34 @@ void Store::reset()
     for (const QString &name :
          {QStringLiteral("sales"), QStringLiteral("salereturns"), QStringLiteral("products")})
         indexOf(name)->rebuild(m_lists.value(name));
+    m_employeesHad.clear();
+    employeesChanged();
+}
+
+// Every change of the employees passes here, however a test or an action makes it, so that
+// a stopped or removed employee's sessions end with the very change.
+void Store::employeesChanged()
+{
+    m_employees.clear();
+    for (const QJsonValue &v : m_lists.value(QStringLiteral("users"))) {
+        const QJsonObject user = v.toObject();
+        const QString id = text(user, QStringLiteral("UserId"));
+        if (id.isEmpty())
+            continue;
+        m_employees.insert(id, user.value(QStringLiteral("IsStopped")).toBool());
+        m_employeesHad.insert(id);
+    }
+}
+
+bool Store::isWorkingEmployee(const QString &userId) const
+{
+    const auto it = m_employees.constFind(userId);
+    return it != m_employees.constEnd() && !it.value();
+}
+
+bool Store::hadEmployee(const QString &userId) const
+{
+    return !userId.isEmpty() && m_employeesHad.contains(userId);
 }
 
 // ---------------------------------------------------------------- server
@@ -326,6 +367,11 @@ constexpr int kDrainMs = 2000;
 // for it to that address come one per delay.
 constexpr int kFreeLoginFailures = 5;
 constexpr int kLoginDelayMs = 1000;
+// Failed logins of one account from all addresses together tried at once; later logins for
+// it, from any address, are tried one per delay: a few a second, however many addresses
+// guess.
+constexpr int kAccountFreeFailures = 10;
+constexpr int kAccountLoginDelayMs = 250;
 // Failed logins older than this are forgotten.
 constexpr qint64 kLoginMemoryMs = 15 * 60 * 1000;
 // The accounts (each with one client address) whose failed logins are remembered at once.
@@ -1031,14 +1077,45 @@ private:
 };
 
 // Failed logins of one account from one client address: how many, when its next answer
-// may leave, and how many of its logins wait for their turn (each holding a thread that
-// answers).
+// may leave, how many of its logins wait for their turn (each holding a thread that
+// answers), and how many were refused untried.
 struct LoginFailures
 {
     int failures = 0;
     Clock::time_point last;
     Clock::time_point nextAnswer;
     int waiting = 0;
+    int refused = 0;
+};
+
+// Failed logins of one account from all addresses together, the logins being tried now
+// (counted as they start, so that a burst cannot pass all at once before the first has
+// failed), and when its next login may be tried.
+struct AccountGuesses
+{
+    int failures = 0;
+    int trying = 0;
+    Clock::time_point last;
+    Clock::time_point nextTurn;
+};
+
+// A login waiting for its turn: the account's and its address's records, and whether a login
+// of a quieter address took its place.
+struct LoginWaiter
+{
+    std::string account;
+    std::string address;
+    quint64 arrival = 0;
+    bool forAccount = false; // waits for the account's turn, else for its address's
+    bool dropped = false;
+};
+
+// Which records of failed logins one login goes by: its account at its client address, and
+// its account from anywhere.
+struct LoginKeys
+{
+    std::string address;
+    std::string account;
 };
 
 // One request as the log keeps it, in a slot of the log's ring that is written over by a
@@ -1143,9 +1220,15 @@ struct BackOffice::Impl
     mutable std::shared_mutex sessionLock;
     QHash<QString, Session> sessions;
 
-    // Failed logins by account and client address, and the bounds of their throttle.
+    // Failed logins by account and client address, and by account alone, and the bounds of
+    // their throttle. The logins waiting for a turn wake on loginWake.
     std::mutex loginLock;
+    std::condition_variable loginWake;
+    bool loginStopping = false;
     std::unordered_map<std::string, LoginFailures> loginFailures;
+    std::unordered_map<std::string, AccountGuesses> accountGuesses;
+    std::vector<LoginWaiter *> loginWaiters;
+    quint64 loginArrivals = 0;
     int loginsWaiting = 0;
     std::atomic<int> freeLoginFailures{kFreeLoginFailures};
     std::atomic<int> loginDelayMs{kLoginDelayMs};
@@ -1170,15 +1253,33 @@ struct BackOffice::Impl
     }
 
     void handle(const std::string &action, const httplib::Request &req, httplib::Response &res);
-    QJsonObject dispatch(const QString &action, const Handler &h, bool reader, Context &ctx);
+    // What a request asks of the store: the action, its handler, whether it only reads, the
+    // right it needs and the employees its record is to be kept under.
+    struct Dispatch
+    {
+        QString action;
+        Handler handler;
+        bool reader = false;
+        QString right;
+        QStringList namedEmployees;
+    };
+    // The action's reply, once the session still holds and the record may be kept as it
+    // names; `sessionEnded` is set when the session's employee was stopped or removed.
+    QJsonObject dispatch(const Dispatch &what, Context &ctx, bool *sessionEnded);
     QDateTime now() const;
     Session sessionOf(const httplib::Request &req) const;
     void keepSession(const QJsonObject &loginReply, httplib::Response &res);
     void record(RecordedRequest &&rec);
-    std::string loginKey(const QJsonObject &body, const std::string &address) const;
-    bool awaitLoginTurn(const std::string &key);
-    void countLogin(const std::string &key, bool succeeded);
+    LoginKeys loginKeys(const QJsonObject &body, const std::string &address) const;
+    bool awaitLoginTurn(const LoginKeys &keys);
+    bool awaitAddressTurn(const LoginKeys &keys, std::unique_lock<std::mutex> &g);
+    bool awaitAccountTurn(const LoginKeys &keys, std::unique_lock<std::mutex> &g);
+    bool takeWaitingPlace(const LoginKeys &keys, int waitsOfAddress);
+    int loginPressure(const std::string &address) const;
+    void refuseLogin(const std::string &address, Clock::time_point now);
+    void countLogin(const LoginKeys &keys, bool succeeded);
     void makeRoomForLogin(Clock::time_point now);
+    void makeRoomForAccount(Clock::time_point now);
 };
 
 const char *const kSessionCookie = "Token";
@@ -1229,8 +1330,10 @@ static QString rightFor(const QString &action, const QJsonObject &body)
 // One exception: a save-once record (sale, return, top-up) sent from a session with every
 // right keeps the employee it names. That is how a save left on a till by an employee who
 // can no longer log in is stored under the one who rang it; no other session books a
-// record to someone else.
-static void employeeFromSession(const QString &action, const Session &session, QJsonObject &body)
+// record to someone else. The ids so kept are returned: each must be an employee the shop
+// has had, which only the store can tell.
+static QStringList employeeFromSession(const QString &action, const Session &session,
+                                       QJsonObject &body)
 {
     static const QStringList records{QStringLiteral("Sale/AddSale"),
                                      QStringLiteral("Sale/AddSaleReturn"),
@@ -1242,7 +1345,7 @@ static void employeeFromSession(const QString &action, const Session &session, Q
                                      QStringLiteral("ClientInfo/AddClientReceive")};
     // The password change refuses another employee's id with its own words.
     if (action == QLatin1String("Common/EditPassword"))
-        return;
+        return {};
     static const QStringList once = BackOffice::onceActions();
     const bool record = records.contains(action);
     QString employee = session.userId;
@@ -1257,12 +1360,17 @@ static void employeeFromSession(const QString &action, const Session &session, Q
             }
         }
     }
+    QStringList kept;
     for (const QString &key : {QStringLiteral("UserId"), QStringLiteral("CreateUserId")}) {
-        if (keepNamed && !text(body, key).trimmed().isEmpty())
+        if (keepNamed && !text(body, key).trimmed().isEmpty()) {
+            // As stored: an id padded with blanks names nobody.
+            kept.append(text(body, key));
             continue;
+        }
         if (record || body.contains(key))
             body.insert(key, employee);
     }
+    return kept;
 }
 
 QStringList BackOffice::openActions()
@@ -1438,8 +1546,9 @@ void BackOffice::Impl::record(RecordedRequest &&rec)
 // it is matched (the merchant's without regard to case; an employee's within this back
 // office's one shop, whatever the request names as its merchant). Any spelling of one
 // account shares its guesses. The address keeps a flood of guesses from one client from
-// locking the employee out at every other till: the flooding address alone waits.
-std::string BackOffice::Impl::loginKey(const QJsonObject &body, const std::string &address) const
+// locking the employee out at every other till: the flooding address alone waits. The
+// account alone bounds the guesses of many addresses together.
+LoginKeys BackOffice::Impl::loginKeys(const QJsonObject &body, const std::string &address) const
 {
     const QString account =
         fieldText(body, {QStringLiteral("Account"), QStringLiteral("UserAccount")}).trimmed();
@@ -1449,67 +1558,234 @@ std::string BackOffice::Impl::loginKey(const QJsonObject &body, const std::strin
     // Folded as the merchant's name is compared ("ſ" matches "s" there, which lower case
     // keeps apart), and kept as a digest: a made-up name of megabytes costs the record no
     // more than a real one, and the address adds nothing to it. An address holds no '|',
-    // so the name after it cannot pass for another address.
-    const QByteArray key = QByteArray::number(loginType == 1 || loginType == 2 ? loginType : 0) +
-                           '|' + QByteArray::fromStdString(address) + '|' +
-                           account.toCaseFolded().toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
-    return std::string(digest.constData(), size_t(digest.size()));
+    // so the name after it cannot pass for another address, nor the account's own key (no
+    // address) for an address's.
+    const QByteArray kind = QByteArray::number(loginType == 1 || loginType == 2 ? loginType : 0);
+    const QByteArray name = account.toCaseFolded().toUtf8();
+    const auto digest = [](const QByteArray &key) {
+        const QByteArray d = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+        return std::string(d.constData(), size_t(d.size()));
+    };
+    return {digest(kind + '|' + QByteArray::fromStdString(address) + '|' + name),
+            digest(kind + "||" + name)};
 }
 
 // Once an account has failed too often from an address, each answer for it to that
-// address waits for its turn, one per delay, however many are asked at once. False when the
-// login is not to be tried: too many wait already (for the account from that address, or
-// in all), or the server stops meanwhile.
-bool BackOffice::Impl::awaitLoginTurn(const std::string &key)
+// address waits for its turn, one per delay, however many are asked at once; once it has
+// failed too often from all addresses together, each login for it from anywhere waits for
+// the account's turn, a few a second. False when the login is not to be tried: too many
+// wait already (for the account from that address, or in all), a quieter address took its
+// place, or the server stops meanwhile.
+bool BackOffice::Impl::awaitLoginTurn(const LoginKeys &keys)
 {
-    Clock::time_point turn;
-    {
-        std::lock_guard<std::mutex> g(loginLock);
-        auto it = loginFailures.find(key);
-        if (it == loginFailures.end() || it->second.failures < freeLoginFailures)
-            return true;
-        const int allWaits = std::max(1, server.workers.load() / kThreadsPerLoginWait);
-        if (it->second.waiting >= kLoginWaitsPerAddress || loginsWaiting >= allWaits)
-            return false;
-        turn = std::max(Clock::now(), it->second.nextAnswer);
-        it->second.nextAnswer = turn + std::chrono::milliseconds(loginDelayMs.load());
-        ++it->second.waiting;
-        ++loginsWaiting;
+    std::unique_lock<std::mutex> g(loginLock);
+    return awaitAddressTurn(keys, g) && awaitAccountTurn(keys, g);
+}
+
+// How hard an address presses an account: its failures, its logins refused untried and
+// those waiting now. The address of an employee typing a password scores next to nothing;
+// one of a swarm scores with every guess it sends.
+int BackOffice::Impl::loginPressure(const std::string &address) const
+{
+    const auto it = loginFailures.find(address);
+    return it == loginFailures.end()
+               ? 0
+               : it->second.failures + it->second.refused + it->second.waiting;
+}
+
+void BackOffice::Impl::refuseLogin(const std::string &address, Clock::time_point now)
+{
+    if (loginFailures.find(address) == loginFailures.end())
+        makeRoomForLogin(now);
+    LoginFailures &f = loginFailures[address];
+    ++f.refused;
+    f.last = now;
+}
+
+// Whether a login may wait for a turn: the address has few waiting, and a place is free in
+// all, or one is taken from a login of an address that presses harder. Only an address
+// that is not throttled itself takes a place: so a guessing swarm that holds every place
+// cannot keep an employee at a quiet till from being tried.
+bool BackOffice::Impl::takeWaitingPlace(const LoginKeys &keys, int waitsOfAddress)
+{
+    if (waitsOfAddress >= kLoginWaitsPerAddress)
+        return false;
+    const int allWaits = std::max(1, server.workers.load() / kThreadsPerLoginWait);
+    if (loginsWaiting < allWaits)
+        return true;
+    const int mine = loginPressure(keys.address);
+    if (mine >= freeLoginFailures)
+        return false;
+    LoginWaiter *harder = nullptr;
+    int most = mine;
+    for (LoginWaiter *w : loginWaiters) {
+        const int p = w->dropped ? -1 : loginPressure(w->address);
+        if (p > most || (harder && p == most && w->arrival > harder->arrival)) {
+            harder = w;
+            most = p;
+        }
     }
-    bool stopped = false;
-    {
-        std::unique_lock<std::mutex> g(holdLock);
-        stopped = holdWake.wait_until(g, turn, [this] { return stopping; });
+    if (!harder)
+        return false;
+    harder->dropped = true;
+    loginWake.notify_all();
+    return true;
+}
+
+bool BackOffice::Impl::awaitAddressTurn(const LoginKeys &keys, std::unique_lock<std::mutex> &g)
+{
+    auto it = loginFailures.find(keys.address);
+    if (it == loginFailures.end() || it->second.failures < freeLoginFailures)
+        return true;
+    if (!takeWaitingPlace(keys, it->second.waiting)) {
+        refuseLogin(keys.address, Clock::now());
+        return false;
     }
-    std::lock_guard<std::mutex> g(loginLock);
+    const Clock::time_point turn = std::max(Clock::now(), it->second.nextAnswer);
+    it->second.nextAnswer = turn + std::chrono::milliseconds(loginDelayMs.load());
+    ++it->second.waiting;
+    ++loginsWaiting;
+    LoginWaiter me{keys.account, keys.address, ++loginArrivals, false, false};
+    loginWaiters.push_back(&me);
+    loginWake.wait_until(g, turn, [&] { return loginStopping || me.dropped; });
+    loginWaiters.erase(std::find(loginWaiters.begin(), loginWaiters.end(), &me));
     --loginsWaiting;
-    auto it = loginFailures.find(key);
+    it = loginFailures.find(keys.address);
     if (it != loginFailures.end() && it->second.waiting > 0)
         --it->second.waiting;
-    return !stopped;
+    if (me.dropped)
+        refuseLogin(keys.address, Clock::now());
+    return !loginStopping && !me.dropped;
+}
+
+// The account's turns go one per kAccountLoginDelayMs, each to the waiting login whose
+// address presses least (the earliest of those): an employee's own till comes before the
+// addresses of a swarm, however many wait.
+bool BackOffice::Impl::awaitAccountTurn(const LoginKeys &keys, std::unique_lock<std::mutex> &g)
+{
+    const auto account = [&] { return accountGuesses.find(keys.account); };
+    const auto guessed = [&](Clock::time_point now) {
+        const auto it = account();
+        return it != accountGuesses.end() &&
+               it->second.failures + it->second.trying >= kAccountFreeFailures &&
+               (it->second.failures == 0 ||
+                now - it->second.last <= std::chrono::milliseconds(kLoginMemoryMs));
+    };
+    // A login let through is counted as being tried until its answer is counted.
+    const auto trying = [&](Clock::time_point now) {
+        if (account() == accountGuesses.end())
+            makeRoomForAccount(now);
+        AccountGuesses &a = accountGuesses[keys.account];
+        if (a.failures == 0 || now - a.last > std::chrono::milliseconds(kLoginMemoryMs)) {
+            a.failures = 0;
+            a.last = now;
+        }
+        ++a.trying;
+        return true;
+    };
+    const auto othersWait = [&] {
+        return std::any_of(loginWaiters.cbegin(), loginWaiters.cend(), [&](const LoginWaiter *w) {
+            return w->forAccount && !w->dropped && w->account == keys.account;
+        });
+    };
+    const auto takeTurn = [&](Clock::time_point now) {
+        account()->second.nextTurn = now + std::chrono::milliseconds(kAccountLoginDelayMs);
+    };
+    Clock::time_point now = Clock::now();
+    if (!guessed(now))
+        return trying(now);
+    if (now >= account()->second.nextTurn && !othersWait()) {
+        takeTurn(now);
+        return trying(now);
+    }
+    const auto waits = loginFailures.find(keys.address);
+    if (!takeWaitingPlace(keys, waits == loginFailures.end() ? 0 : waits->second.waiting)) {
+        refuseLogin(keys.address, now);
+        return false;
+    }
+    if (loginFailures.find(keys.address) == loginFailures.end())
+        makeRoomForLogin(now);
+    ++loginFailures[keys.address].waiting;
+    ++loginsWaiting;
+    LoginWaiter me{keys.account, keys.address, ++loginArrivals, true, false};
+    loginWaiters.push_back(&me);
+    // The first in line: least pressure, then earliest.
+    const auto first = [&] {
+        const LoginWaiter *best = nullptr;
+        int least = 0;
+        for (const LoginWaiter *w : loginWaiters) {
+            if (!w->forAccount || w->dropped || w->account != keys.account)
+                continue;
+            const int p = loginPressure(w->address);
+            if (!best || p < least || (p == least && w->arrival < best->arrival)) {
+                best = w;
+                least = p;
+            }
+        }
+        return best;
+    };
+    bool turned = false;
+    while (!loginStopping && !me.dropped) {
+        now = Clock::now();
+        // The account's record gone (forgotten, or its room needed): nothing holds it back.
+        if (!guessed(now)) {
+            turned = true;
+            break;
+        }
+        const Clock::time_point turn = account()->second.nextTurn;
+        if (now >= turn && first() == &me) {
+            takeTurn(now);
+            turned = true;
+            break;
+        }
+        // Every waiter looks again at the turn, as the order may have changed meanwhile; one
+        // that is not first then waits for the first to go, a turn at most.
+        loginWake.wait_until(g, now < turn ? turn
+                                           : now + std::chrono::milliseconds(kAccountLoginDelayMs));
+    }
+    loginWaiters.erase(std::find(loginWaiters.begin(), loginWaiters.end(), &me));
+    --loginsWaiting;
+    const auto it = loginFailures.find(keys.address);
+    if (it != loginFailures.end() && it->second.waiting > 0)
+        --it->second.waiting;
+    if (me.dropped)
+        refuseLogin(keys.address, Clock::now());
+    // The next in line looks again.
+    loginWake.notify_all();
+    return turned && trying(Clock::now());
 }
 
 // A success starts the account afresh at its address only: the failures from other
 // addresses stay, or each login of the employee would hand a flooding client its free
-// guesses again.
-void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
+// guesses again; so do the account's failures from all addresses together.
+void BackOffice::Impl::countLogin(const LoginKeys &keys, bool succeeded)
 {
     std::lock_guard<std::mutex> g(loginLock);
     const Clock::time_point now = Clock::now();
+    const auto tried = accountGuesses.find(keys.account);
+    if (tried != accountGuesses.end() && tried->second.trying > 0)
+        --tried->second.trying;
     if (succeeded) {
-        loginFailures.erase(key);
+        loginFailures.erase(keys.address);
         return;
     }
-    if (loginFailures.find(key) == loginFailures.end())
+    if (loginFailures.find(keys.address) == loginFailures.end())
         makeRoomForLogin(now);
-    LoginFailures &f = loginFailures[key];
+    LoginFailures &f = loginFailures[keys.address];
     if (f.failures > 0 && now - f.last > std::chrono::milliseconds(kLoginMemoryMs))
         f = LoginFailures();
     ++f.failures;
     f.last = now;
     if (f.failures == freeLoginFailures)
         f.nextAnswer = now + std::chrono::milliseconds(loginDelayMs.load());
+
+    if (accountGuesses.find(keys.account) == accountGuesses.end())
+        makeRoomForAccount(now);
+    AccountGuesses &a = accountGuesses[keys.account];
+    if (a.failures > 0 && now - a.last > std::chrono::milliseconds(kLoginMemoryMs))
+        a.failures = 0;
+    ++a.failures;
+    a.last = now;
 }
 
 // Guesses at many accounts, or from many addresses, cannot grow the record without end,
@@ -1517,33 +1793,44 @@ void BackOffice::Impl::countLogin(const std::string &key, bool succeeded)
 // what goes first is what is forgotten anyway, then the entries with fewer failures than
 // the throttle lets pass, and only when every one left is throttled, the half that failed
 // longest ago.
-void BackOffice::Impl::makeRoomForLogin(Clock::time_point now)
+template <typename Entry>
+static void makeRoomIn(std::unordered_map<std::string, Entry> &record, size_t bound, int free,
+                       Clock::time_point now)
 {
-    const size_t bound = size_t(std::max(1, loginAccounts.load()));
-    if (loginFailures.size() < bound)
+    if (record.size() < bound)
         return;
-    const int free = freeLoginFailures;
-    for (int pass = 0; pass < 2 && loginFailures.size() >= bound; ++pass) {
-        for (auto it = loginFailures.begin(); it != loginFailures.end();) {
+    for (int pass = 0; pass < 2 && record.size() >= bound; ++pass) {
+        for (auto it = record.begin(); it != record.end();) {
             const bool forgotten =
                 now - it->second.last > std::chrono::milliseconds(kLoginMemoryMs);
             if (forgotten || (pass == 1 && it->second.failures < free))
-                it = loginFailures.erase(it);
+                it = record.erase(it);
             else
                 ++it;
         }
     }
-    if (loginFailures.size() < bound)
+    if (record.size() < bound)
         return;
     std::vector<Clock::time_point> lasts;
-    lasts.reserve(loginFailures.size());
-    for (const auto &e : loginFailures)
+    lasts.reserve(record.size());
+    for (const auto &e : record)
         lasts.push_back(e.second.last);
     const auto middle = lasts.begin() + std::ptrdiff_t(lasts.size() / 2);
     std::nth_element(lasts.begin(), middle, lasts.end());
     const Clock::time_point cut = *middle;
-    for (auto it = loginFailures.begin(); it != loginFailures.end();)
-        it = it->second.last <= cut ? loginFailures.erase(it) : std::next(it);
+    for (auto it = record.begin(); it != record.end();)
+        it = it->second.last <= cut ? record.erase(it) : std::next(it);
+}
+
+void BackOffice::Impl::makeRoomForLogin(Clock::time_point now)
+{
+    makeRoomIn(loginFailures, size_t(std::max(1, loginAccounts.load())), freeLoginFailures, now);
+}
+
+void BackOffice::Impl::makeRoomForAccount(Clock::time_point now)
+{
+    makeRoomIn(accountGuesses, size_t(std::max(1, loginAccounts.load())), kAccountFreeFailures,
+               now);
 }
 
 static qint64 nowMs()
@@ -1629,29 +1916,53 @@ static bool tillBillId(const QJsonObject &body, QString *id, QString *error)
     return true;
 }
 
-QJsonObject BackOffice::Impl::dispatch(const QString &action, const Handler &h, bool reader,
-                                       Context &ctx)
+QJsonObject BackOffice::Impl::dispatch(const Dispatch &what, Context &ctx, bool *sessionEnded)
 {
-    if (reader) {
+    // Asked under the same lock as the action runs: an employee stopped or removed by then
+    // stores nothing more, however close the two come.
+    const bool sessionNeeded = !ctx.session.token.isEmpty() && !kOpenActions.contains(what.action);
+    const auto refusal = [&]() -> QJsonObject {
+        if (sessionNeeded && !store.isWorkingEmployee(ctx.session.userId)) {
+            *sessionEnded = true;
+            return fail(QStringLiteral("登录已失效，请重新登录"));
+        }
+        if (!what.right.isEmpty() && !ctx.session.mayDo(what.right))
+            return fail(QStringLiteral("对不起，您无权进行该操作"));
+        return QJsonObject();
+    };
+    if (what.reader) {
         std::shared_lock<std::shared_mutex> g(storeLock);
-        return h(ctx);
+        const QJsonObject refused = refusal();
+        return refused.isEmpty() ? what.handler(ctx) : refused;
     }
+    std::unique_lock<std::shared_mutex> g(storeLock);
+    const QJsonObject refused = refusal();
+    if (!refused.isEmpty())
+        return refused;
     QString once;
-    if (kOnceActions.contains(action)) {
+    if (kOnceActions.contains(what.action)) {
         QString error;
         if (!tillBillId(ctx.body, &once, &error))
             return fail(error);
     }
-    std::unique_lock<std::shared_mutex> g(storeLock);
+    // A record kept under the employee it names is stored only under one the shop has had:
+    // anything else would be a sale of nobody, never to be found under an employee.
+    const bool namedKnown =
+        std::all_of(what.namedEmployees.cbegin(), what.namedEmployees.cend(),
+                    [this](const QString &id) { return store.hadEmployee(id); });
+    const auto act = [&] {
+        return namedKnown ? what.handler(ctx) : fail(QStringLiteral("员工不存在"));
+    };
     if (once.isEmpty())
-        return h(ctx);
+        return act();
     // One result per record of one account: a repeat gets the first answer and changes
     // nothing (no second charge, no second bill).
-    const QString key = action + QLatin1Char('|') + ctx.session.contactId + QLatin1Char('|') + once;
+    const QString key =
+        what.action + QLatin1Char('|') + ctx.session.contactId + QLatin1Char('|') + once;
     const QJsonObject first = store.savedReply(key);
     if (!first.isEmpty())
         return first;
-    QJsonObject reply = h(ctx);
+    QJsonObject reply = act();
     if (reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true)) {
         store.keepReply(key, reply);
         return reply;
@@ -1750,26 +2061,28 @@ void BackOffice::Impl::handle(const std::string &actionStd, const httplib::Reque
 
     QJsonObject reply;
     const Session session = sessionOf(req);
-    const QString right = rightFor(action, rec.json);
     if (!h) {
         res.status = 404;
         reply = fail(QStringLiteral("未知的接口: ") + action);
     } else if (session.token.isEmpty() && !kOpenActions.contains(action)) {
         // Ids in a body prove nothing: only a login made here opens the shop's data.
         reply = fail(QStringLiteral("登录已失效，请重新登录"));
-    } else if (!right.isEmpty() && !session.mayDo(right)) {
-        reply = fail(QStringLiteral("对不起，您无权进行该操作"));
     } else {
         const bool login = action == QLatin1String("Common/UserLogin");
-        const std::string loginAccount =
-            login ? loginKey(rec.json, req.remote_addr) : std::string();
+        const LoginKeys loginAccount = login ? loginKeys(rec.json, req.remote_addr) : LoginKeys();
         if (login && !awaitLoginTurn(loginAccount)) {
             reply = fail(QStringLiteral("登录尝试过于频繁，请稍后再试"));
         } else {
             Context ctx{action, rec.json, rec.body, rec.headers, store, stamp, session, {}};
+            Dispatch what{action, h, reader, rightFor(action, rec.json), {}};
             if (!session.token.isEmpty())
-                employeeFromSession(action, session, ctx.body);
-            reply = dispatch(action, h, reader, ctx);
+                what.namedEmployees = employeeFromSession(action, session, ctx.body);
+            bool sessionEnded = false;
+            reply = dispatch(what, ctx, &sessionEnded);
+            if (sessionEnded) {
+                std::unique_lock<std::shared_mutex> g(sessionLock);
+                sessions.remove(session.token);
+            }
             if (login)
                 countLogin(loginAccount,
                            reply.value(QStringLiteral("IsSuccess")) == QJsonValue(true));
@@ -1948,6 +2261,10 @@ bool BackOffice::start(quint16 port)
         std::lock_guard<std::mutex> g(d->holdLock);
         d->stopping = false;
     }
+    {
+        std::lock_guard<std::mutex> g(d->loginLock);
+        d->loginStopping = false;
+    }
     // The library listens with a backlog of 5: a burst of connections beyond it would wait
     // for the client's SYN to be sent again (a second) before the server even sees them.
     if (d->listener >= 0)
@@ -1971,6 +2288,11 @@ void BackOffice::stop()
         d->stopping = true;
     }
     d->holdWake.notify_all();
+    {
+        std::lock_guard<std::mutex> g(d->loginLock);
+        d->loginStopping = true;
+    }
+    d->loginWake.notify_all();
     d->server.stop();
     if (d->thread.joinable())
         d->thread.join();

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -150,6 +151,14 @@ public:
     // Reload every seed file, dropping what the till posted.
     void reset();
 
+    // Whether `userId` names an employee of the shop who may work now: one of "users", not
+    // stopped ("IsStopped").
+    bool isWorkingEmployee(const QString &userId) const;
+    // Whether `userId` names an employee the shop has had: one of "users" now, or one that
+    // was there since the seed was loaded and has been removed (the records kept under a
+    // removed employee still name them).
+    bool hadEmployee(const QString &userId) const;
+
     // The indexes kept beside the bills ("sales", "salereturns") and the products
     // (indexes.h), in step with every change made through the calls above.
     const BillIndex &billIndex(const QString &name) const;
@@ -164,6 +173,12 @@ private:
     std::unique_ptr<BillIndex> m_salesIndex;
     std::unique_ptr<BillIndex> m_returnsIndex;
     std::unique_ptr<ProductIndex> m_productIndex;
+    bool replaceRow(const QString &name, const QString &key, const QString &value,
+                    const QJsonObject &row);
+    // The employees as "users" holds them (id: stopped), and every id it has held.
+    void employeesChanged();
+    QHash<QString, bool> m_employees;
+    QSet<QString> m_employeesHad;
     QHash<QString, QJsonObject> m_replies;
     QHash<QString, QJsonArray> m_lists;
     QHash<QString, QJsonObject> m_objects;
@@ -229,11 +244,14 @@ public:
     void setWorkerLimit(int threads);
     // After `freeFailures` failed logins of one account from one client address every
     // answer for that account to that address, right or wrong, waits its turn: one every
-    // `delayMs`, until a login from there succeeds. Other addresses are not slowed.
+    // `delayMs`, until a login from there succeeds. Other addresses are not slowed by it.
+    // Besides, once an account has failed ten times from all addresses together, its logins
+    // from anywhere are tried four a second at most, the address that guesses least first:
+    // a swarm of addresses gets no more guesses than one, and a quiet till still gets in.
     void setLoginThrottle(int freeFailures, int delayMs);
     // How many accounts' failed logins are remembered at once, each account with one client
-    // address (100,000): past it the record forgets first what it forgets anyway, then
-    // those not yet throttled. Tests lower it.
+    // address, and each account from all addresses (100,000 of each): past it the record
+    // forgets first what it forgets anyway, then those not yet throttled. Tests lower it.
     void setLoginMemory(int accounts);
 
     // The server clock sent in the Date header; invalid means the real clock.

@@ -739,7 +739,9 @@ private slots:
                                         {QStringLiteral("AmtCurReceive"), amount},
                                         {QStringLiteral("FavAmt"), gift},
                                         {QStringLiteral("TopUpType"), 1},
-                                        {QStringLiteral("CreateUserId"), QStringLiteral("U1")},
+                                        // the merchant logged in
+                                        {QStringLiteral("CreateUserId"),
+                                         QStringLiteral("3C2B7E51-6A0D-4F8E-9B1C-2D4E5F607181")},
                                         {QStringLiteral("DeviceId"), QStringLiteral("D1")}});
         QVERIFY(!saved.value(QStringLiteral("ReceiveNo")).toString().isEmpty());
         QVERIFY(!saved.value(QStringLiteral("ReceiveId")).toString().isEmpty());

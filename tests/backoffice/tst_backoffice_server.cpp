@@ -213,6 +213,98 @@ QJsonObject topUp(const QString &tillBillId = QString())
     return r;
 }
 
+// A return of one bottle without its sale, refunded in cash.
+QJsonObject freeReturn(const QString &tillBillId)
+{
+    const QJsonObject line{{QStringLiteral("ProductId"), QStringLiteral("P0001")},
+                           {QStringLiteral("UnitId"), QStringLiteral("U0001")},
+                           {QStringLiteral("ProductName"), QStringLiteral("农夫山泉")},
+                           {QStringLiteral("ReturnPrice"), 2},
+                           {QStringLiteral("ReturnCount"), 1},
+                           {QStringLiteral("DiscountPrice"), 2},
+                           {QStringLiteral("DiscountRate"), 100},
+                           {QStringLiteral("ReturnAmt"), 2}};
+    return QJsonObject{{QStringLiteral("ContactId"), kContact},
+                       {QStringLiteral("SOBId"), kSob},
+                       {QStringLiteral("ClientId"), QString()},
+                       {QStringLiteral("ReturnAmt"), 2},
+                       {QStringLiteral("FAReceAmt"), 2},
+                       {QStringLiteral("CashAmt"), 2},
+                       {QStringLiteral("payType"), QStringLiteral("1")},
+                       {QStringLiteral("TillBillId"), tillBillId},
+                       {QStringLiteral("ProductList"), QJsonArray{line}}};
+}
+
+const QString kManager = QStringLiteral("A1B2C3D4-0001-4E5F-8A9B-0C1D2E3F4A51");
+const QString kCashier = QStringLiteral("A1B2C3D4-0002-4E5F-8A9B-0C1D2E3F4A52");
+const QString k0009 = QStringLiteral("A1B2C3D4-0009-4E5F-8A9B-0C1D2E3F4A59");
+
+// The cashier 0009 赵离职 joins the shop: may sell and take returns.
+void hire0009(BackOffice &office)
+{
+    office.withStore([](backoffice::Store &s) {
+        s.append(QStringLiteral("users"),
+                 QJsonObject{{QStringLiteral("UserId"), k0009},
+                             {QStringLiteral("LoginName"), QStringLiteral("0009")},
+                             {QStringLiteral("UserName"), QStringLiteral("赵离职")},
+                             {QStringLiteral("Password"), QStringLiteral("123456")},
+                             {QStringLiteral("IsRoot"), QStringLiteral("0")},
+                             {QStringLiteral("IsAdmin"), false},
+                             {QStringLiteral("UserPerm"),
+                              QJsonArray{QStringLiteral("Sale"), QStringLiteral("SaleReturn"),
+                                         QStringLiteral("QuerySale")}}});
+    });
+}
+
+// An employee leaves the shop, as the shop's own pages do it: the account stopped, or
+// removed from the employees.
+void letGo(BackOffice &office, const QString &userId, bool removed)
+{
+    office.withStore([&](backoffice::Store &s) {
+        if (!removed) {
+            QVERIFY(s.setField(QStringLiteral("users"), QStringLiteral("UserId"), userId,
+                               QStringLiteral("IsStopped"), true));
+            return;
+        }
+        QJsonArray kept;
+        for (const QJsonValue &v : s.list(QStringLiteral("users"))) {
+            if (v.toObject().value(QStringLiteral("UserId")).toString() != userId)
+                kept.append(v);
+        }
+        s.setList(QStringLiteral("users"), kept);
+    });
+}
+
+// What a stored record changes, read back from the back office: the bills and top-ups
+// kept, the stock of 农夫山泉 (P0001) and the stored value of member C0001.
+struct ShopFigures
+{
+    int sales = 0;
+    int returns = 0;
+    int topUps = 0;
+    double stock = 0;
+    double balance = 0;
+};
+
+ShopFigures figuresOf(BackOffice &office)
+{
+    ShopFigures f;
+    office.withStore([&](backoffice::Store &s) {
+        f.sales = s.list(QStringLiteral("sales")).size();
+        f.returns = s.list(QStringLiteral("salereturns")).size();
+        f.topUps = s.list(QStringLiteral("clientreceives")).size();
+        f.stock =
+            s.find(QStringLiteral("products"), QStringLiteral("ProductId"), QStringLiteral("P0001"))
+                .value(QStringLiteral("CurStoreCount"))
+                .toDouble();
+        f.balance =
+            s.find(QStringLiteral("members"), QStringLiteral("clientid"), QStringLiteral("C0001"))
+                .value(QStringLiteral("preamt"))
+                .toDouble();
+    });
+    return f;
+}
+
 // A connection from `address` (127.0.0.x) that has sent `head`; null when it cannot
 // connect.
 std::unique_ptr<QTcpSocket> openFrom(const QString &address, quint16 port,
@@ -258,6 +350,16 @@ int tooOftenAnswers(const std::vector<std::unique_ptr<QTcpSocket>> &guesses)
     int n = 0;
     for (const auto &s : guesses)
         n += s->peek(4096).contains(tooOften) ? 1 : 0;
+    return n;
+}
+
+// How many of `guesses` were tried and found wrong.
+int triedAnswers(const std::vector<std::unique_ptr<QTcpSocket>> &guesses)
+{
+    const QByteArray wrong = kWrongPassword.toUtf8();
+    int n = 0;
+    for (const auto &s : guesses)
+        n += s->peek(4096).contains(wrong) ? 1 : 0;
     return n;
 }
 
@@ -1028,6 +1130,204 @@ private slots:
         });
     }
 
+    // A record kept under the employee it names (a manager settling a save a cashier left)
+    // names one the shop has had: a removed employee still is one, for the records kept
+    // under them. Any other name is refused and changes nothing: no bill, no stock, no
+    // stored value, and its id stays free for the record sent right.
+    void namedEmployeeMustBeOneTheShopHad_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("stored");
+        const QString nobody = QStringLiteral("A1B2C3D4-0404-4E5F-8A9B-0C1D2E3F4A40");
+        const QString longName(5000, QLatin1Char('x'));
+        const QString sale = QStringLiteral("Sale/AddSale");
+        const QString ret = QStringLiteral("Sale/AddSaleReturn");
+        const QString topUp = QStringLiteral("ClientInfo/AddClientReceive");
+        QTest::newRow("sale, an id of no employee") << sale << nobody << false;
+        QTest::newRow("sale, plain text") << sale << QStringLiteral("张三") << false;
+        QTest::newRow("sale, 5000 characters") << sale << longName << false;
+        QTest::newRow("sale, the id padded with blanks")
+            << sale << QStringLiteral(" ") + kCashier + QStringLiteral(" ") << false;
+        QTest::newRow("return, an id of no employee") << ret << nobody << false;
+        QTest::newRow("return, 5000 characters") << ret << longName << false;
+        QTest::newRow("top-up, plain text") << topUp << QStringLiteral("张三") << false;
+        QTest::newRow("top-up, 5000 characters") << topUp << longName << false;
+        QTest::newRow("sale, a removed employee") << sale << k0009 << true;
+        QTest::newRow("return, a removed employee") << ret << k0009 << true;
+        QTest::newRow("top-up, a removed employee") << topUp << k0009 << true;
+        QTest::newRow("sale, an employee at work") << sale << kCashier << true;
+    }
+    void namedEmployeeMustBeOneTheShopHad()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, named);
+        QFETCH(bool, stored);
+        BackOffice office;
+        QVERIFY(office.start(0));
+        hire0009(office);
+        letGo(office, k0009, true);
+        const QString token = logIn(office.port(), QStringLiteral("0001"));
+        QVERIFY(!token.isEmpty());
+        const auto send = [&](const QJsonObject &body) {
+            return rawPost(office.port(), "/api/" + action.toUtf8(), json(body), "application/json",
+                           cookie(token));
+        };
+        const bool isSale = action == QLatin1String("Sale/AddSale");
+        const bool isTopUp = action == QLatin1String("ClientInfo/AddClientReceive");
+        const QString id = newToken();
+        // Two bottles for 4.00 from C0001's stored value; one bottle back for 2.00 in cash;
+        // 100.00 topped up with 10.00 given.
+        QJsonObject body = isSale ? storedValueSale(id) : isTopUp ? topUp(id) : freeReturn(id);
+        body.insert(QStringLiteral("CreateUserId"), named);
+        if (!isTopUp)
+            body.insert(QStringLiteral("UserId"), named);
+        const ShopFigures before = figuresOf(office);
+        QCOMPARE(before.stock, 200.0);
+        QCOMPARE(before.balance, 500.0);
+
+        const RawReply r = send(body);
+        QCOMPARE(r.status, 200);
+        const ShopFigures after = figuresOf(office);
+        if (stored) {
+            QVERIFY2(r.succeeded(), qPrintable(r.message()));
+            const QString list = isSale    ? QStringLiteral("sales")
+                                 : isTopUp ? QStringLiteral("clientreceives")
+                                           : QStringLiteral("salereturns");
+            office.withStore([&](backoffice::Store &s) {
+                const QJsonObject record = s.list(list).last().toObject();
+                QCOMPARE(record.value(QStringLiteral("CreateUserId")).toString(), named);
+                if (!isTopUp)
+                    QCOMPARE(record.value(QStringLiteral("UserId")).toString(), named);
+            });
+            QCOMPARE(after.stock, isSale ? 198.0 : isTopUp ? 200.0 : 201.0);
+            QCOMPARE(after.balance, isSale ? 496.0 : isTopUp ? 610.0 : 500.0);
+            return;
+        }
+        QVERIFY(!r.succeeded());
+        QCOMPARE(r.message(), QStringLiteral("员工不存在"));
+        // A refusal of the record itself: its id is named, and nothing was stored under it.
+        const QJsonObject data = r.json().value(QStringLiteral("Data")).toObject();
+        QCOMPARE(data.value(QStringLiteral("TillBillId")).toString(), id);
+        QCOMPARE(data.value(QStringLiteral("Stored")).toBool(true), false);
+        QCOMPARE(after.sales, before.sales);
+        QCOMPARE(after.returns, before.returns);
+        QCOMPARE(after.topUps, before.topUps);
+        QCOMPARE(after.stock, 200.0);
+        QCOMPARE(after.balance, 500.0);
+
+        // The same id sent naming nobody is the manager's own record, stored once.
+        body.remove(QStringLiteral("UserId"));
+        body.remove(QStringLiteral("CreateUserId"));
+        const RawReply again = send(body);
+        QVERIFY2(again.succeeded(), qPrintable(again.message()));
+        const ShopFigures settled = figuresOf(office);
+        QCOMPARE(settled.sales + settled.returns + settled.topUps,
+                 before.sales + before.returns + before.topUps + 1);
+        QCOMPARE(settled.stock, isSale ? 198.0 : isTopUp ? 200.0 : 201.0);
+        QCOMPARE(settled.balance, isSale ? 496.0 : isTopUp ? 610.0 : 500.0);
+    }
+
+    // An employee stopped or removed is logged out everywhere at once: the very next
+    // request of their session is refused as a lapsed login and stores nothing, and so is
+    // every later one, also once the account works again; a fresh login then works.
+    void leftEmployeesSessionEndsAtOnce_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("stopped, a sale") << false << "Sale/AddSale";
+        QTest::newRow("removed, a sale") << true << "Sale/AddSale";
+        QTest::newRow("stopped, a return") << false << "Sale/AddSaleReturn";
+        QTest::newRow("removed, a top-up") << true << "ClientInfo/AddClientReceive";
+        QTest::newRow("stopped, the account data") << false << "Common/GetSyncData";
+    }
+    void leftEmployeesSessionEndsAtOnce()
+    {
+        QFETCH(bool, removed);
+        QFETCH(QString, action);
+        BackOffice office;
+        QVERIFY(office.start(0));
+        hire0009(office);
+        const QString token = logIn(office.port(), QStringLiteral("0009"));
+        QVERIFY(!token.isEmpty());
+        const auto send = [&](const QJsonObject &body) {
+            return rawPost(office.port(), "/api/" + action.toUtf8(), json(body), "application/json",
+                           cookie(token));
+        };
+        const auto bodyOf = [&](const QString &id) {
+            if (action == QLatin1String("Sale/AddSale"))
+                return storedValueSale(id);
+            if (action == QLatin1String("Sale/AddSaleReturn"))
+                return freeReturn(id);
+            if (action == QLatin1String("ClientInfo/AddClientReceive"))
+                return topUp(id);
+            return QJsonObject{{QStringLiteral("ContactId"), kContact},
+                               {QStringLiteral("SOBId"), kSob}};
+        };
+        // At work, the session does what the employee may.
+        const RawReply working = send(bodyOf(newToken()));
+        QVERIFY2(working.succeeded(), qPrintable(working.message()));
+
+        letGo(office, k0009, removed);
+        const ShopFigures before = figuresOf(office);
+        const RawReply r = send(bodyOf(newToken()));
+        QCOMPARE(r.status, 200);
+        QVERIFY(!r.succeeded());
+        QCOMPARE(r.message(), kNoSession);
+        const ShopFigures after = figuresOf(office);
+        QCOMPARE(after.sales, before.sales);
+        QCOMPARE(after.returns, before.returns);
+        QCOMPARE(after.topUps, before.topUps);
+        QCOMPARE(after.stock, before.stock);
+        QCOMPARE(after.balance, before.balance);
+
+        // Back at work, or hired again: the old session stays ended, a new login works.
+        if (removed)
+            hire0009(office);
+        else
+            office.withStore([](backoffice::Store &s) {
+                QVERIFY(s.setField(QStringLiteral("users"), QStringLiteral("UserId"), k0009,
+                                   QStringLiteral("IsStopped"), false));
+            });
+        QCOMPARE(send(bodyOf(newToken())).message(), kNoSession);
+        QCOMPARE(figuresOf(office).sales, before.sales);
+        const QString fresh = logIn(office.port(), QStringLiteral("0009"));
+        QVERIFY(!fresh.isEmpty());
+        const RawReply renewed =
+            rawPost(office.port(), "/api/" + action.toUtf8(), json(bodyOf(newToken())),
+                    "application/json", cookie(fresh));
+        QVERIFY2(renewed.succeeded(), qPrintable(renewed.message()));
+    }
+
+    // Another employee's leaving ends no session but theirs; and a till that still carries
+    // the lapsed cookie logs in afresh.
+    void othersSessionsOutliveALeaver()
+    {
+        BackOffice office;
+        QVERIFY(office.start(0));
+        hire0009(office);
+        const QString leaver = logIn(office.port(), QStringLiteral("0009"));
+        const QString cashier = logIn(office.port(), QStringLiteral("0002"));
+        QVERIFY(!leaver.isEmpty() && !cashier.isEmpty());
+        letGo(office, k0009, false);
+        const int sales = salesCount(office);
+        const RawReply sold =
+            rawPost(office.port(), "/api/Sale/AddSale", json(storedValueSale(newToken())),
+                    "application/json", cookie(cashier));
+        QVERIFY2(sold.succeeded(), qPrintable(sold.message()));
+        QCOMPARE(salesCount(office), sales + 1);
+        const RawReply demo = rawPost(
+            office.port(), "/api/Common/GetSyncData",
+            json({{QStringLiteral("ContactId"), kContact}, {QStringLiteral("SOBId"), kSob}}),
+            "application/json", cookie(kDemoToken));
+        QVERIFY2(demo.succeeded(), qPrintable(demo.message()));
+        const RawReply login =
+            rawPost(office.port(), "/api/Common/UserLogin",
+                    employeeLoginBody(QStringLiteral("0002"), QStringLiteral("123456")),
+                    "application/json", cookie(leaver));
+        QVERIFY2(login.succeeded(), qPrintable(login.message()));
+    }
+
     // A large body is kept as a summary: its first bytes, its size and its short values;
     // an ordinary one whole.
     void logKeepsASummaryOfLargeBodies()
@@ -1568,6 +1868,66 @@ private slots:
         QCOMPARE(login(till, QStringLiteral("000000")), kTooOften);
         // The flooding address kept its failures.
         QCOMPARE(login(flooder, QStringLiteral("123456")), kTooOften);
+    }
+
+    // Guesses at one account from a swarm of addresses, each within its own allowance, are
+    // tried a few a second all together: ten at once, then one per quarter second, however
+    // many addresses send them. The employee at a quiet till still gets in meanwhile, each
+    // time, ahead of the swarm.
+    void swarmOfAddressesGetsFewGuessesAtOneAccount()
+    {
+        BackOffice office;
+        // Sixteen threads: four logins may wait for a turn, the others are refused untried.
+        office.setWorkerLimit(16);
+        QVERIFY(office.start(0));
+        const QString account = QStringLiteral("0001");
+        // 127.0.0.10 to 127.0.0.109.
+        QStringList swarm;
+        for (int i = 10; i < 110; ++i)
+            swarm.append(QStringLiteral("127.0.0.%1").arg(i));
+        const auto answered = [](const std::vector<std::unique_ptr<QTcpSocket>> &guesses) {
+            int n = 0;
+            for (const auto &s : guesses)
+                n += s->peek(4096).contains("\"Message\"") ? 1 : 0;
+            return n;
+        };
+        // Each address guesses once a round, the next round once all are answered; rounds go
+        // on for two seconds (at most twenty rounds).
+        std::vector<std::unique_ptr<QTcpSocket>> guesses;
+        QElapsedTimer window;
+        window.start();
+        for (int round = 0; round < 20 && (round == 0 || window.elapsed() < 2000); ++round) {
+            for (const QString &from : swarm) {
+                auto sent = wrongLoginsFrom(from, office.port(), account, 1);
+                QCOMPARE(sent.size(), size_t(1));
+                guesses.push_back(std::move(sent.front()));
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(answered(guesses), int(guesses.size()), 20000);
+        }
+        const qint64 elapsedMs = window.elapsed();
+        const int tried = triedAnswers(guesses);
+        QCOMPARE(tried + tooOftenAnswers(guesses), int(guesses.size()));
+        // Ten free ones, then four a second: eleven and eight in two seconds. Allowed with
+        // room to spare: twelve, then five a second.
+        QVERIFY2(tried >= 10, qPrintable(QString::number(tried)));
+        QVERIFY2(tried <= 12 + elapsedMs / 200,
+                 qPrintable(QStringLiteral("%1 tried in %2 ms").arg(tried).arg(elapsedMs)));
+
+        // The swarm goes on; the right password from a quiet address is tried, five times of
+        // five.
+        for (int i = 0; i < 5; ++i) {
+            std::vector<std::unique_ptr<QTcpSocket>> more;
+            for (const QString &from : swarm) {
+                auto sent = wrongLoginsFrom(from, office.port(), account, 1);
+                QCOMPARE(sent.size(), size_t(1));
+                more.push_back(std::move(sent.front()));
+            }
+            const RawReply r = employeeLoginFrom(QStringLiteral("127.0.0.2"), office.port(),
+                                                 account, QStringLiteral("123456"));
+            QVERIFY2(r.succeeded(),
+                     qPrintable(QString::number(i) + QLatin1Char(' ') + r.message()));
+            QTRY_COMPARE_WITH_TIMEOUT(answered(more), int(more.size()), 20000);
+        }
     }
 
     void stoppedServersPortCanBeTakenAgain()
