@@ -14,6 +14,13 @@ namespace Returns {
 
 struct ReturnedStock
 {
+    ReturnedStock() = default;
+    ReturnedStock(const QString &productId, Quantity count, double unitRatio = 0,
+                  const QString &mainUnitName = QString())
+        : productId(productId), count(count), unitRatio(unitRatio), mainUnitName(mainUnitName)
+    {
+    }
+
     QString productId;
     Quantity count; // as the return counted it, in the line's unit
     double unitRatio = 0;
