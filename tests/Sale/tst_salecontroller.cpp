@@ -115,6 +115,8 @@ private slots:
     void findsMembers();
 
     void returnedGoodsAreInStockAgain();
+    void aBoxIsSoldWhole_data();
+    void aBoxIsSoldWhole();
     void startOfBusiness_data();
     void startOfBusiness();
     void noCodeProductAtTheStart_data();
@@ -1604,6 +1606,40 @@ void TestSaleController::returnedGoodsAreInStockAgain()
     QCOMPARE(linesOf(c), (QStringList{QStringLiteral("P0004x2"), QStringLiteral("P0009x1")}));
     QCOMPARE(c.order().due().text(2), QStringLiteral("24.80"));
     QVERIFY(fx->office().requests(kAddSale).isEmpty());
+}
+
+void TestSaleController::aBoxIsSoldWhole_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("due");
+    QTest::newRow("1.5 boxes") << "1.5" << true << "45.00";
+    QTest::newRow("2.001 boxes") << "2.001" << true << "45.00";
+    // 2 x 45.00.
+    QTest::newRow("2 boxes") << "2" << false << "90.00";
+}
+
+// A box of water (24 bottles, 45.00) on the bill: the editor's answer for its count goes
+// through the controller, which refuses part of a box whoever sends it.
+void TestSaleController::aBoxIsSoldWhole()
+{
+    QFETCH(QString, count);
+    QFETCH(bool, refused);
+    QFETCH(QString, due);
+    SaleController c;
+    scan(c, QStringLiteral("6921168509263"));
+    QCOMPARE(c.order().due().text(2), QStringLiteral("45.00"));
+    SalePricing::LineEdit edit;
+    edit.row = 0;
+    edit.count = Quantity::fromText(count);
+    const SalePricing::Outcome out = c.editLine(edit);
+    QCOMPARE(out.applied, !refused);
+    QCOMPARE(out.notices.contains(
+                 SalePricing::Notice{2, QStringLiteral("当为副单位时，数量必须为整数")}),
+             refused);
+    QCOMPARE(c.order().bill().text(0, BillField::Quantity),
+             refused ? QStringLiteral("1.000") : QStringLiteral("2.000"));
+    QCOMPARE(c.order().due().text(2), due);
 }
 
 void TestSaleController::startOfBusiness_data()

@@ -204,6 +204,32 @@ struct ReturnWindow : Window
         scan()->setText(number);
         QTest::keyClick(scan(), Qt::Key_Return);
     }
+    // A code typed into the scan input as a scanner types it, then Enter; the input
+    // empties a moment after the scan, before the next one.
+    void scanKeys(const QString &code)
+    {
+        scan()->setFocus();
+        QTest::keyClicks(scan(), code);
+        QTest::keyClick(scan(), Qt::Key_Return);
+        QTRY_COMPARE(scan()->text(), QString());
+    }
+    // The last return the back office stored, read back over HTTP as the till asks for
+    // one (Sale/QuerySaleReturnDetail); empty when none is stored.
+    QJsonObject lastStoredReturn()
+    {
+        QString id;
+        fx->office().withStore([&id](backoffice::Store &s) {
+            const QJsonArray all = s.list(QStringLiteral("salereturns"));
+            if (!all.isEmpty())
+                id = all.last().toObject().value(QStringLiteral("ReturnId")).toString();
+        });
+        if (id.isEmpty())
+            return QJsonObject();
+        const ServerReply r = HttpClient::post(
+            QStringLiteral("Sale/QuerySaleReturnDetail"),
+            ServerRequest::make({{QStringLiteral("ReturnId"), id}}, ServerRequest::Session));
+        return r.dataObject().value(QStringLiteral("SaleReturnDetail")).toObject();
+    }
     void clickCell(int row, int column)
     {
         QTableView *view = table();

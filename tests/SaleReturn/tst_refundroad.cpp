@@ -39,6 +39,8 @@ private slots:
     void cleanup() { finish(); }
 
     void wholeSaleSettlesWithItsTenders();
+    void returnedUnitsRestockTheSaleScreen_data();
+    void returnedUnitsRestockTheSaleScreen();
     void twoTendersComeCombined();
     void storedValueNeedsAMember();
     void reductionSharedOverTheLines();
@@ -1110,6 +1112,71 @@ void TestRefundRoad::refundAtTheBound()
     QCOMPARE(seen(QStringLiteral("金额超出系统支持最大值10亿")), 1);
     QCOMPARE(prompter->records().last().severity, 2);
     QTRY_COMPARE(QApplication::focusWidget(), scan());
+}
+
+void TestRefundRoad::returnedUnitsRestockTheSaleScreen_data()
+{
+    const QString bottle = QStringLiteral("6921168509256"); // P0001, 2.00, 200 in stock
+    const QString box = QStringLiteral("6921168509263");    // the same water, 24 for 45.00
+    QTest::addColumn<QString>("code");                      // scanned on the return
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QString>("refund");
+    QTest::addColumn<QString>("stock"); // of the bottle line on the sale screen after
+    QTest::newRow("a box of 24") << box << 1 << "45.00"
+                                 << "224";
+    QTest::newRow("two boxes") << box << 2 << "90.00"
+                               << "248";
+    QTest::newRow("a bottle") << bottle << 1 << "2.00"
+                              << "201";
+}
+
+// A bottle of water rung up on the sale screen (200 in stock); a return without a sale
+// stored meanwhile brings the stock on the bottle's line to what the back office holds.
+void TestRefundRoad::returnedUnitsRestockTheSaleScreen()
+{
+    QFETCH(QString, code);
+    QFETCH(int, times);
+    QFETCH(QString, refund);
+    QFETCH(QString, stock);
+    open();
+    auto *saleScan = child<QLineEdit>(sale.get(), "scanBarcode");
+    saleScan->setFocus();
+    QTest::keyClicks(saleScan, QStringLiteral("6921168509256"));
+    QTest::keyClick(saleScan, Qt::Key_Return);
+    QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
+    QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0001"));
+    QCOMPARE(Window::cell(0, Col::CurStoreCount), QStringLiteral("200"));
+
+    QTest::mouseClick(child<QPushButton>(sale.get(), "saleReturn"), Qt::LeftButton);
+    screen = sale->findChild<AddSaleReturnBySale *>();
+    QVERIFY(screen);
+    key(Qt::Key_F1);
+    QVERIFY(!screen->order.isRelate);
+    for (int i = 0; i < times; ++i)
+        scanKeys(code);
+    QCOMPARE(text("fareceAmt"), refund);
+    QVERIFY(settleKey());
+    QCOMPARE(row(1)->text(), refund);
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+
+    const QJsonObject stored = lastStoredReturn();
+    const QJsonArray lines = stored.value(QStringLiteral("ProductList")).toArray();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().toObject().value(QStringLiteral("ReturnCount")).toDouble(),
+             double(times));
+    double officeStock = 0;
+    fx->office().withStore([&officeStock](backoffice::Store &s) {
+        officeStock =
+            s.find(QStringLiteral("products"), QStringLiteral("ProductId"), QStringLiteral("P0001"))
+                .value(QStringLiteral("CurStoreCount"))
+                .toDouble();
+    });
+    QCOMPARE(officeStock, stock.toDouble());
+    // The sale itself is as it was: one bottle at 2.00.
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
+    QCOMPARE(Window::cell(0, Col::CurStoreCount), stock);
+    QCOMPARE(Window::cell(0, Col::Amount), QStringLiteral("2.00"));
 }
 
 void TestRefundRoad::freeReturnPicksAMemberForStoredValue()

@@ -215,6 +215,8 @@ private slots:
     void removesLines();
     void scansProductsForAMember();
     void takesTheLineEditorsAnswer();
+    void aBoxCountsWhole_data();
+    void aBoxCountsWhole();
     void settlementsThatPostNothing_data();
     void settlementsThatPostNothing();
     void storesAReturnOnce();
@@ -731,6 +733,51 @@ void TestReturnController::takesTheLineEditorsAnswer()
     lost.count = Quantity::units(9);
     QCOMPARE(c.applyEdit(lost, Field::Count).kind, C::Unchanged);
     QCOMPARE(c.order().bill().line(0).count.toDouble(), 3.0);
+}
+
+void TestReturnController::aBoxCountsWhole_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("amount");
+    using C = ReturnController::LineChange;
+    // Refused: the count is written as typed, the amount stays at one box's 45.00.
+    QTest::newRow("1.5 boxes") << "1.5" << int(C::Refused) << "45.00";
+    QTest::newRow("2.001 boxes") << "2.001" << int(C::Refused) << "45.00";
+    // 3 x 45.00 = 135.00.
+    QTest::newRow("3 boxes") << "3" << int(C::Priced) << "135.00";
+}
+
+// A box of water (24 bottles, 45.00) taken back without a sale: its count changes by the
+// line's column, the editor aside.
+void TestReturnController::aBoxCountsWhole()
+{
+    QFETCH(QString, count);
+    QFETCH(int, kind);
+    QFETCH(QString, amount);
+    ReturnController c;
+    c.changeMode(false);
+    const ReturnController::ProductScan scan = c.scanProduct(QStringLiteral("6921168509263"));
+    QCOMPARE(scan.kind, ReturnController::ProductScan::One);
+    c.addProduct(scan.product, Rate::full());
+    QCOMPARE(c.order().bill().line(0).amount.text(), QStringLiteral("45.00"));
+    const std::optional<EditorLine> editorLine = c.lineToEdit(0, 1);
+    QVERIFY(editorLine);
+    QCOMPARE(editorLine->unitRatio, 24.0);
+    QCOMPARE(editorLine->mainUnitName, QStringLiteral("瓶"));
+
+    Returns::ReturnLine l = c.order().bill().line(0);
+    l.count = Quantity::fromText(count);
+    const ReturnController::LineChange change = c.changeLine(0, l, ReturnController::Field::Count);
+    QCOMPARE(int(change.kind), kind);
+    QCOMPARE(c.order().bill().line(0).amount.text(), amount);
+    const bool refused = kind == int(ReturnController::LineChange::Refused);
+    const QString whole = QStringLiteral("当为副单位时，数量必须为整数");
+    QCOMPARE(change.reason, refused ? whole : QString());
+    // A refused count is not settled.
+    const ReturnController::SettleCheck check = c.checkSettling();
+    QCOMPARE(check.kind == ReturnController::SettleCheck::BadCount, refused);
+    QCOMPARE(check.message, refused ? whole : QString());
 }
 
 void TestReturnController::settlementsThatPostNothing_data()

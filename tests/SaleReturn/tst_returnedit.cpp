@@ -71,6 +71,8 @@ private slots:
 
     void editorAnswerAndItsTips_data();
     void editorAnswerAndItsTips();
+    void boxesGoBackWhole_data();
+    void boxesGoBackWhole();
     void removingLinesOneByOne();
     void removingTheOnlyFreeLineAsksAboutTheMember_data();
     void removingTheOnlyFreeLineAsksAboutTheMember();
@@ -152,6 +154,80 @@ void TestReturnEdit::editorAnswerAndItsTips()
         QCOMPARE(reduction()->text(), QStringLiteral("0.00"));
     }
     QCOMPARE(QApplication::focusWidget(), scan());
+}
+
+void TestReturnEdit::boxesGoBackWhole_data()
+{
+    QTest::addColumn<QString>("typed"); // a count of boxes the editor refuses
+    QTest::addColumn<QString>("cut");   // what the count field is cut to
+    QTest::newRow("one and a half boxes") << "1.5"
+                                          << "1";
+    QTest::newRow("half a box") << "0.5"
+                                << "0";
+    QTest::newRow("a thousandth over a box") << "1.001"
+                                             << "1";
+}
+
+// Without a sale, two boxes of water (24 bottles, 45.00 a box) are scanned: 90.00. A part
+// of a box is refused as on the sale screen; one box goes back, stored as 1 at 45.00.
+void TestReturnEdit::boxesGoBackWhole()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cut);
+    const QString whole = QStringLiteral("当为副单位时，数量必须为整数");
+    openReturn();
+    key(Qt::Key_F1);
+    QVERIFY(!screen->order.isRelate);
+    scanKeys(QStringLiteral("6921168509263"));
+    scanKeys(QStringLiteral("6921168509263"));
+    QCOMPARE(screen->lineCount(), 1);
+    QCOMPARE(cell(0, RCol::Unit), QStringLiteral("箱"));
+    QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("90.00"));
+    prompter->clear();
+    fx->office().clearLog();
+
+    key(Qt::Key_S, Qt::ControlModifier);
+    QPointer<SaleEditProduct> editor = screen->findChild<SaleEditProduct *>();
+    QVERIFY(editor);
+    auto *count = child<QLineEdit>(editor, "count");
+    QTRY_COMPARE(QApplication::focusWidget(), count);
+    QCOMPARE(count->selectedText(), QStringLiteral("2.000"));
+    QTest::keyClicks(count, typed);
+    QTest::keyClick(count, Qt::Key_Return);
+    QCOMPARE(seen(whole), 1);
+    QVERIFY(editor);
+    QCOMPARE(count->text(), cut);
+    QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("2.000"));
+    QCOMPARE(cell(0, RCol::Amount), QStringLiteral("90.00"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("90.00"));
+
+    // One box.
+    count->setFocus();
+    count->selectAll();
+    QTest::keyClicks(count, QStringLiteral("1"));
+    QTest::keyClick(count, Qt::Key_Return);
+    QTRY_VERIFY(!editor);
+    QCOMPARE(seen(whole), 1);
+    QCOMPARE(cell(0, RCol::ReturnQuantity), QStringLiteral("1.000"));
+    QCOMPARE(text("fareceAmt"), QStringLiteral("45.00"));
+    QVERIFY(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).isEmpty());
+
+    SaleReturnCheckOut *d = settleKey();
+    QVERIFY(d);
+    QCOMPARE(row(1)->text(), QStringLiteral("45.00"));
+    QTest::keyClick(row(1), Qt::Key_Space);
+    QTRY_VERIFY(!sale->findChild<AddSaleReturnBySale *>());
+    QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSaleReturn")).size(), 1);
+    const QJsonObject stored = lastStoredReturn();
+    QCOMPARE(stored.value(QStringLiteral("FAReceAmt")).toDouble(), 45.0);
+    const QJsonArray lines = stored.value(QStringLiteral("ProductList")).toArray();
+    QCOMPARE(lines.size(), 1);
+    const QJsonObject line = lines.first().toObject();
+    QCOMPARE(line.value(QStringLiteral("UnitId")).toString(), QStringLiteral("U0001B"));
+    QCOMPARE(line.value(QStringLiteral("ReturnCount")).toDouble(), 1.0);
+    QCOMPARE(line.value(QStringLiteral("ReturnPrice")).toDouble(), 45.0);
+    QCOMPARE(line.value(QStringLiteral("ReturnAmt")).toDouble(), 45.0);
 }
 
 void TestReturnEdit::removingLinesOneByOne()

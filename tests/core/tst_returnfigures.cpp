@@ -33,6 +33,8 @@ class TestReturnFigures : public QObject
 private slots:
     void countCheck_data();
     void countCheck();
+    void countCheckOfABox_data();
+    void countCheckOfABox();
     void refund_data();
     void refund();
     void points_data();
@@ -86,6 +88,42 @@ void TestReturnFigures::countCheck()
     }
     line.count = Quantity::fromText(count);
     QCOMPARE(countProblem(line, countPlace), failure);
+}
+
+void TestReturnFigures::countCheckOfABox_data()
+{
+    QTest::addColumn<double>("left"); // -1: a line without a sale
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("failure");
+    const QString whole = QStringLiteral("当为副单位时，数量必须为整数");
+    QTest::newRow("1.5 boxes without a sale") << -1.0 << "1.5" << whole;
+    QTest::newRow("1 box without a sale") << -1.0 << "1" << QString();
+    QTest::newRow("2.001 boxes without a sale") << -1.0 << "2.001" << whole;
+    QTest::newRow("0.5 of 2 boxes sold") << 2.0 << "0.5" << whole;
+    QTest::newRow("2 of 2 boxes sold") << 2.0 << "2" << QString();
+    // More than is left is told first: whole or not, it cannot go back.
+    QTest::newRow("2.5 of 2 boxes sold")
+        << 2.0 << "2.5" << QStringLiteral("退货数量大于未退货数量");
+}
+
+void TestReturnFigures::countCheckOfABox()
+{
+    QFETCH(double, left);
+    QFETCH(QString, count);
+    QFETCH(QString, failure);
+    // A box of 24 bottles of water, at 45.00.
+    ReturnLine line;
+    line.unit = line.unitName = QStringLiteral("箱");
+    line.unitRatio = 24;
+    line.mainUnitName = QStringLiteral("瓶");
+    line.price = line.afterDiscountPrice = Money::fromFen(4500);
+    if (left >= 0) {
+        line.ofSale = true;
+        line.left = Quantity::fromDouble(left);
+        line.sold = line.left;
+    }
+    line.count = Quantity::fromText(count);
+    QCOMPARE(countProblem(line, 3), failure);
 }
 
 void TestReturnFigures::refund_data()

@@ -1,4 +1,5 @@
 #include "saleeditproduct.h"
+#include "sale/lineunits.h"
 #include "sale/salepricing.h"
 
 #include "Widgets/keyboard.h"
@@ -42,7 +43,7 @@ SaleEditRules::SaleEditRules(const EditorLine &line) : m_line(line)
 {
     if (line.unitRatio > 0) {
         m_caption = line.productName + QLatin1Char('(') + line.unit + QLatin1Char(')');
-        m_isSubUnit = !line.mainUnitName.isEmpty();
+        m_isSubUnit = LineUnits::isSubUnit(line.unitRatio, line.mainUnitName);
         m_unitRatio = m_isSubUnit ? line.unitRatio : 1.0;
     } else {
         m_caption = line.productName;
@@ -223,10 +224,10 @@ SaleEditRules::Verdict SaleEditRules::confirm() const
             return refuse(QStringLiteral("退货数量大于未退货数量"), Count);
     }
 
-    if (m_isSubUnit && n.milli() % 1000 != 0) {
+    if (!LineUnits::countAllowed(n, m_line.unitRatio, m_line.mainUnitName)) {
         v.onParent = true;
         v.countText = QStringLiteral("%1").arg(n.milli() / 1000);
-        return refuse(QStringLiteral("当为副单位时，数量必须为整数"), Count);
+        return refuse(LineUnits::WholeCountText, Count);
     }
 
     if (isSaleMode()) {

@@ -831,7 +831,7 @@ void SaleController::restock(const QVector<Returns::ReturnedStock> &returned)
             // million and more keeps every digit.
             const double before = line.isWritten(BillField::CurStoreCount) ? line.curStoreCount : 0;
             bill.set(row, BillField::CurStoreCount,
-                     Decimal::trimZeros(Decimal::round(before + back.count.toDouble(), 6)));
+                     Decimal::trimZeros(Decimal::round(before + back.mainUnits(), 6)));
         }
     }
 }

@@ -332,7 +332,8 @@ public:
 
     // ---- what other screens hand back
 
-    // A return was stored: its goods are in stock again on every line of their products.
+    // A return was stored: its goods are in stock again on every line of their products,
+    // in main units (a box of 24 raises a bottle line's stock by 24).
     void restock(const QVector<Returns::ReturnedStock> &returned);
 
 signals:

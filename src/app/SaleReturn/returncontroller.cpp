@@ -201,8 +201,8 @@ std::optional<EditorLine> ReturnController::lineToEdit(int row, int firstField) 
     e.productName = l.productName;
     e.unit = l.unit;
     e.unitRatio = l.unitRatio;
-    // No main unit: the editor has never held a returned count of a sub unit to whole
-    // units, and the return's own count check keeps its rule.
+    // A box goes back whole, as it was sold.
+    e.mainUnitName = l.mainUnitName;
     e.count = l.count.roundedTo(places);
     e.listPrice = l.price;
     e.rate = l.discountRate;

@@ -1,5 +1,7 @@
 #include "returns/returnedstock.h"
 
+#include "sale/lineunits.h"
+
 namespace Returns {
 
 QVector<ReturnedStock> returnedStock(const ReturnSave::Record &record)
@@ -7,8 +9,13 @@ QVector<ReturnedStock> returnedStock(const ReturnSave::Record &record)
     QVector<ReturnedStock> out;
     out.reserve(record.lines.size());
     for (const ReturnSave::RecordLine &line : record.lines)
-        out.append({line.productId, line.count});
+        out.append({line.productId, line.count, line.unitRatio, line.mainUnitName});
     return out;
+}
+
+double ReturnedStock::mainUnits() const
+{
+    return LineUnits::mainUnits(count.toDouble(), unitRatio, mainUnitName);
 }
 
 } // namespace Returns

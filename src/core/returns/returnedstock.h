@@ -14,8 +14,21 @@ namespace Returns {
 
 struct ReturnedStock
 {
+    ReturnedStock() = default;
+    ReturnedStock(const QString &productId, Quantity count, double unitRatio = 0,
+                  const QString &mainUnitName = QString())
+        : productId(productId), count(count), unitRatio(unitRatio), mainUnitName(mainUnitName)
+    {
+    }
+
     QString productId;
-    Quantity count; // as the return counted it
+    Quantity count; // as the return counted it, in the line's unit
+    double unitRatio = 0;
+    QString mainUnitName; // named for a second unit (a box of 24 bottles)
+
+    // What it puts back in stock, which is kept in main units: a box comes back as its
+    // bottles.
+    double mainUnits() const;
 };
 
 // One entry per line of the return's record, in its order: a product on two lines comes

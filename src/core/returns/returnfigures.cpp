@@ -3,6 +3,7 @@
 #include "returns/returnbill.h"
 #include "sale/billpoints.h"
 #include "sale/lineprice.h"
+#include "sale/lineunits.h"
 
 #include <cmath>
 
@@ -54,6 +55,8 @@ QString countProblem(const ReturnLine &l, int countPlaces)
     if (l.hasLimit() &&
         std::llround(n * scale) > std::llround(shownCount(l.left, countPlaces) * scale))
         return QStringLiteral("退货数量大于未退货数量");
+    if (!LineUnits::countAllowed(l.count.roundedTo(countPlaces), l.unitRatio, l.mainUnitName))
+        return LineUnits::WholeCountText;
     return QString();
 }
 

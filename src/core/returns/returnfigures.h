@@ -48,7 +48,8 @@ ReturnLine repriced(ReturnLine line, bool newRate, int countPlaces);
 double priceRate(Money price, UnitPrice listPrice);
 
 // Why a line may not be returned with its count (above 0, below a thousand million, no
-// more than is left of a sold line, compared at `countPlaces` decimals), or an empty text.
+// more than is left of a sold line, compared at `countPlaces` decimals, whole in a second
+// unit), or an empty text.
 QString countProblem(const ReturnLine &line, int countPlaces);
 
 // The refund, at `priceDigits` decimals: the line total less the full reduction, then

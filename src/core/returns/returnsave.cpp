@@ -156,6 +156,8 @@ Record buildBill(const Returns::ReturnBill &lines, const Screen &s)
         line.amount = l.amount;
         line.saleDetailId = l.saleDetailId;
         line.unitName1 = l.unitRatio > 0 ? l.unitName : QString();
+        line.unitRatio = l.unitRatio;
+        line.mainUnitName = l.mainUnitName;
         line.pointRule = fromSale ? s.pointRule : 0;
         line.afterPrice = a.afterPrice;
         line.afterAmt = a.afterAmt;

@@ -57,6 +57,9 @@ struct RecordLine
     QString barCode;      // a blank bar code is a sale without one: "无码收银"
     QString saleDetailId; // the line of the sale it comes from, as the sale named it
     QString unitName1;    // the unit's name where the line counts in a unit of its own
+    // Not posted: what the stock it puts back comes to (LineUnits).
+    double unitRatio = 0;
+    QString mainUnitName;
     UnitPrice returnPrice; // the list price, at the shop's price digits
     Quantity count;
     Money discountPrice;

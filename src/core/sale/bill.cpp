@@ -1,4 +1,5 @@
 #include "sale/bill.h"
+#include "sale/lineunits.h"
 
 #include <QLocale>
 
@@ -351,9 +352,7 @@ UnitPrice BillLine::listPrice() const
 
 double BillLine::mainUnits(double count, double unitRatio, const QString &mainUnitName)
 {
-    if (mainUnitName.trimmed().isEmpty())
-        return count;
-    return count * (unitRatio > 0 ? unitRatio : 1);
+    return LineUnits::mainUnits(count, unitRatio, mainUnitName);
 }
 
 double BillLine::mainUnits() const

@@ -4,6 +4,7 @@
 
 #include "sale/commaids.h"
 #include "sale/lineprice.h"
+#include "sale/lineunits.h"
 #include "sale/salecells.h"
 
 namespace SalePricing {
@@ -289,6 +290,14 @@ Outcome applyLineEdit(Bill &bill, SaleState &state, const LineEdit &edit)
     const int row = edit.row;
     if (row < 0 || row >= bill.rows())
         return out;
+
+    // Whoever answers for the editor, a box is not sold in parts.
+    const BillLine &line = bill.line(row);
+    if (edit.count && !LineUnits::countAllowed(*edit.count, line.unitRatio, line.mainUnitName)) {
+        out.notices.append(Notice{2, LineUnits::WholeCountText});
+        out.focusScan = true;
+        return out;
+    }
 
     const Quantity oldCount = bill.line(row).quantity;
     const Rate oldRate = bill.line(row).discountRate;
