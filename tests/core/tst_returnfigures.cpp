@@ -116,7 +116,8 @@ void TestReturnFigures::countCheckOfABox()
     line.unit = line.unitName = QStringLiteral("箱");
     line.unitRatio = 24;
     line.mainUnitName = QStringLiteral("瓶");
-    line.price = line.afterDiscountPrice = Money::fromFen(4500);
+    line.price = UnitPrice::of(Money::fromFen(4500));
+    line.afterDiscountPrice = Money::fromFen(4500);
     if (left >= 0) {
         line.ofSale = true;
         line.left = Quantity::fromDouble(left);
