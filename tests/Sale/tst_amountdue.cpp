@@ -287,9 +287,9 @@ void TestAmountDue::scaleLinesStoredAtTheLabelsAmount()
 
 void TestAmountDue::listPriceKeepsTheShopsDigits_data()
 {
-    QTest::addColumn<int>("digits");   // the shop's price digits
-    QTest::addColumn<double>("price"); // the product's price in the back office
-    QTest::addColumn<QString>("rate"); // typed into the line editor; empty: not opened
+    QTest::addColumn<int>("digits");         // the shop's price digits
+    QTest::addColumn<double>("price");       // the product's price in the back office
+    QTest::addColumn<QString>("rate");       // typed into the line editor; empty: not opened
     QTest::addColumn<QString>("shownPrice"); // the table's price and the editor's
     QTest::addColumn<QString>("after");      // the after-discount price shown
     QTest::addColumn<QString>("amount");     // the line's amount: table, display, record
@@ -299,23 +299,21 @@ void TestAmountDue::listPriceKeepsTheShopsDigits_data()
     QTest::addColumn<double>("storedPrice"); // SalePrice of the stored line
 
     // Two at 12.345 are 24.69, not 2 x 12.35 = 24.70; nothing is taken off.
-    QTest::newRow("three digits, two scans")
-        << 3 << 12.345 << QString() << "12.345"
-        << "12.35"
-        << "24.69"
-        << "24.690"
-        << "24.69"
-        << "0.00" << 12.345;
+    QTest::newRow("three digits, two scans") << 3 << 12.345 << QString() << "12.345"
+                                             << "12.35"
+                                             << "24.69"
+                                             << "24.690"
+                                             << "24.69"
+                                             << "0.00" << 12.345;
     // At 80 % a unit is 9.876, shown 9.88; two are 19.752, so 19.75 (not 2 x 12.35 x 0.8
     // = 19.76). Listed 24.69, so 4.94 saved.
-    QTest::newRow("three digits, the line at 80 %")
-        << 3 << 12.345 << "80"
-        << "12.345"
-        << "9.88"
-        << "19.75"
-        << "19.750"
-        << "19.75"
-        << "4.94" << 12.345;
+    QTest::newRow("three digits, the line at 80 %") << 3 << 12.345 << "80"
+                                                    << "12.345"
+                                                    << "9.88"
+                                                    << "19.75"
+                                                    << "19.750"
+                                                    << "19.75"
+                                                    << "4.94" << 12.345;
     // At two digits the same roads give what they gave: 2 x 12.35 = 24.70, at 80 % 9.88
     // each and 19.76, 4.94 saved of 24.70.
     QTest::newRow("two digits, two scans") << 2 << 12.35 << QString() << "12.35"
@@ -416,8 +414,7 @@ void TestAmountDue::listPriceKeepsTheShopsDigits()
     const QJsonObject line = lines.first().toObject();
     QCOMPARE(line.value(QStringLiteral("SalePrice")).toDouble(), storedPrice);
     QCOMPARE(Money::fromYuan(line.value(QStringLiteral("SaleAmt")).toDouble()).text(), amount);
-    QCOMPARE(Money::fromYuan(line.value(QStringLiteral("DiscountPrice")).toDouble()).text(),
-             after);
+    QCOMPARE(Money::fromYuan(line.value(QStringLiteral("DiscountPrice")).toDouble()).text(), after);
     QCOMPARE(afterAmts(stored), QStringList{amount});
 }
 

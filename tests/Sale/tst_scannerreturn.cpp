@@ -291,8 +291,8 @@ void TestScannerReturn::scanRingsAfterTheWindowCloses()
             // Return on our own dialog (我要检查).
             prompter->answerOnScreen([](QDialog *question) {
                 // The keys go where the window system sends them: into the modal question.
-        question->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), question);
+                question->activateWindow();
+                QTRY_COMPARE(QApplication::activeWindow(), question);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             });
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("200"));

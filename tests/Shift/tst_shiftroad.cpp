@@ -217,8 +217,8 @@ void TestShiftRoad::waitingSavesAreNamedOnTheSummaryAndTheSlip_data()
     QTest::addColumn<QList<double>>("of1001"); // and the employee 1001
     QTest::addColumn<QList<double>>("topUpsOf0001");  // 0001's member top-ups waiting
     QTest::addColumn<QList<double>>("returnsOf0001"); // 0001's returns waiting
-    QTest::addColumn<QString>("line");         // the hand-over window's line; "": none
-    QTest::addColumn<QStringList>("slip");     // the slip's lines for them
+    QTest::addColumn<QString>("line");                // the hand-over window's line; "": none
+    QTest::addColumn<QStringList>("slip");            // the slip's lines for them
     const QList<double> none;
     QTest::newRow("none waits") << none << none << none << none << QString() << QStringList();
     QTest::newRow("0001's 12.80") << QList<double>{12.8} << none << none << none

@@ -329,7 +329,8 @@ void TestReturnFigures::priceRates()
     QFETCH(qint64, priceFen);
     QFETCH(qint64, listFen);
     QFETCH(double, rate);
-    QVERIFY(qAbs(priceRate(Money::fromFen(priceFen), UnitPrice::of(Money::fromFen(listFen))) - rate) < 0.0001);
+    QVERIFY(qAbs(priceRate(Money::fromFen(priceFen), UnitPrice::of(Money::fromFen(listFen))) -
+                 rate) < 0.0001);
 }
 
 QTEST_MAIN(TestReturnFigures)

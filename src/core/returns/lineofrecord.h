@@ -25,7 +25,7 @@ struct LineRecord
     Money afterAmt;                   // what it was charged after the sale's reductions
     std::optional<Money> saleAmt;     // what it was charged, where the server says
     std::optional<Money> noReturnAmt; // what of it is not refunded yet, where it says
-    UnitPrice salePrice; // the list price, at the shop's price digits
+    UnitPrice salePrice;              // the list price, at the shop's price digits
     double discountRate = 0;
     double pointRule = 0;
     Money discountAmt;
@@ -33,7 +33,7 @@ struct LineRecord
     QString mainName;
     // ---- a product
     QString unitMainName;
-    UnitPrice productSalePrice; // at the shop's price digits
+    UnitPrice productSalePrice;              // at the shop's price digits
     std::optional<Money> afterDiscountPrice; // a price of its own
     double count = 0;
     bool canPoint = false;

@@ -45,8 +45,8 @@ struct Screen
 struct Line
 {
     QString productId, unitId, productName;
-    QString barCode;   // a line without one is a sale without a code: "无码收银"
-    QString unitName1; // the unit's name where the line counts in a unit of its own
+    QString barCode;     // a line without one is a sale without a code: "无码收银"
+    QString unitName1;   // the unit's name where the line counts in a unit of its own
     UnitPrice salePrice; // the list price shown, at the shop's price digits
     Quantity saleCount;
     Money discountPrice; // after the line's own discount
