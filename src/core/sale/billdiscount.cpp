@@ -1,4 +1,5 @@
 #include "sale/billdiscount.h"
+#include "sale/salepricing.h"
 
 BillDiscount BillDiscount::read(int mode, const QString &text)
 {
@@ -61,5 +62,6 @@ bool BillDiscount::allowed() const
 
 QString BillDiscount::refusalText()
 {
-    return QStringLiteral("折扣格式不合法");
+    // The line's rate is refused with the same words.
+    return SalePricing::RateFormatText;
 }
