@@ -81,6 +81,8 @@ private slots:
     void scanAfterTheRoadGoesIntoTheBill();
     void refusedReductionKeepsTheBill_data();
     void refusedReductionKeepsTheBill();
+    void reductionKeyChangesNothingUntilTaken_data();
+    void reductionKeyChangesNothingUntilTaken();
 
 private:
     // The sale screen, active and past its own opening focus step.
@@ -837,6 +839,116 @@ void TestFocusRoad::refusedReductionKeepsTheBill()
         QCOMPARE(prompter->texts(Prompter::Banner), QStringList{QStringLiteral("折扣格式不合法")});
     }
     QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
+}
+
+void TestFocusRoad::reductionKeyChangesNothingUntilTaken_data()
+{
+    QTest::addColumn<QString>("first");   // "90" (Ctrl+K) or "3.30" (Ctrl+Y), set before
+    QTest::addColumn<QString>("opener");  // the key that opens the field again: K or Y
+    QTest::addColumn<QString>("typed");   // the keys typed then, before Return
+    QTest::addColumn<QString>("shown");   // the field after Return
+    QTest::addColumn<QString>("unit");    // the unit beside it
+    QTest::addColumn<QString>("due");     // after Return
+    QTest::addColumn<QString>("scanned"); // after a third milk is scanned
+    QTest::addColumn<bool>("refused");
+    // Two milks: 9.60. At 90 %, 8.64; at 80 %, 7.68; 3.30 off, 6.30. Three milks: 14.40,
+    // at 90 % 12.96, at 80 % 11.52, 3.30 off 11.10.
+    QTest::newRow("Ctrl+K, 120 over 90") << "90"
+                                         << "K"
+                                         << "120"
+                                         << "90"
+                                         << ""
+                                         << "8.64"
+                                         << "12.96" << true;
+    QTest::newRow("Ctrl+K, nothing over 90") << "90"
+                                             << "K"
+                                             << ""
+                                             << "90"
+                                             << ""
+                                             << "8.64"
+                                             << "12.96" << false;
+    QTest::newRow("Ctrl+K, 80 over 90") << "90"
+                                        << "K"
+                                        << "80"
+                                        << "80"
+                                        << ""
+                                        << "7.68"
+                                        << "11.52" << false;
+    QTest::newRow("Ctrl+Y, nothing over 90") << "90"
+                                             << "Y"
+                                             << ""
+                                             << "90"
+                                             << ""
+                                             << "8.64"
+                                             << "12.96" << false;
+    QTest::newRow("Ctrl+Y, 3.30 over 90") << "90"
+                                          << "Y"
+                                          << "3.30"
+                                          << "3.30"
+                                          << "元"
+                                          << "6.30"
+                                          << "11.10" << false;
+    QTest::newRow("Ctrl+K, 120 over 3.30 off") << "3.30"
+                                               << "K"
+                                               << "120"
+                                               << "3.30"
+                                               << "元"
+                                               << "6.30"
+                                               << "11.10" << true;
+    QTest::newRow("Ctrl+K, nothing over 3.30 off") << "3.30"
+                                                   << "K"
+                                                   << ""
+                                                   << "3.30"
+                                                   << "元"
+                                                   << "6.30"
+                                                   << "11.10" << false;
+}
+
+// Ctrl+K and Ctrl+Y open the reduction field in their mode. The opening changes nothing:
+// the bill keeps the reduction in force until the cashier types one it may take, and a
+// refused rate or an empty entry leaves that reduction, in its own mode.
+void TestFocusRoad::reductionKeyChangesNothingUntilTaken()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, opener);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, unit);
+    QFETCH(QString, due);
+    QFETCH(QString, scanned);
+    QFETCH(bool, refused);
+    const auto open = [](const QString &letter) {
+        QTest::keyClick(QApplication::focusWidget(),
+                        letter == QLatin1String("K") ? Qt::Key_K : Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(focusName(), QStringLiteral("discountRateOrAmt"));
+    };
+    openActive();
+    scanKeys(kMilk);
+    scanKeys(kMilk);
+    QTRY_COMPARE(this->due(), QStringLiteral("9.60"));
+    const bool byAmount = first.contains(QLatin1Char('.'));
+    open(byAmount ? QStringLiteral("Y") : QStringLiteral("K"));
+    typeKeys(first);
+    const QString dueBefore = byAmount ? QStringLiteral("6.30") : QStringLiteral("8.64");
+    QCOMPARE(this->due(), dueBefore);
+    QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
+    prompter->clear();
+
+    open(opener);
+    QCOMPARE(this->due(), dueBefore);
+    for (const QChar c : typed)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(saleReduction()->text(), shown);
+    QCOMPARE(textOf(sale.get(), "discountChar"), unit);
+    QCOMPARE(this->due(), due);
+    QCOMPARE(prompter->texts(Prompter::Banner),
+             refused ? QStringList{QStringLiteral("折扣格式不合法")} : QStringList());
+    QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
+
+    scanKeys(kMilk);
+    QTRY_COMPARE(this->due(), scanned);
+    QCOMPARE(saleReduction()->text(), shown);
 }
 
 QTEST_MAIN(TestFocusRoad)

@@ -455,11 +455,12 @@ void TestReprint::bothReprintsPrintTheSalesReceipt()
         scan->setFocus();
         QTest::keyClick(scan, Qt::Key_Y, Qt::ControlModifier);
     }
-    QCOMPARE(sale->saleController().order().billDiscountType, mode);
     auto *input = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     input->setFocus();
     input->selectAll();
     QTest::keyClicks(input, discount);
+    // The bill takes the mode with the figure typed in it.
+    QCOMPARE(sale->saleController().order().billDiscountType, mode);
     QCOMPARE(textOf(sale.get(), "fareceAmt"), due);
 
     // Settled in cash, 200 handed over; the receipt prints.

@@ -160,10 +160,11 @@ void TestSaveSale::cashSaleFromScreenToBackOffice()
     // An amount off the bill.
     scan->setFocus();
     QTest::keyClick(scan, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(sale->saleController().order().billDiscountType, 1);
     auto *discount = child<QLineEdit>(sale.get(), "discountRateOrAmt");
     discount->setFocus();
     QTest::keyClicks(discount, QStringLiteral("5"));
+    // The bill takes the mode with the figure typed in it.
+    QCOMPARE(sale->saleController().order().billDiscountType, 1);
     QCOMPARE(textOf(sale.get(), "fareceAmt").toDouble(), 30.5);
     scan->setFocus();
     QTest::keyClick(scan, Qt::Key_Space);

@@ -13,6 +13,7 @@
 #include "ScriptedPrompter.h"
 #include "Setting/shortcutkeys.h"
 #include "Shift/usershift.h"
+#include "Widgets/billreductionrow.h"
 
 #include "HttpClient.h"
 #include "Session.h"
@@ -293,7 +294,9 @@ void TestShortcuts::everyKeyReachesItsAction()
     }
     prompter->answer(0);
     const Key key = ShortcutTable::current().key(action);
-    sale->saleController().setBillDiscountType(action == 7 ? 1 : 0);
+    // The reduction field shows the other mode first, so that the key's mode is seen.
+    if (action == 7)
+        QTest::mouseClick(child<QPushButton>(sale.get(), "billDiscount"), Qt::LeftButton);
     press(child<QWidget>(sale.get(), start.toLatin1().constData()), key.key,
           Qt::KeyboardModifiers(key.modifier));
 
@@ -310,6 +313,12 @@ void TestShortcuts::everyKeyReachesItsAction()
     } else if (what == QLatin1String("lines")) {
         QCOMPARE(sale->saleController().order().bill().rows(), arg.toInt());
     } else if (what == QLatin1String("discount")) {
+        // The field opens in the key's mode; the bill takes that mode with what is typed.
+        auto *row = sale->findChild<BillReductionRow *>();
+        QVERIFY(row);
+        QCOMPARE(int(row->mode()), arg.toInt());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("discountRateOrAmt"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
         QCOMPARE(sale->saleController().order().billDiscountType, arg.toInt());
     } else if (what == QLatin1String("checkout")) {
         QVERIFY(sale->findChild<Checkout *>());

@@ -21,6 +21,7 @@
 #include "Sale/customerdisplay.h"
 #include "Sale/salecontroller.h"
 #include "Sale/saleduties.h"
+#include "Widgets/billreductionrow.h"
 #include "Widgets/salescreen.h"
 #include "api/MemberApi.h"
 #include "api/ProductApi.h"
@@ -218,6 +219,8 @@ private slots:
     void on_noCodeCash_returnPressed();
     void on_scanClient_returnPressed();
     void on_billDiscount_clicked();
+    // Ctrl+K and Ctrl+Y: the reduction field in that mode.
+    void openBillReduction(BillReductionRow::Mode mode);
     void on_ScanProduct_Key_clicked();
     void on_NoCodeCash_Key_clicked();
     void on_Discount_Key_clicked();

@@ -144,10 +144,8 @@ void Sale::runShortcutAction(ShortcutAction action)
         break;
     case A::BillDiscountRate:
     case A::BillDiscountAmount:
-        // The button switches the mode over: from amount to rate, or the other way.
-        if (refusedByLock(controller->setBillDiscountType(action == A::BillDiscountRate ? 1 : 0)))
-            break;
-        on_billDiscount_clicked();
+        openBillReduction(action == A::BillDiscountRate ? BillReductionRow::Mode::Rate
+                                                        : BillReductionRow::Mode::Amount);
         break;
     case A::Settle:
         if (bookOpen)

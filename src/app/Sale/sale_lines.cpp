@@ -322,6 +322,17 @@ void Sale::on_billDiscount_clicked()
     ui->discountRateOrAmt->setFocus(Qt::OtherFocusReason);
 }
 
+void Sale::openBillReduction(BillReductionRow::Mode mode)
+{
+    // Unlike the mode button, the key only opens the field: the bill keeps the reduction
+    // in force until the cashier types one it may take.
+    if (refusedByLock(controller->mayChange()))
+        return;
+    if (!HttpClient::getNetIsConnection(1))
+        return;
+    ui->reductionRow->openIn(mode);
+}
+
 void Sale::slot_amtchange()
 {
     tellDisplay(DisplayEvent::AmountDueChanged());
@@ -373,7 +384,7 @@ void Sale::setUpKeypad()
     keypadHost->attach(
         ui->discountRateOrAmt,
         [this] {
-            if (order.billDiscountType != 0)
+            if (ui->reductionRow->mode() == BillReductionRow::Mode::Amount)
                 return Opening{ui->discountRateOrAmt, QStringLiteral("优惠"),
                                KeypadHost::amountRule(9)};
             return Opening{ui->discountRateOrAmt, QStringLiteral("折扣"), KeypadHost::countRule(4)};
@@ -428,9 +439,10 @@ void Sale::on_Discount_Key_clicked()
     if (!HttpClient::getNetIsConnection(1) || !billDiscountAllowed())
         return;
     // The button's caption is "折扣" in either mode.
-    keypadHost->open(
-        {ui->discountRateOrAmt, QStringLiteral("折扣"),
-         order.billDiscountType == 0 ? KeypadHost::countRule(4) : KeypadHost::amountRule(9)});
+    keypadHost->open({ui->discountRateOrAmt, QStringLiteral("折扣"),
+                      ui->reductionRow->mode() == BillReductionRow::Mode::Rate
+                          ? KeypadHost::countRule(4)
+                          : KeypadHost::amountRule(9)});
 }
 
 void Sale::on_Client_Key_clicked()

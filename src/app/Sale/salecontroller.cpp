@@ -93,7 +93,10 @@ SalePricing::Outcome SaleController::setBillDiscount(const BillDiscount &typed)
         refused.notices.append({2, BillDiscount::refusalText()});
         return refused;
     }
+    // The bill's mode is the mode of the reduction it takes: a field opened in the other
+    // mode switches the bill only with what the cashier typed there.
     m_order.billDiscount = typed;
+    m_order.billDiscountType = typed.mode();
     return SalePricing::discountChange(m_order.bill(), pricingState(), typed);
 }
 

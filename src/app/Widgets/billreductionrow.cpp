@@ -107,6 +107,8 @@ void BillReductionRow::read(const QString &text)
     // The return screen weighs its reduction against the sale when it settles.
     if (m_kind == Kind::Return || typed.allowed()) {
         m_refused = false;
+        // The bill takes the input in the mode the field was opened in.
+        m_switchOpen = false;
         // Text put in by the screen (a bill taken back, an emptied bill) is the bill's.
         if (!hasTheKeys() && !m_keyDown) {
             m_kept = typed;
@@ -143,8 +145,42 @@ void BillReductionRow::putBack(bool billHasReduction)
 
 void BillReductionRow::settle()
 {
-    if (m_refused)
-        discountRateOrAmt->setText(m_keptText);
+    if (!m_refused && !m_switchOpen)
+        return;
+    // A switch the cashier typed nothing valid into never reached the bill: the field
+    // shows the reduction in force again, in its own mode, and the bill hears nothing.
+    const bool quiet = !m_refused;
+    m_switchOpen = false;
+    const Mode keptMode = m_kept.byAmount() ? Mode::Amount : Mode::Rate;
+    if (keptMode != m_mode) {
+        m_mode = keptMode;
+        showLook(keptMode);
+    }
+    const QSignalBlocker silence(quiet ? discountRateOrAmt : nullptr);
+    discountRateOrAmt->setText(m_keptText);
+}
+
+void BillReductionRow::openIn(Mode mode)
+{
+    if (mode != m_mode) {
+        // The reduction in force stays the bill's (a refused text already handed it back)
+        // until the cashier types one the bill may take in the new mode.
+        if (!m_refused) {
+            m_kept = BillDiscount::read(m_mode == Mode::Amount ? BillDiscount::ByAmount
+                                                               : BillDiscount::ByRate,
+                                        discountRateOrAmt->text());
+            m_keptText = discountRateOrAmt->text();
+        }
+        m_refused = false;
+        m_switchOpen = true;
+        m_mode = mode;
+        showLook(mode);
+        const QSignalBlocker quiet(discountRateOrAmt);
+        discountRateOrAmt->clear();
+    }
+    discountRateOrAmt->setFocus(Qt::ShortcutFocusReason);
+    // What the cashier types starts the reduction over.
+    discountRateOrAmt->selectAll();
 }
 
 bool BillReductionRow::eventFilter(QObject *watched, QEvent *event)
@@ -152,17 +188,24 @@ bool BillReductionRow::eventFilter(QObject *watched, QEvent *event)
     if (watched == discountRateOrAmt) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (!m_refused) {
+            if (!m_refused && !m_switchOpen) {
                 m_kept = BillDiscount::read(m_mode == Mode::Amount ? BillDiscount::ByAmount
                                                                    : BillDiscount::ByRate,
                                             discountRateOrAmt->text());
                 m_keptText = discountRateOrAmt->text();
             }
             break;
-        case QEvent::FocusOut:
+        case QEvent::FocusOut: {
             m_keyDown = false;
-            settle();
+            // The keypad or a window over the screen has the keys for a while: an open
+            // switch waits for the field to get them back.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool away =
+                reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            if (!(m_switchOpen && !m_refused && away))
+                settle();
             break;
+        }
         case QEvent::KeyPress: {
             // What the key types is typed by hand, whether or not the input has the
             // focus (a key sent to it straight).
@@ -191,6 +234,12 @@ void BillReductionRow::showMode(Mode mode)
         m_keptText.clear();
     }
     m_mode = mode;
+    m_switchOpen = false;
+    showLook(mode);
+}
+
+void BillReductionRow::showLook(Mode mode)
+{
     const Pictures &p = m_kind == Kind::Sale ? kSalePictures : kReturnPictures;
     const bool byAmount = mode == Mode::Amount;
     const QString picture =

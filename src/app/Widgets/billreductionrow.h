@@ -54,6 +54,12 @@ public:
     void showReduction(const BillDiscount &reduction);
     // The mode the row shows; a rate until told otherwise.
     Mode mode() const { return m_mode; }
+    // The field opened by its key in `mode`, with the keys and its text selected. The
+    // opening changes nothing: in another mode than the one shown the field starts empty,
+    // but the bill keeps its reduction until the cashier types one it may take; left with
+    // nothing taken, or with a refused text, the field shows that reduction again in its
+    // own mode.
+    void openIn(Mode mode);
 
     // The screen's answer to a typed reduction. `isTaken`: `text` is what the bill last
     // took (with no reduction left on the bill, which the pricing can empty, only an empty
@@ -84,8 +90,11 @@ protected:
 private:
     void read(const QString &text);
     bool hasTheKeys() const;
-    // The entry is done with: a refused text gives way to the kept reduction.
+    // The entry is done with: a refused text, or a switch of mode nothing was taken
+    // into, gives way to the kept reduction.
     void settle();
+    // The button's picture, the input's rule, the unit and the placeholder of `mode`.
+    void showLook(Mode mode);
 
     const Kind m_kind;
     Mode m_mode = Mode::Rate;
@@ -99,5 +108,7 @@ private:
     // The text the bill took last (take).
     QString m_taken;
     bool m_refused = false;
+    // Opened in the other mode by its key, with nothing taken yet.
+    bool m_switchOpen = false;
     bool m_keyDown = false; // a key press is being handled by the input
 };
