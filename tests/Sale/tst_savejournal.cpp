@@ -359,6 +359,8 @@ private slots:
     {
         HttpClient::setForcedConnection(1);
         SaveReplay::setRetryInterval(5000);
+        // The next case's back office starts as a single store and logs in as one.
+        ShopSettings::current().setEdition(QStringLiteral("0"));
         tearDown();
     }
 
@@ -388,6 +390,8 @@ private slots:
     void departedEmployeesAreAskedOnceEach();
     void replayNeverHoldsTheWindow();
     void unwritableJournalRefusesTheSale();
+    void scanAfterTheLoginWindowsGoesIntoTheBill_data();
+    void scanAfterTheLoginWindowsGoesIntoTheBill();
 
 private:
     // The product scanned onto the bill and settled in cash with Enter: 12.80 tendered.
@@ -1287,6 +1291,94 @@ void TestSaveJournal::unwritableJournalRefusesTheSale()
     QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
     QCOMPARE(lastStored(*fx, "sales").value(QStringLiteral("FAReceAmt")).toDouble(), 12.8);
     QCOMPARE(journalRows(path), 0);
+}
+
+void TestSaveJournal::scanAfterTheLoginWindowsGoesIntoTheBill_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("question"); // how 0009's question is answered; "": not asked
+    QTest::addColumn<QString>("close");    // how the message is closed
+    QTest::addColumn<QString>("told");     // how the message begins
+    for (const QString &edition : {QStringLiteral("0"), QStringLiteral("1")}) {
+        const auto row = [&edition](const char *name, const char *question, const char *close,
+                                    const char *told) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, edition %2").arg(QString::fromUtf8(name), edition)))
+                << edition << QString::fromLatin1(question) << QString::fromLatin1(close)
+                << QString::fromUtf8(told);
+        };
+        // The manager's own 12.80 and 0009's 12.80, both saved: 25.60.
+        row("0009's sale saved by a click, the message closed by Return", "confirm_btn", "Return",
+            "上次未确认的 2 张单据已保存，合计金额 25.60：");
+        row("0009's sale left waiting by Return, the message closed by Return", "Return", "Return",
+            "上次未确认的单据已保存：销售单 ");
+        row("own sale's message closed by Return", "", "Return", "上次未确认的单据已保存：销售单 ");
+        row("own sale's message closed by Esc", "", "Escape", "上次未确认的单据已保存：销售单 ");
+        row("own sale's message closed by a click on 确定", "", "okBtn",
+            "上次未确认的单据已保存：销售单 ");
+    }
+}
+
+void TestSaveJournal::scanAfterTheLoginWindowsGoesIntoTheBill()
+{
+    // The manager 0001 logs in on a till that died with a cash sale of 白猫洗洁精 (12.80)
+    // of 0001's own unanswered, and, in some rows, one of the departed cashier 0009's. The
+    // question about 0009's sale and then the message about what was saved come up over
+    // the sale screen and go by the cashier's keys or a click; once the sale screen is the
+    // active window again its scan line has the keys, and a 旺仔牛奶 scanned at once
+    // (4.80 on its limited-time price, listed at 5.50) lands on the fresh bill: 0.00, then
+    // 4.80.
+    QFETCH(QString, edition);
+    QFETCH(QString, question);
+    QFETCH(QString, close);
+    QFETCH(QString, told);
+    setUpLoggedInWithPrinter();
+    fx->office().withStore([&edition](backoffice::Store &s) {
+        QJsonObject shop = s.object(QStringLiteral("shop"));
+        shop.insert(QStringLiteral("IsManyStores"), edition);
+        s.setObject(QStringLiteral("shop"), shop);
+    });
+    ShopSettings::current().setEdition(edition);
+    SaveReplay::setRetryInterval(600000);
+    if (!question.isEmpty()) {
+        hire0009(*fx);
+        logInAs(QStringLiteral("0009"), QStringLiteral("123456"), false);
+        QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(newId(), 12.8)));
+        let0009Go(*fx, false);
+    }
+    logInAs(QStringLiteral("0001"), QStringLiteral("123456"), true);
+    QVERIFY(SaveJournal::keep(QStringLiteral("Sale/AddSale"), cashSale(newId(), 12.8)));
+
+    // Each window is answered once the window system has made it the active one, where
+    // the cashier's keys go: a key to what has the focus there, else a click on a button.
+    const auto answerBy = [](const QString &how) {
+        return [how](QDialog *shown) {
+            QTRY_COMPARE(QApplication::activeWindow(), shown);
+            if (how == QLatin1String("Return") || how == QLatin1String("Escape"))
+                QTest::keyClick(QApplication::focusWidget(),
+                                how == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+            else
+                QTest::mouseClick(child<QPushButton>(shown, qPrintable(how)), Qt::LeftButton);
+        };
+    };
+    if (!question.isEmpty())
+        prompter->answerOnScreen(answerBy(question));
+    prompter->answerOnScreen(answerBy(close));
+    open();
+    QTRY_VERIFY(sale->saveReplay->started());
+    QCOMPARE(prompter->texts(Prompter::Confirm).size(), question.isEmpty() ? 0 : 1);
+    const QStringList messages = prompter->texts(Prompter::Alert);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(told), qPrintable(messages.first()));
+
+    // The keys go nowhere until a window of the till is active again.
+    QTRY_COMPARE(QApplication::activeWindow(), sale.get());
+    QCOMPARE(focusedName(), QStringLiteral("scanBarcode"));
+    QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("0.00"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6920907800012"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("4.80"));
+    QCOMPARE(sale->saleController().order().bill().rows(), 1);
 }
 
 QTEST_MAIN(TestSaveJournal)

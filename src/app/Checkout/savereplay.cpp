@@ -128,6 +128,10 @@ void SaveReplay::offerOthers()
             saves.append(e);
         }
     }
+    // The last question gone leaves no window of the till active: the keys would go
+    // nowhere until the screen takes them back. Not between two questions, where the
+    // screen's activation could land over the next one.
+    emit windowClosed();
     QList<SaveJournal::Entry> waiting;
     for (const SaveJournal::Entry &e : qAsConst(others)) {
         if (!takenOver.contains(e.tillBillId))
@@ -298,10 +302,12 @@ void SaveReplay::tell()
     qWarning().noquote() << text;
     // The first round's outcome is waited for before the first sale; later rounds tell in
     // passing.
-    if (!firstRoundDone)
+    if (!firstRoundDone) {
         Common::alert(text, screen);
-    else
+        emit windowClosed();
+    } else {
         Common::alert4class(text, screen);
+    }
 }
 
 void SaveReplay::noteWaiting()

@@ -68,6 +68,9 @@ public:
 signals:
     // The notice the screen shows while saves wait; empty once none does.
     void waitingChanged(const QString &notice);
+    // A question or message of the replay was answered and has gone: the keys it had
+    // belong to the screen again.
+    void windowClosed();
 
 private:
     struct Settled

@@ -92,6 +92,7 @@ Sale::Sale(QWidget *parent)
     // Before the first scan: the saves the till ended without an answer to.
     saveReplay = new SaveReplay(this);
     connect(saveReplay, &SaveReplay::waitingChanged, this, &Sale::showWaitingSave);
+    connect(saveReplay, &SaveReplay::windowClosed, this, &Sale::focusScanUnlessCovered);
     QTimer::singleShot(0, saveReplay, &SaveReplay::start);
     // Beside them, after them: the online orders it ended without an outcome of.
     orderReplay = new OrderReplay(this);
