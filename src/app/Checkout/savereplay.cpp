@@ -131,7 +131,8 @@ void SaveReplay::offerOthers()
     // The last question gone leaves no window of the till active: the keys would go
     // nowhere until the screen takes them back. Not between two questions, where the
     // screen's activation could land over the next one.
-    emit windowClosed();
+    if (!byEmployee.isEmpty())
+        emit windowClosed();
     QList<SaveJournal::Entry> waiting;
     for (const SaveJournal::Entry &e : qAsConst(others)) {
         if (!takenOver.contains(e.tillBillId))
