@@ -10,11 +10,14 @@
 #include "Checkout/checkout.h"
 #include "Checkout/checkouthandoff.h"
 #include "HttpClient.h"
+#include "ScanGuard.h"
 #include "Session.h"
 #include "StringUtil.h"
+#include "TamberlyConfirm.h"
 #include "api/couponrecords.h"
 #include "os/Restart.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QtTest>
@@ -97,6 +100,31 @@ QStringList heldOnServer(BackOfficeFixture &fx)
     return out;
 }
 
+// The bills the back office holds, as it stored them.
+QList<QJsonObject> heldBills(BackOfficeFixture &fx)
+{
+    QList<QJsonObject> out;
+    fx.office().withStore([&out](backoffice::Store &s) {
+        for (const QJsonValue &bill : s.list(QStringLiteral("heldbills")))
+            out << bill.toObject();
+    });
+    return out;
+}
+
+// A code's characters then Return, each to whatever holds the keys at the time, as a
+// scanner types them.
+void scanKeys(const QString &code)
+{
+    for (const QChar c : code) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY2(target, "no widget takes the keys");
+        QTest::keyClick(target, c.toLatin1());
+    }
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY2(target, "no widget takes the keys");
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
 } // namespace
 
 class TestHold : public QObject, public Window
@@ -128,6 +156,8 @@ private slots:
     void couponTextsUnchanged();
     void heldLabelLineKeepsItsAmount_data();
     void heldLabelLineKeepsItsAmount();
+    void questionOverABillHoldsIt_data();
+    void questionOverABillHoldsIt();
 
 private:
     void press(int key);
@@ -706,6 +736,90 @@ void TestHold::heldLabelLineKeepsItsAmount()
         stored.value(QStringLiteral("ProductList")).toArray().first().toObject();
     QCOMPARE(Money::fromYuan(line.value(QStringLiteral("SaleAmt")).toDouble()).text(), amount);
     QCOMPARE(Money::fromYuan(line.value(QStringLiteral("AfterAmt")).toDouble()).text(), amount);
+}
+
+void TestHold::questionOverABillHoldsIt_data()
+{
+    QTest::addColumn<QString>("road");   // how the scan reaches the screen under the question
+    QTest::addColumn<QString>("answer"); // the cashier's own: a button clicked, or Return
+    QTest::addColumn<QStringList>("held");
+    const QStringList swapped{QStringLiteral("P0002")};
+    QTest::newRow("scanned at once, 调换取单 clicked")
+        << QStringLiteral("at once") << QStringLiteral("confirm_btn") << swapped;
+    QTest::newRow("scanned at once, 直接取单 clicked")
+        << QStringLiteral("at once") << QStringLiteral("cancelBtn") << QStringList();
+    QTest::newRow("scanned after the sale screen came forward, Return takes 调换取单")
+        << QStringLiteral("screen forward") << QStringLiteral("Return") << swapped;
+    QTest::newRow("scanned after the sale screen came forward, 直接取单 clicked")
+        << QStringLiteral("screen forward") << QStringLiteral("cancelBtn") << QStringList();
+}
+
+// The chips (7.50 on their 限时八折: 6.00) are held with F8; a cola (2.50 on its
+// promotion) is scanned into the new bill, and F9 asks whether to take the chips back over
+// it. A milk scanned while the question is up, at once or after the sale screen was
+// brought in front of the question, rings nothing: the due stays 2.50, the question stays
+// and says the scan was ignored. The answer acts on the cola's bill of 2.50: swapped, the
+// back office holds that bill; taken back directly, it is gone; either way the chips are
+// on screen at 6.00, and the next milk (4.80) rings: 10.80.
+void TestHold::questionOverABillHoldsIt()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, held);
+    openActive();
+    QTRY_VERIFY(!child<ClockTimer>(sale.get(), "showKeyFormTimer")->isActive());
+    QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
+    const auto due = [this] { return textOf(sale.get(), "fareceAmt"); };
+
+    scanKeys(QStringLiteral("6970902010336"));
+    QTRY_COMPARE(due(), QStringLiteral("6.00"));
+    prompter->answer(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004")});
+    QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
+    scanKeys(QStringLiteral("6901939621271"));
+    QTRY_COMPARE(due(), QStringLiteral("2.50"));
+    prompter->clear();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QPointer<TamberlyConfirm> question = sale->findChild<TamberlyConfirm *>();
+    QVERIFY(question && question->isVisible());
+    QCOMPARE(question->message(), QStringLiteral("当前单据还未结算，确定取单吗？"));
+    if (road == QLatin1String("screen forward")) {
+        // A click on the screen, and the window system hands it the keys again.
+        QTRY_COMPARE(QApplication::activeWindow(), question.data());
+        sale->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), sale.get());
+    }
+    scanKeys(QStringLiteral("6920907800012"));
+    QCOMPARE(due(), QStringLiteral("2.50"));
+    QCOMPARE(linesOf(sale.get()), QStringList{QStringLiteral("P0002x1")});
+    QVERIFY(question && question->isVisible());
+    QCOMPARE(prompter->texts(Prompter::Banner), QStringList{ScanGuard::ignoredText()});
+    QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004")});
+
+    // The cashier answers once the window system has done its part: the question has the
+    // keys, or the screen brought forward keeps them.
+    if (road == QLatin1String("at once"))
+        QTRY_COMPARE(QApplication::activeWindow(), question.data());
+    if (answer == QLatin1String("Return"))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    else
+        QTest::mouseClick(child<QPushButton>(question, qPrintable(answer)), Qt::LeftButton);
+    QTRY_VERIFY(!question);
+    QCOMPARE(heldOnServer(*fx), held);
+    if (!held.isEmpty()) {
+        const QJsonObject bill = heldBills(*fx).first();
+        QCOMPARE(sumOf(bill, "SaleAmt"), 2.5);
+        QCOMPARE(bill.value(QStringLiteral("ProductList")).toArray().size(), 1);
+    }
+    QCOMPARE(linesOf(sale.get()), QStringList{QStringLiteral("P0004x1")});
+    QCOMPARE(due(), QStringLiteral("6.00"));
+    QCOMPARE(SaleProbe::hasHeldBill(sale), !held.isEmpty());
+
+    QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
+    scanKeys(QStringLiteral("6920907800012"));
+    QTRY_COMPARE(due(), QStringLiteral("10.80"));
 }
 
 QTEST_MAIN(TestHold)

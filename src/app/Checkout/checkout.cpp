@@ -592,6 +592,9 @@ void Checkout::askShortfall(bool fromValueButton)
     connect(question, SIGNAL(cancel_sig()), this,
             fromValueButton ? SLOT(slot_chooseCancel2()) : SLOT(slot_chooseCancel()));
     connect(question, SIGNAL(close_sig()), this, SLOT(slot_chooseClose()));
+    // The answer settles the tenders as they stand when asked: until it is given, no scan
+    // or click reaches the checkout beneath.
+    question->setWindowModality(Qt::WindowModal);
     question->show();
     question->focusConfirm();
 }

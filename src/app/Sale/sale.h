@@ -177,6 +177,8 @@ public:
     // The key part of the event filter: shortcut keys and the Enter moves of the inputs.
     // True when the key moved the focus itself and must not move it again.
     bool handleShortcutKey(QObject *watched, QEvent *event);
+    // The window modal over the screen (a question about the bill), if one is up.
+    QWidget *modalOverScreen() const;
     void runShortcutAction(ShortcutAction action);
     // The function buttons to the windows they open, and what those hand back.
     void connectWindows();

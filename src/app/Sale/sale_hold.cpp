@@ -120,6 +120,9 @@ void Sale::on_quDan_clicked()
     // line's again (the till may have been left without an active window).
     connect(question, &QDialog::finished, this, &Sale::focusScanUnlessCovered,
             Qt::QueuedConnection);
+    // Its answer holds or drops the bill on screen as the cashier saw it when asked: the
+    // screen takes no scan, click or key until it is answered, even once brought in front.
+    question->setWindowModality(Qt::WindowModal);
     question->show();
     question->focusConfirm();
 }

@@ -23,6 +23,7 @@
 #include "settings/displayadvert.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -60,6 +61,17 @@ bool Sale::eventFilter(QObject *watched, QEvent *event)
             windows->typeIntoLock(event);
         return true;
     }
+    // While a window is modal over the screen, the bill is what that window asks about. A
+    // key that reached one of the screen's inputs all the same (typed before the window
+    // system gave the keys to the question) is the question's: there a scan's Return
+    // answers nothing (ScanGuard), and no scan or shortcut changes the bill under it.
+    if (event->type() == QEvent::KeyPress) {
+        if (QWidget *modal = modalOverScreen()) {
+            QWidget *keys = modal->focusWidget();
+            QCoreApplication::sendEvent(keys ? keys : modal, event);
+            return true;
+        }
+    }
     // The shortcut keys (the keypad on a click is its host's). Every event reaches the
     // watched widget too, but for a Tab with which the screen moved the focus itself.
     if (handleShortcutKey(watched, event))
@@ -68,6 +80,21 @@ bool Sale::eventFilter(QObject *watched, QEvent *event)
     if (typesIntoInput(watched, event) && refusedByLock(controller->mayChange()))
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+QWidget *Sale::modalOverScreen() const
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == window() || !modal->isVisible())
+        return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    // Window-modal: it blocks the windows it stands over, its parents'.
+    for (const QWidget *w = modal->parentWidget(); w; w = w->parentWidget()) {
+        if (w->window() == window())
+            return modal;
+    }
+    return nullptr;
 }
 
 bool Sale::handleShortcutKey(QObject *watched, QEvent *event)
