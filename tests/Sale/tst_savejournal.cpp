@@ -547,12 +547,23 @@ void TestSaveJournal::offlineStartWaitsAndTriesAgain()
              QStringLiteral("有上次未确认的单据待保存，正在后台重试，请勿重复收银"));
     QCOMPARE(journalRows(SaveJournal::databasePath()), 1);
 
+    // The cashier is at the scan line when the background round ends: its outcome shows
+    // in passing, in a strip, and the keys stay where they were.
+    sale->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), sale.get());
+    QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
     HttpClient::setForcedConnection(1);
     QTRY_COMPARE_WITH_TIMEOUT(sale->saveReplay->waiting(), 0, 10000);
-    QVERIFY(prompter->saw(
-        QStringLiteral("上次未确认的单据已保存：销售单 %1，金额 12.80。小票可按“打印上一单”补打")
-            .arg(number)));
+    QCOMPARE(
+        prompter->texts(Prompter::Banner),
+        QStringList{QStringLiteral(
+                        "上次未确认的单据已保存：销售单 %1，金额 12.80。小票可按“打印上一单”补打")
+                        .arg(number)});
     QVERIFY(!notice->isVisible());
+    QCOMPARE(focusedName(), QStringLiteral("scanBarcode"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6920907800012"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("4.80"));
     QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
     QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
 }

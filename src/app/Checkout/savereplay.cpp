@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -302,12 +303,14 @@ void SaveReplay::tell()
     }
     qWarning().noquote() << text;
     // The first round's outcome is waited for before the first sale; later rounds tell in
-    // passing.
+    // passing, in a strip that takes neither the keys nor a click from a sale being rung.
     if (!firstRoundDone) {
         Common::alert(text, screen);
         emit windowClosed();
     } else {
-        Common::alert4class(text, screen);
+        const bool anyUnstored = std::any_of(told.cbegin(), told.cend(),
+                                             [](const Settled &s) { return s.billNo.isEmpty(); });
+        Common::banner(anyUnstored ? 3 : 1, text, screen);
     }
 }
 
