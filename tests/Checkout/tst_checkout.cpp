@@ -18,6 +18,7 @@
 #include "ScriptedPrompter.h"
 #include "Session.h"
 #include "Shell/AppResources.h"
+#include "TamberlyConfirm.h"
 #include "Widgets/scanscreen.h"
 #include "api/couponrecords.h"
 #include "api/printrecords.h"
@@ -183,6 +184,7 @@ private slots:
     void topUpThenStoredValue();
     void shortfallQuestion_data();
     void shortfallQuestion();
+    void shortfallQuestionHoldsTheTenders();
     void shortfallTopUpOverTheCheckout();
     void printToggle();
     void couponChangesRefillTheDialog();
@@ -823,6 +825,43 @@ void TestCheckout::shortfallQuestion()
     QTEST(child<QLabel>(dlg, "txPayType1Title")->text(), "title1");
     QTEST(child<QLineEdit>(dlg, "txPayType1")->text(), "entry1");
     QTEST(!child<QLineEdit>(dlg, "txPayType2")->isHidden(), "entry2Shown");
+    delete dlg;
+}
+
+// While "当前会员余额不足" is up, the checkout beneath takes no click: a tender chosen
+// there would change what the answer settles. 组合支付 then settles the tenders as they
+// stood when asked: the 30.00 balance by stored value, the rest in cash (31).
+void TestCheckout::shortfallQuestionHoldsTheTenders()
+{
+    ScriptedPrompter prompter;
+    FakeSale sale;
+    Checkout *dlg =
+        openOver(sale, input(QStringLiteral("80"), QStringLiteral("C0002"), QStringLiteral("30")));
+    QPointer<TamberlyConfirm> question = dlg->findChild<TamberlyConfirm *>();
+    QVERIFY(question && question->isVisible());
+    QCOMPARE(question->message(), QStringLiteral("当前会员余额不足"));
+    const QString asked = CheckoutRules::payTypeDigits(
+        CheckoutRules::chosenTenders(dlg->tender()->settlementState()));
+    // A click as the window system hands it over, on the 银联卡 button.
+    auto *bank = child<QPushButton>(dlg, "bankShortCut");
+    QWindow *under = bank->window()->windowHandle();
+    QVERIFY(under);
+    const QPoint at = bank->mapTo(bank->window(), bank->rect().center());
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(CheckoutRules::payTypeDigits(
+                 CheckoutRules::chosenTenders(dlg->tender()->settlementState())),
+             asked);
+    QVERIFY(question && question->isVisible());
+
+    QTest::mouseClick(child<QPushButton>(question, "cancelBtn"), Qt::LeftButton);
+    QTRY_VERIFY(!question || question->isHidden());
+    QTRY_COMPARE(CheckoutRules::payTypeDigits(
+                     CheckoutRules::chosenTenders(dlg->tender()->settlementState())),
+                 QStringLiteral("31"));
+    QCOMPARE(child<QLabel>(dlg, "txPayType1Title")->text(), QStringLiteral("储值卡"));
+    QCOMPARE(child<QLineEdit>(dlg, "txPayType1")->text(), QStringLiteral("30.00"));
+    QVERIFY(!child<QLineEdit>(dlg, "txPayType2")->isHidden());
     delete dlg;
 }
 
