@@ -220,6 +220,20 @@ inline QString focusedName()
     return w ? w->objectName() : QString();
 }
 
+// A code's characters then Return, each to whatever holds the keys at the time, as a
+// scanner types them.
+inline void scanWithKeys(const QString &code)
+{
+    for (const QChar c : code) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY2(target, "no widget takes the keys");
+        QTest::keyClick(target, c.toLatin1());
+    }
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY2(target, "no widget takes the keys");
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
 inline QString textOf(QObject *w, const char *name)
 {
     return child<QObject>(w, name)->property("text").toString();

@@ -93,18 +93,6 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(sale.get()));
         QTRY_VERIFY(!child<ClockTimer>(sale.get(), "showKeyFormTimer")->isActive());
     }
-    // A barcode's digits then Return, to whatever holds the focus at each key.
-    static void scanKeys(const QString &code)
-    {
-        for (const QChar c : code) {
-            QWidget *target = QApplication::focusWidget();
-            QVERIFY2(target, "no widget takes the keys");
-            QTest::keyClick(target, c.toLatin1());
-        }
-        QWidget *target = QApplication::focusWidget();
-        QVERIFY2(target, "no widget takes the keys");
-        QTest::keyClick(target, Qt::Key_Return);
-    }
     // The digits, then Return, typed into whatever holds the focus.
     static void typeKeys(const QString &digits)
     {
@@ -249,7 +237,7 @@ void TestFocusRoad::closedWindowHandsTheKeysBack()
     QCOMPARE(sale->saleController().order().bill().rows(), 0);
 
     // The next customer's first scan makes a line.
-    scanKeys(kCola);
+    scanWithKeys(kCola);
     QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0002"));
     QCOMPARE(Window::cell(0, Col::Quantity).toDouble(), 1.0);
@@ -333,7 +321,7 @@ void TestFocusRoad::failedSaveKeepsTheCheckoutKeys()
             addSale, QJsonObject{{QStringLiteral("IsSuccess"), false},
                                  {QStringLiteral("Message"), QStringLiteral("单据已关闭")}});
     openActive();
-    scanKeys(kCola);
+    scanWithKeys(kCola);
     QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QPointer<Checkout> checkout = sale->findChild<Checkout *>();
@@ -369,7 +357,7 @@ void TestFocusRoad::failedSaveKeepsTheCheckoutKeys()
     QCOMPARE(fx->office().requests(addSale).size(), 2);
     QTRY_VERIFY(!checkout);
     QCOMPARE(sale->saleController().order().bill().rows(), 0);
-    scanKeys(kCola);
+    scanWithKeys(kCola);
     QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
 }
@@ -473,13 +461,13 @@ void TestFocusRoad::storedValueAmountTakesTheDigits()
     auto member = [this] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::ControlModifier);
         QTRY_COMPARE(focusName(), QStringLiteral("scanClient"));
-        scanKeys(QStringLiteral("8001"));
+        scanWithKeys(QStringLiteral("8001"));
         QTRY_COMPARE(sale->saleController().order().clientId, QStringLiteral("C0001"));
     };
     if (memberFirst)
         member();
-    scanKeys(QStringLiteral("6901353600036"));
-    scanKeys(QStringLiteral("6901353600036"));
+    scanWithKeys(QStringLiteral("6901353600036"));
+    scanWithKeys(QStringLiteral("6901353600036"));
     QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     if (!memberFirst)
         member();
@@ -516,7 +504,7 @@ void TestFocusRoad::wizardGivesTheKeysToTheShortcutList()
     QTRY_VERIFY(QApplication::focusWidget() == list);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!list || list->isHidden());
-    scanKeys(kCola);
+    scanWithKeys(kCola);
     QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
     QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0002"));
 }
@@ -571,7 +559,7 @@ void TestFocusRoad::pageThatDidNotOpenKeepsTheTill()
     if (button == QStringLiteral("支付遇到问题？") && !opens) {
         // The customer's pay code, scanned next, still goes out.
         QTRY_COMPARE(focusName(), QStringLiteral("le_scanbarcode"));
-        scanKeys(QStringLiteral("134567890123456789"));
+        scanWithKeys(QStringLiteral("134567890123456789"));
         QTRY_COMPARE(fx->office().requests(QStringLiteral("OnlinePay/wxpayBarcode")).size(), 1);
         QCOMPARE(fx->office()
                      .lastRequest(QStringLiteral("OnlinePay/wxpayBarcode"))
@@ -659,14 +647,14 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
     };
     if (road.startsWith(QLatin1String("held bill"))) {
-        scanKeys(kMilk);
+        scanWithKeys(kMilk);
         QTRY_COMPARE(due(), QStringLiteral("4.80"));
         prompter->answer(1);
         key(Qt::Key_F8);
         QTRY_COMPARE(sale->saleController().order().bill().rows(), 0);
         const bool swap = road.contains(QLatin1String("question"));
         if (swap) {
-            scanKeys(kCola);
+            scanWithKeys(kCola);
             QTRY_COMPARE(sale->saleController().order().bill().rows(), 1);
         }
         if (road.contains(QLatin1String("F9")))
@@ -686,8 +674,8 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
         }
         QTRY_COMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0030"));
     } else if (road.startsWith(QLatin1String("return without a sale"))) {
-        scanKeys(kMilk);
-        scanKeys(kMilk);
+        scanWithKeys(kMilk);
+        scanWithKeys(kMilk);
         QTRY_COMPARE(due(), QStringLiteral("9.60"));
         // 退货 over the bill on screen.
         QTest::mouseClick(child<QPushButton>(sale.get(), "saleReturn"), Qt::LeftButton);
@@ -696,7 +684,7 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
         QTRY_COMPARE(focusName(), QStringLiteral("scanBarcodeOrBillNo"));
         key(Qt::Key_F1);
         QVERIFY(!screen->order.isRelate);
-        scanKeys(kMilk);
+        scanWithKeys(kMilk);
         QTRY_COMPARE(screen->lineCount(), 1);
         QPointer<QWidget> gone = screen;
         key(Qt::Key_Space);
@@ -708,15 +696,15 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
         QTRY_VERIFY(QApplication::focusWidget());
         key(Qt::Key_Return);
     } else if (road.startsWith(QLatin1String("return by F7"))) {
-        scanKeys(kMilk);
+        scanWithKeys(kMilk);
         QTRY_COMPARE(due(), QStringLiteral("4.80"));
     } else if (road.contains(QLatin1String(", "))) {
-        scanKeys(kMilk);
+        scanWithKeys(kMilk);
         QTRY_COMPARE(due(), QStringLiteral("4.80"));
         walkAWindow(road.section(QStringLiteral(", "), 0, 0),
                     road.section(QStringLiteral(", "), 1));
     } else {
-        scanKeys(kMilk);
+        scanWithKeys(kMilk);
         QTRY_COMPARE(due(), QStringLiteral("4.80"));
         if (road.startsWith(QLatin1String("rate"))) {
             key(Qt::Key_K, Qt::ControlModifier);
@@ -729,7 +717,7 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
         } else if (road.startsWith(QLatin1String("member"))) {
             key(Qt::Key_H, Qt::ControlModifier);
             QTRY_COMPARE(focusName(), QStringLiteral("scanClient"));
-            scanKeys(QStringLiteral("8002"));
+            scanWithKeys(QStringLiteral("8002"));
             QTRY_COMPARE(sale->saleController().order().clientId, QStringLiteral("C0002"));
             QTest::mouseClick(child<QPushButton>(sale.get(), "clientName"), Qt::LeftButton);
             QPointer<ClientInfo> card = sale->findChild<ClientInfo *>();
@@ -761,7 +749,7 @@ void TestFocusRoad::scanAfterTheRoadGoesIntoTheBill()
     QCOMPARE(due(), dueBefore);
     const QString reductionBefore = saleReduction()->text();
 
-    scanKeys(kMilk);
+    scanWithKeys(kMilk);
     QTRY_COMPARE(due(), dueAfter);
     QCOMPARE(Window::cell(0, Col::ProductId), QStringLiteral("P0030"));
     QCOMPARE(saleReduction()->text(), reductionBefore);
@@ -804,8 +792,8 @@ void TestFocusRoad::refusedReductionKeepsTheBill()
     QFETCH(QString, shown);
     QFETCH(QString, due);
     openActive();
-    scanKeys(kMilk);
-    scanKeys(kMilk);
+    scanWithKeys(kMilk);
+    scanWithKeys(kMilk);
     QTRY_COMPARE(this->due(), QStringLiteral("9.60"));
     if (!first.isEmpty()) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
@@ -923,8 +911,8 @@ void TestFocusRoad::reductionKeyChangesNothingUntilTaken()
         QCOMPARE(focusName(), QStringLiteral("discountRateOrAmt"));
     };
     openActive();
-    scanKeys(kMilk);
-    scanKeys(kMilk);
+    scanWithKeys(kMilk);
+    scanWithKeys(kMilk);
     QTRY_COMPARE(this->due(), QStringLiteral("9.60"));
     const bool byAmount = first.contains(QLatin1Char('.'));
     open(byAmount ? QStringLiteral("Y") : QStringLiteral("K"));
@@ -946,7 +934,7 @@ void TestFocusRoad::reductionKeyChangesNothingUntilTaken()
              refused ? QStringList{QStringLiteral("折扣格式不合法")} : QStringList());
     QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
 
-    scanKeys(kMilk);
+    scanWithKeys(kMilk);
     QTRY_COMPARE(this->due(), scanned);
     QCOMPARE(saleReduction()->text(), shown);
 }

@@ -84,22 +84,6 @@ QString heldIdRow()
     return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("content"));
 }
 
-// The product ids of the bills the back office holds.
-QStringList heldOnServer(BackOfficeFixture &fx)
-{
-    QStringList out;
-    fx.office().withStore([&out](backoffice::Store &s) {
-        for (const QJsonValue &bill : s.list(QStringLiteral("heldbills"))) {
-            QStringList ids;
-            for (const QJsonValue &l :
-                 bill.toObject().value(QStringLiteral("ProductList")).toArray())
-                ids << l.toObject().value(QStringLiteral("ProductId")).toString();
-            out << ids.join(QLatin1Char('+'));
-        }
-    });
-    return out;
-}
-
 // The bills the back office holds, as it stored them.
 QList<QJsonObject> heldBills(BackOfficeFixture &fx)
 {
@@ -111,18 +95,17 @@ QList<QJsonObject> heldBills(BackOfficeFixture &fx)
     return out;
 }
 
-// A code's characters then Return, each to whatever holds the keys at the time, as a
-// scanner types them.
-void scanKeys(const QString &code)
+// The product ids of the bills the back office holds.
+QStringList heldOnServer(BackOfficeFixture &fx)
 {
-    for (const QChar c : code) {
-        QWidget *target = QApplication::focusWidget();
-        QVERIFY2(target, "no widget takes the keys");
-        QTest::keyClick(target, c.toLatin1());
+    QStringList out;
+    for (const QJsonObject &bill : heldBills(fx)) {
+        QStringList ids;
+        for (const QJsonValue &l : bill.value(QStringLiteral("ProductList")).toArray())
+            ids << l.toObject().value(QStringLiteral("ProductId")).toString();
+        out << ids.join(QLatin1Char('+'));
     }
-    QWidget *target = QApplication::focusWidget();
-    QVERIFY2(target, "no widget takes the keys");
-    QTest::keyClick(target, Qt::Key_Return);
+    return out;
 }
 
 } // namespace
@@ -771,13 +754,13 @@ void TestHold::questionOverABillHoldsIt()
     QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
     const auto due = [this] { return textOf(sale.get(), "fareceAmt"); };
 
-    scanKeys(QStringLiteral("6970902010336"));
+    scanWithKeys(QStringLiteral("6970902010336"));
     QTRY_COMPARE(due(), QStringLiteral("6.00"));
     prompter->answer(1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
     QCOMPARE(heldOnServer(*fx), QStringList{QStringLiteral("P0004")});
     QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
-    scanKeys(QStringLiteral("6901939621271"));
+    scanWithKeys(QStringLiteral("6901939621271"));
     QTRY_COMPARE(due(), QStringLiteral("2.50"));
     prompter->clear();
 
@@ -791,7 +774,7 @@ void TestHold::questionOverABillHoldsIt()
         sale->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), sale.get());
     }
-    scanKeys(QStringLiteral("6920907800012"));
+    scanWithKeys(QStringLiteral("6920907800012"));
     QCOMPARE(due(), QStringLiteral("2.50"));
     QCOMPARE(linesOf(sale.get()), QStringList{QStringLiteral("P0002x1")});
     QVERIFY(question && question->isVisible());
@@ -818,7 +801,7 @@ void TestHold::questionOverABillHoldsIt()
     QCOMPARE(SaleProbe::hasHeldBill(sale), !held.isEmpty());
 
     QTRY_COMPARE(focusedName(), QStringLiteral("scanBarcode"));
-    scanKeys(QStringLiteral("6920907800012"));
+    scanWithKeys(QStringLiteral("6920907800012"));
     QTRY_COMPARE(due(), QStringLiteral("10.80"));
 }
 

@@ -561,8 +561,7 @@ void TestSaveJournal::offlineStartWaitsAndTriesAgain()
                         .arg(number)});
     QVERIFY(!notice->isVisible());
     QCOMPARE(focusedName(), QStringLiteral("scanBarcode"));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6920907800012"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    scanWithKeys(QStringLiteral("6920907800012"));
     QTRY_COMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("4.80"));
     QCOMPARE(storedCount(*fx, "sales"), seeded + 1);
     QCOMPARE(journalRows(SaveJournal::databasePath()), 0);
@@ -1386,8 +1385,7 @@ void TestSaveJournal::scanAfterTheLoginWindowsGoesIntoTheBill()
     QTRY_COMPARE(QApplication::activeWindow(), sale.get());
     QCOMPARE(focusedName(), QStringLiteral("scanBarcode"));
     QCOMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("0.00"));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6920907800012"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    scanWithKeys(QStringLiteral("6920907800012"));
     QTRY_COMPARE(textOf(sale.get(), "fareceAmt"), QStringLiteral("4.80"));
     QCOMPARE(sale->saleController().order().bill().rows(), 1);
 }

@@ -31,20 +31,6 @@ QString focusName()
     return w ? w->objectName() : QStringLiteral("(none)");
 }
 
-// A code's characters then Return, each to whatever holds the keys at the time, as a
-// scanner types them.
-void scanKeys(const QString &code)
-{
-    for (const QChar c : code) {
-        QWidget *target = QApplication::focusWidget();
-        QVERIFY2(target, "no widget takes the keys");
-        QTest::keyClick(target, c.toLatin1());
-    }
-    QWidget *target = QApplication::focusWidget();
-    QVERIFY2(target, "no widget takes the keys");
-    QTest::keyClick(target, Qt::Key_Return);
-}
-
 QString buttonOf(const QDialog *dialog, const char *name)
 {
     auto *b = dialog->findChild<QPushButton *>(QLatin1String(name));
@@ -94,7 +80,7 @@ private:
     // One milk rung and settled in cash with Space, as the cashier does: a sale of 4.80.
     void ringOneMilk()
     {
-        scanKeys(kMilk);
+        scanWithKeys(kMilk);
         QTRY_COMPARE(due(), QStringLiteral("4.80"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QTRY_COMPARE(focusName(), QStringLiteral("txPayType1"));
@@ -133,7 +119,7 @@ void TestScannerReturn::handOverKeepsTheScan()
                 QApplication::focusWidget() == shift);
     QCOMPARE(textOf(shift, "cashAmt"), QStringLiteral("￥4.80"));
 
-    scanKeys(kMilk);
+    scanWithKeys(kMilk);
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/UserShift")).size(), 0);
     QVERIFY(shift && shift->isVisible() && !shift->isHandedOver());
     QVERIFY(restarts.isEmpty());
@@ -154,7 +140,7 @@ void TestScannerReturn::handOverKeepsTheScan()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!shift);
     QTRY_COMPARE(focusName(), QStringLiteral("scanBarcode"));
-    scanKeys(kMilk);
+    scanWithKeys(kMilk);
     QTRY_COMPARE(due(), QStringLiteral("4.80"));
     QCOMPARE(fx->office().requests(QStringLiteral("Sale/UserShift")).size(), 0);
     QVERIFY(restarts.isEmpty());
@@ -178,7 +164,7 @@ void TestScannerReturn::largeChangeQuestionKeepsTheScan()
     QFETCH(QString, answer);
     QFETCH(bool, stored);
     openScreen();
-    scanKeys(kMilk);
+    scanWithKeys(kMilk);
     QTRY_COMPARE(due(), QStringLiteral("4.80"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QPointer<Checkout> checkout = sale->findChild<Checkout *>();
@@ -199,7 +185,7 @@ void TestScannerReturn::largeChangeQuestionKeepsTheScan()
         for (QPushButton *b : question->findChildren<QPushButton *>())
             if (b->isDefault())
                 defaultButton = b->text();
-        scanKeys(kMilk);
+        scanWithKeys(kMilk);
         keptAfterScan = question->isVisible();
         bannersOnQuestion = prompter->texts(Prompter::Banner);
         QCOMPARE(fx->office().requests(QStringLiteral("Sale/AddSale")).size(), 0);
@@ -211,7 +197,7 @@ void TestScannerReturn::largeChangeQuestionKeepsTheScan()
                               Qt::LeftButton);
         }
     });
-    scanKeys(kMilk);
+    scanWithKeys(kMilk);
     QCOMPARE(asked, QStringLiteral("【提醒内容】收款金额超出总金额过多，请检查后继续收银"));
     QCOMPARE(defaultButton, QStringLiteral("我要检查"));
     QVERIFY(keptAfterScan);
@@ -261,10 +247,10 @@ void TestScannerReturn::scanRingsAfterTheWindowCloses()
     openScreen();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_H, Qt::ControlModifier);
     QTRY_COMPARE(focusName(), QStringLiteral("scanClient"));
-    scanKeys(QStringLiteral("8001"));
+    scanWithKeys(QStringLiteral("8001"));
     QTRY_COMPARE(sale->saleController().order().clientId, QStringLiteral("C0001"));
     QTRY_COMPARE(focusName(), QStringLiteral("scanBarcode"));
-    scanKeys(kMilk);
+    scanWithKeys(kMilk);
     QTRY_COMPARE(due(), QStringLiteral("4.80"));
     const int before = storedSales(*fx);
     const QStringList steps = road.split(QStringLiteral(", "));
@@ -307,7 +293,7 @@ void TestScannerReturn::scanRingsAfterTheWindowCloses()
     QCOMPARE(due(), QStringLiteral("4.80"));
     QCOMPARE(storedSales(*fx), before);
 
-    scanKeys(kMilk);
+    scanWithKeys(kMilk);
     QTRY_COMPARE(due(), QStringLiteral("9.60"));
     QCOMPARE(focusName(), QStringLiteral("scanBarcode"));
 }
